@@ -1,0 +1,1 @@
+#include "feeds/atomic_file.h"

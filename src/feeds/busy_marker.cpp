@@ -1,0 +1,1 @@
+#include "feeds/busy_marker.h"

@@ -1,0 +1,1 @@
+#include "feeds/feed_model.h"

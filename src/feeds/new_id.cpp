@@ -1,0 +1,1 @@
+#include "feeds/new_id.h"

@@ -1,0 +1,1 @@
+#include "feeds/xml_document.h"

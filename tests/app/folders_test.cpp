@@ -1,0 +1,93 @@
+#include "app/folders.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST(Folders, ProgramFolderIsTheExecutablesFolder) {
+  const auto folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(std::filesystem::exists(folder / "folders_test"));
+}
+
+TEST(Folders, DataFolderFollowsOverrideThenXdgThenHome) {
+  struct Case {
+    const char* override_;
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  } cases[] = {
+      {"/tmp/qh-portable", "/x/data", "/home/u", "/tmp/qh-portable"},
+      {nullptr, "/x/data", "/home/u", "/x/data/Tovrik/Quillhaven"},
+      {nullptr, nullptr, "/home/u", "/home/u/.local/share/Tovrik/Quillhaven"},
+      {nullptr, "relative/ignored", "/home/u", "/home/u/.local/share/Tovrik/Quillhaven"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScopedEnvironment environment;
+    environment.Set("QUILLHAVEN_DATA_DIR", c.override_);
+    environment.Set("XDG_DATA_HOME", c.xdg);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(DefaultDataFolder(), std::filesystem::path(c.expected));
+  }
+}
+
+TEST(Folders, CreatesDataAndCacheFoldersForTheUserOnly) {
+  test::TempFolder temp;
+  const auto data = temp / "Tovrik" / "Quillhaven";
+  const Folders folders = FindFolders(data);
+  EXPECT_EQ(folders.data, data);
+  EXPECT_EQ(folders.cache, data / "Cache");
+  EXPECT_TRUE(std::filesystem::is_directory(folders.cache));
+  const auto perms = std::filesystem::status(data).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+  // A second start finds what the first made.
+  EXPECT_EQ(FindFolders(data).cache, folders.cache);
+}
+
+TEST(Folders, AFolderThatCannotBeMadeStaysEmpty) {
+  test::TempFolder temp;
+  test::WriteFile(temp / "file", "not a folder");
+  const Folders folders = FindFolders(temp / "file" / "data");
+  EXPECT_TRUE(folders.data.empty());
+  EXPECT_TRUE(folders.cache.empty());
+  EXPECT_TRUE(FindFolders(std::filesystem::path()).data.empty());
+}
+
+}  // namespace
+}  // namespace quillhaven

@@ -1,0 +1,12 @@
+# Fails when a file of the core folders includes a Qt header.
+file(GLOB_RECURSE core_files ${SRC}/feeds/* ${SRC}/fetch/* ${SRC}/app/*)
+set(offenders "")
+foreach(file IN LISTS core_files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
+  if(lines)
+    list(APPEND offenders ${file})
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "Core files include Qt headers: ${offenders}")
+endif()
