@@ -1,1 +1,124 @@
 #include "app/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillhaven {
+
+namespace {
+
+// Serialises writers of this process; the file lock below covers other processes.
+std::mutex g_logMutex;
+
+// Owns a file descriptor and closes it at scope end.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : m_fd(fd) {}
+  ~UniqueFd() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Held while the length is tested and the line written, so that two writers never both write the
+// version line and never interleave. Released when the descriptor closes in any case.
+class FileLock {
+ public:
+  explicit FileLock(int fd) : m_fd(fd) {
+    int result = 0;
+    do {
+      result = ::flock(m_fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    m_locked = result == 0;
+  }
+  ~FileLock() {
+    if (m_locked) {
+      ::flock(m_fd, LOCK_UN);
+    }
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int m_fd;
+  bool m_locked = false;
+};
+
+std::string TimeOfDayPrefix() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  if (::localtime_r(&now.tv_sec, &local) == nullptr) {
+    local = std::tm{};
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d:%03d => ", local.tm_hour, local.tm_min,
+                local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+  return buffer;
+}
+
+// One write() for the whole text so that an O_APPEND writer never splits it; the loop only
+// finishes a short write on a full disk.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+Log::Log(std::filesystem::path dataFolder) : m_path(std::move(dataFolder) / kLogFileName) {}
+
+void Log::WriteLog(std::string_view message) const noexcept {
+  try {
+    const std::lock_guard<std::mutex> guard(g_logMutex);
+    // No O_TRUNC: the log only ever grows. A missing data folder makes open fail, and the line
+    // is dropped without creating anything.
+    const UniqueFd file(::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (file.Get() < 0) {
+      return;
+    }
+    const FileLock lock(file.Get());
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+      return;
+    }
+    // The time is read under the lock so that the lines stay in time order.
+    std::string text;
+    if (status.st_size == 0) {
+      text = std::string("Tovrik Quillhaven Version : ") + kProgramVersion + "\r\n";
+    }
+    text += TimeOfDayPrefix();
+    text.append(message);
+    text.append("\r\n");
+    WriteAll(file.Get(), text);
+  } catch (...) {
+    // The log is for support only; losing a line must never disturb the caller.
+  }
+}
+
+}  // namespace quillhaven
