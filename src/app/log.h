@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/version.h"
+
 namespace quillhaven {
 
-inline constexpr const char* kProgramVersion = "1.1.29.0";
 inline constexpr const char* kLogFileName = "Quillhaven.log";
 
 // The fixed messages of the log.

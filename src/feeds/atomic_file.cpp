@@ -1,1 +1,127 @@
 #include "feeds/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillhaven {
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+// Owns a file descriptor; closing it is checked explicitly where the result matters.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int Get() const { return m_fd; }
+  bool Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int m_fd;
+};
+
+// A name no other writer in this or another process picks: process id, a counter and randomness.
+std::string UniqueSuffix() {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+         std::to_string(random() & 0xffffffffu);
+}
+
+// Creates the temporary file with O_EXCL so it is ours alone. Mode 0666 lets the kernel apply the
+// umask, which is what any newly created file of the user gets.
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  const std::filesystem::path folder = target.parent_path();
+  const std::string stem = "." + target.filename().string() + ".tmp-";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = folder / (stem + UniqueSuffix());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Makes the rename itself survive a crash; failing here does not undo a completed replacement.
+void SyncFolder(const std::filesystem::path& folder) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) {
+    ::fsync(fd.Get());
+  }
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  if (path.empty() || !path.has_filename()) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::path target = path;
+  // Replacing a symbolic link would cut it; write to the file it points at instead.
+  if (std::filesystem::is_symlink(target, error)) {
+    target = std::filesystem::canonical(target, error);
+    if (error) {
+      return false;
+    }
+  }
+  if (!target.has_parent_path()) {
+    target = std::filesystem::path(".") / target;
+  }
+
+  struct stat existing {};
+  const bool replacing = ::stat(target.c_str(), &existing) == 0;
+  if (replacing && !S_ISREG(existing.st_mode)) {
+    return false;
+  }
+
+  std::filesystem::path temporary;
+  Descriptor fd(CreateTemporary(target, temporary));
+  if (fd.Get() < 0) {
+    return false;
+  }
+  // A user-only file stays user-only when it is rewritten.
+  const bool written = (!replacing || ::fchmod(fd.Get(), existing.st_mode & 07777) == 0) &&
+                       WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
+  if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  SyncFolder(target.parent_path());
+  return true;
+}
+
+}  // namespace quillhaven
