@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <string_view>
 
 #include "app/password_protector.h"
 #include "app/settings.h"
@@ -10,9 +12,70 @@ namespace quillhaven {
 
 // What loading and saving the configuration file need besides the settings record.
 struct ConfigurationContext {
-  std::filesystem::path dataFolder;  // store files and older item files live here
+  std::filesystem::path dataFolder;              // store files and older item files live here
   const PasswordProtector* protector = nullptr;  // none: passwords are written as they are
 };
+
+// How a feed value is held in a FeedList element's attribute.
+enum class FeedValueKind {
+  Text,      // as is
+  Integer,   // decimal
+  Count,     // decimal, held unsigned
+  Flag,      // "true"/"false"
+  Password,  // protected
+};
+
+// What the loader does for a feed attribute the element lacks.
+enum class FeedWhenMissing {
+  Value,         // the attribute's `whenMissing` value (texts stay empty)
+  DrawFeedId,    // a fresh ID of the group
+  FormFileName,  // the store-file name of group and feed ID; the older item file moves to it
+};
+
+// One attribute of a FeedList element.
+struct FeedAttribute {
+  std::string_view name{};
+  FeedValueKind kind = FeedValueKind::Text;
+  std::string Feed::*text = nullptr;  // Text, Password
+  int Feed::*integer = nullptr;       // Integer, Flag
+  unsigned Feed::*count = nullptr;    // Count
+  int whenMissing = 0;                // Integer, Flag, Count
+  FeedWhenMissing missingRule = FeedWhenMissing::Value;
+  std::string_view olderName{};  // read instead when `name` is missing (older files)
+};
+
+// The twelve values of a feed in the order the file holds them.
+inline constexpr auto kFeedAttributes = [] {
+  using K = FeedValueKind;
+  return std::array{
+      FeedAttribute{.name = "Title", .kind = K::Text, .text = &Feed::Title, .olderName = "Desc"},
+      FeedAttribute{.name = "Link", .kind = K::Text, .text = &Feed::Link},
+      FeedAttribute{.name = "FileName",
+                    .kind = K::Text,
+                    .text = &Feed::FileName,
+                    .missingRule = FeedWhenMissing::FormFileName},
+      FeedAttribute{.name = "SortColumn",
+                    .kind = K::Integer,
+                    .integer = &Feed::SortColumn,
+                    .whenMissing = -1},
+      FeedAttribute{
+          .name = "SortAsc", .kind = K::Integer, .integer = &Feed::SortAsc, .whenMissing = 1},
+      FeedAttribute{.name = "LastCheck", .kind = K::Text, .text = &Feed::LastCheck},
+      FeedAttribute{.name = "eTag", .kind = K::Text, .text = &Feed::eTag},
+      FeedAttribute{.name = "Unread", .kind = K::Count, .count = &Feed::Unread},
+      FeedAttribute{.name = "ID",
+                    .kind = K::Count,
+                    .count = &Feed::ID,
+                    .missingRule = FeedWhenMissing::DrawFeedId},
+      FeedAttribute{.name = "Auth", .kind = K::Flag, .integer = &Feed::Auth},
+      FeedAttribute{.name = "User", .kind = K::Text, .text = &Feed::User},
+      FeedAttribute{.name = "Pass", .kind = K::Password, .text = &Feed::Pass},
+  };
+}();
+
+inline constexpr std::string_view kDocumentElement = "Quillhaven";
+// Suffix of the copy kept of a configuration file that exists but does not load.
+inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
 
 // Reads the file: appends its groups, sets the settings found, fills and prunes the browser
 // history, and upgrades an older file (then saves it once). A file that cannot be read changes
