@@ -3,6 +3,8 @@
 #include <cctype>
 #include <limits>
 
+#include "feeds/decimal_text.h"
+
 namespace quillhaven {
 
 std::filesystem::path DefaultSoundFile(const std::filesystem::path& programFolder) {
@@ -49,35 +51,7 @@ const char* TextFromFlag(int flag) {
 }
 
 int DecimalFromText(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) {
-    ++at;
-  }
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-    negative = text[at] == '-';
-    ++at;
-  }
-  // Accumulate in a wider type and stop at the limits, so a long digit run cannot overflow.
-  constexpr long long kMax = std::numeric_limits<int>::max();
-  constexpr long long kMin = std::numeric_limits<int>::min();
-  long long value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > kMax + 1) {
-      value = kMax + 1;
-    }
-  }
-  if (negative) {
-    value = -value;
-  }
-  if (value > kMax) {
-    return static_cast<int>(kMax);
-  }
-  if (value < kMin) {
-    return static_cast<int>(kMin);
-  }
-  return static_cast<int>(value);
+  return ParseLeadingDecimal(text);
 }
 
 std::array<int, 3> ColourComponents(PackedColour colour) {

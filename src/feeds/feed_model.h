@@ -35,9 +35,10 @@ class CFeedGroup {
   int GroupID = 0;
   std::vector<Feed> Feeds;
 
-  // A live group; a negative ID draws a fresh one unused by any group of the list, deleted ones too.
+  // A live group; a negative ID draws a fresh one unused by any group of the list, deleted ones
+  // too.
   static std::unique_ptr<CFeedGroup> CreateGroup(const std::string& name, int groupId,
-                                                  const GroupList& list);
+                                                 const GroupList& list);
 
   std::size_t FeedCount() const { return Feeds.size(); }
 
