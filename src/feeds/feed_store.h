@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/log.h"
 #include "feeds/busy_marker.h"
@@ -25,8 +26,8 @@ class FeedStore {
 
   int LoadItems(const CFeedGroup& group, std::size_t feedIndex, CFeedContent& record) const;
   // With wait set, first waits until the busy marker names another feed.
-  int SaveItems(const CFeedGroup& group, const CFeedContent& record, int groupIndex,
-                int feedIndex, bool wait) const;
+  int SaveItems(const CFeedGroup& group, const CFeedContent& record, int groupIndex, int feedIndex,
+                bool wait) const;
 
   const std::filesystem::path& DataFolder() const { return m_dataFolder; }
   const Log& GetLog() const { return m_log; }
