@@ -35,28 +35,6 @@ class PullTimeDefault {
   std::optional<std::string> m_text;
 };
 
-// Draws fresh item IDs against the IDs of the items read so far. Keeps its own set so that a file
-// of many items without IDs does not test every draw against the whole item list.
-class ItemIdDraw {
- public:
-  explicit ItemIdDraw(const std::vector<FeedItem>& items) : m_items(items) {}
-
-  unsigned Draw() {
-    for (; m_counted < m_items.size(); ++m_counted) {
-      m_taken.insert(m_items[m_counted].ID);
-    }
-    const int id =
-        NewId([this](int candidate) { return m_taken.contains(static_cast<unsigned>(candidate)); });
-    m_taken.insert(static_cast<unsigned>(id));
-    return static_cast<unsigned>(id);
-  }
-
- private:
-  const std::vector<FeedItem>& m_items;
-  std::unordered_set<unsigned> m_taken;
-  std::size_t m_counted = 0;
-};
-
 // Numbers are stored as signed decimals, so an unsigned field reads back through int.
 unsigned UnsignedFromText(std::string_view text) {
   return static_cast<unsigned>(ParseLeadingDecimal(text));
@@ -104,6 +82,20 @@ std::string StylesheetValue(std::string_view data, std::string_view key) {
   return std::string(data.substr(start, end - start));
 }
 
+}  // namespace
+
+// ---- Shared with the feed readers ----------------------------------------------------------
+
+unsigned ItemIdDraw::Draw() {
+  for (; m_counted < m_items.size(); ++m_counted) {
+    m_taken.insert(m_items[m_counted].ID);
+  }
+  const int id =
+      NewId([this](int candidate) { return m_taken.contains(static_cast<unsigned>(candidate)); });
+  m_taken.insert(static_cast<unsigned>(id));
+  return static_cast<unsigned>(id);
+}
+
 void ReadStylesheet(const XmlDocument& doc, FeedChannel& channel) {
   for (const XmlNode& node : doc.ChildNodes()) {
     if (!node.IsProcessingInstruction() || node.Name() != "xml-stylesheet") {
@@ -119,8 +111,7 @@ void ReadStylesheet(const XmlDocument& doc, FeedChannel& channel) {
   }
 }
 
-// The texts of an element's children joined by ";" (skipHours, skipDays). White space between
-// the children is layout, not a value.
+// White space between the children is layout, not a value.
 std::string JoinedChildTexts(const XmlNode& node) {
   std::string joined;
   bool first = true;
@@ -137,6 +128,8 @@ std::string JoinedChildTexts(const XmlNode& node) {
   }
   return joined;
 }
+
+namespace {
 
 // Channel fields, each from the first element of its name in document order. One pass over the
 // channel's children: a path search per field would walk past every item again and again.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/log.h"
+#include "feeds/feed_model.h"
+#include "feeds/xml_document.h"
+
+namespace quillhaven {
+
+// The three readers turn a loaded feed document into a fresh record: stylesheet, channel fields and
+// one item per entry, each item active, unread, with a new item ID and the fetch time. They only
+// append to the record and always return 1; a failure part-way keeps what was read and is logged.
+int ReadRss(const XmlDocument& document, CFeedContent& record, const Log& log);
+int ReadRdf(const XmlDocument& document, CFeedContent& record, const Log& log);
+int ReadAtom(const XmlDocument& document, CFeedContent& record, const Log& log);
+
+// Runs one reader's work: a failure part-way keeps what the work appended so far, writes the load
+// failure to the log, and still counts as read (1) so that the refresh merges what was read.
+using ReaderWork = void (*)(const XmlDocument& document, CFeedContent& record);
+int RunReader(ReaderWork work, const XmlDocument& document, CFeedContent& record,
+              const Log& log) noexcept;
+
+// Whether a text is an absolute URL: a scheme ([A-Za-z][A-Za-z0-9+.-]*), "://", a non-empty host
+// of at most 2047 characters (an optional user part before "@" and numeric port after ":"), and a
+// path (query and fragment included) of at most 2047 characters. Characters that would need
+// escaping are allowed; a text with no scheme, such as a tag or a bare name, is not a URL.
+bool IsUrl(std::string_view text);
+
+}  // namespace quillhaven
