@@ -2,7 +2,7 @@
 QH_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   libxml2-dev libcurl4-openssl-dev libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
 )
 
 qh_install_packages() {
