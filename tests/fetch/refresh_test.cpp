@@ -1,0 +1,320 @@
+#include "fetch/refresh.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "feeds/feed_store.h"
+#include "support/loopback_server.h"
+#include "support/recording_hooks.h"
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+struct FeedEntry {
+  std::string title;
+  std::string guid;  // empty: no guid element
+  std::string description;
+};
+
+std::string RssDocument(const std::vector<FeedEntry>& entries) {
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel>\n"
+      "<link>http://example.org/</link><description>Test feed</description>\n";
+  for (const FeedEntry& entry : entries) {
+    xml += "<item><title>" + entry.title + "</title>";
+    if (!entry.guid.empty()) {
+      xml += "<guid>" + entry.guid + "</guid>";
+    }
+    if (!entry.description.empty()) {
+      xml += "<description>" + entry.description + "</description>";
+    }
+    xml += "</item>\n";
+  }
+  return xml + "</channel></rss>\n";
+}
+
+std::vector<FeedEntry> NumberedEntries(int count) {
+  std::vector<FeedEntry> entries;
+  for (int i = 1; i <= count; ++i) {
+    entries.push_back({"Item " + std::to_string(i), "guid-" + std::to_string(i), "Text"});
+  }
+  return entries;
+}
+
+// A data folder with one group holding one feed that points at the loopback server.
+class RefreshTest : public ::testing::Test {
+ protected:
+  RefreshTest() : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}) {
+    SetDefaults(m_model.settings, {});
+    GroupList& groups = m_model.settings.groups;
+    CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("Technik", 7, groups));
+    group.AddFeed("Heise", m_server.Url("/feed.xml"), groups);
+  }
+
+  // Serves `body` at /feed.xml with an ETag; answers 304 when the client sends that ETag back.
+  void Serve(std::string body, std::string etag = "\"v1\"") {
+    m_server.Handle("/feed.xml", [body = std::move(body), etag = std::move(etag)](
+                                     const httplib::Request& request, httplib::Response& response) {
+      if (!etag.empty() && request.get_header_value("If-None-Match") == etag) {
+        response.status = 304;
+        return;
+      }
+      response.set_header("ETag", etag);
+      response.set_header("Last-Modified", "Mon, 14 Dec 2026 10:00:00 GMT");
+      response.set_content(body, "application/rss+xml");
+    });
+  }
+  void ServeFixture(const std::string& name) {
+    Serve(test::ReadFile(test::Fixture("refresh/" + name)), "");
+  }
+
+  int Refresh() { return RefreshFeed(m_model, m_hooks, 0, 0); }
+  Feed& TheFeed() { return m_model.settings.groups[0].Feeds[0]; }
+  std::filesystem::path StorePath() { return m_data.Path() / TheFeed().FileName; }
+  CFeedContent Stored() {
+    CFeedContent record;
+    ReadStoreFile(StorePath(), record, m_model.GetLog());
+    return record;
+  }
+  void ExpectNoTemporaryFile() {
+    EXPECT_FALSE(std::filesystem::exists(m_data.Path() / kTemporaryDownloadName));
+  }
+
+  test::TempFolder m_data;
+  test::LoopbackServer m_server;
+  SharedModel m_model;
+  test::RecordingHooks m_hooks;
+};
+
+TEST_F(RefreshTest, FirstRefreshStoresEveryItemActiveAndUnread) {
+  Serve(RssDocument(NumberedEntries(10)));
+
+  EXPECT_EQ(Refresh(), 10);
+
+  EXPECT_EQ(TheFeed().Unread, 10u);
+  EXPECT_EQ(TheFeed().eTag, "\"v1\"");
+  EXPECT_EQ(TheFeed().LastCheck, "Mon, 14 Dec 2026 10:00:00 GMT");
+  const CFeedContent stored = Stored();
+  ASSERT_EQ(stored.items.size(), 10u);
+  EXPECT_EQ(stored.items.front().title, "Item 1");  // fetched order kept at the top
+  EXPECT_EQ(stored.items.back().title, "Item 10");
+  for (const FeedItem& item : stored.items) {
+    EXPECT_EQ(item.Active, 1u);
+    EXPECT_EQ(item.Readed, 0u);
+  }
+  EXPECT_EQ(stored.channel.description, "Test feed");
+  EXPECT_EQ(m_hooks.Labels(), std::vector<std::string>{"0/0"});
+  ExpectNoTemporaryFile();
+}
+
+TEST_F(RefreshTest, SecondRefreshFindsNothingNewWithOrWithoutConditionalGet) {
+  Serve(RssDocument(NumberedEntries(10)));
+  ASSERT_EQ(Refresh(), 10);
+  const std::string firstBytes = test::ReadFile(StorePath());
+
+  // Conditional GET: the server answers 304 and nothing is read or saved.
+  EXPECT_EQ(Refresh(), 0);
+  EXPECT_EQ(m_server.Requests().back().Header("If-None-Match"), "\"v1\"");
+
+  // Without it the document comes again and every item is known.
+  m_model.settings.ConditGet = 0;
+  EXPECT_EQ(Refresh(), 0);
+  EXPECT_FALSE(m_server.Requests().back().HasHeader("If-None-Match"));
+  EXPECT_EQ(test::ReadFile(StorePath()), firstBytes);
+  EXPECT_EQ(TheFeed().Unread, 10u);
+  ExpectNoTemporaryFile();
+}
+
+TEST_F(RefreshTest, KnownItemsNeverComeBack) {
+  m_model.settings.ConditGet = 0;
+  Serve(RssDocument({{"Deleted by the user", "d1", "x"},
+                     {"Update 2", "", "Same text"},
+                     {"Old title", "stable-guid", "a"}}));
+  ASSERT_EQ(Refresh(), 3);
+  CFeedContent stored = Stored();
+  stored.Deactivate(0);
+  ASSERT_EQ(WriteStoreFile(StorePath(), stored, "Heise", m_model.GetLog()), 1);
+
+  Serve(RssDocument({{"Deleted by the user", "d1", "x"},  // tombstone still known
+                     {"Update", "", "Same text"},         // title contained, description equal
+                     {"New title", "stable-guid", "b"},   // same guid, changed title
+                     {"Update", "", "Other text"}}));     // same title, new text: new
+  EXPECT_EQ(Refresh(), 1);
+
+  const CFeedContent after = Stored();
+  ASSERT_EQ(after.items.size(), 4u);
+  EXPECT_EQ(after.items[0].description, "Other text");
+  EXPECT_EQ(after.items[1].Active, 0u) << "the deleted item stays deleted";
+}
+
+TEST_F(RefreshTest, AnItemListedTwiceIsAddedOnce) {
+  Serve(RssDocument({{"Twice", "same", "a"}, {"Twice", "same", "a"}}));
+  EXPECT_EQ(Refresh(), 1);
+}
+
+TEST_F(RefreshTest, InsertedItemsNeverShareAnIdWithStoredItems) {
+  Serve(RssDocument(NumberedEntries(3)));
+  ASSERT_EQ(Refresh(), 3);
+  const CFeedContent before = Stored();
+
+  // The reader's IDs are unique among the fetched items only: here they repeat the stored ones.
+  CFeedContent fetched;
+  for (std::size_t i = 0; i < before.items.size(); ++i) {
+    FeedItem item;
+    item.title = "Fresh " + std::to_string(i);
+    item.ID = before.items[i].ID;
+    fetched.items.push_back(item);
+  }
+  EXPECT_EQ(Merge(m_model, m_hooks, 0, 0, fetched), 3);
+
+  std::vector<unsigned> ids;
+  for (const FeedItem& item : Stored().items) {
+    ids.push_back(item.ID);
+  }
+  ASSERT_EQ(ids.size(), 6u);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(RefreshTest, RefreshOfTheOpenFeedChangesTheListOnScreenWithoutSaving) {
+  Serve(RssDocument(NumberedEntries(3)));
+  {
+    const auto lock = m_model.Lock();
+    m_model.openFeed.groupIndex = 0;
+    m_model.openFeed.feedIndex = 0;
+  }
+
+  EXPECT_EQ(Refresh(), 3);
+
+  EXPECT_FALSE(std::filesystem::exists(StorePath()));
+  EXPECT_EQ(m_model.openFeed.content.items.size(), 3u);
+  EXPECT_TRUE(m_model.openFeedChanged);
+  EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 1);
+  EXPECT_EQ(TheFeed().Unread, 3u);
+}
+
+TEST_F(RefreshTest, RetentionRunsOnEveryMerge) {
+  m_model.settings.LimitFCount = 1;
+  m_model.settings.LimitFCountNumber = 4;
+  Serve(RssDocument(NumberedEntries(6)));
+
+  EXPECT_EQ(Refresh(), 6);
+
+  EXPECT_EQ(TheFeed().Unread, 4u) << "recounted after the count rule";
+  EXPECT_EQ(Stored().CountActive(), 4u);
+}
+
+TEST_F(RefreshTest, EveryFormatIsRecognisedByItsDocumentElement) {
+  const struct {
+    const char* fixture;
+    int expected;
+  } cases[] = {{"atom.xml", 2}, {"rdf.xml", 1}, {"html_page.xml", kRefreshUnreadable}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::filesystem::remove(StorePath());
+    ServeFixture(c.fixture);
+    EXPECT_EQ(Refresh(), c.expected);
+    ExpectNoTemporaryFile();
+  }
+}
+
+TEST_F(RefreshTest, ABrokenDocumentIsRepairedLineByLine) {
+  ServeFixture("unclosed_tag.xml");  // the stray tag on line 6 is reported on line 7
+
+  EXPECT_EQ(Refresh(), 3);
+
+  EXPECT_EQ(Stored().items[1].title, "Repaired");
+  ExpectNoTemporaryFile();
+}
+
+TEST_F(RefreshTest, FailedRefreshesChangeNoItems) {
+  const struct {
+    const char* name;
+    int status;
+    std::string body;
+    int expected;
+  } cases[] = {
+      {"404", 404, "missing", kRefreshDownloadFailed},
+      {"error on line 1", 200, "this is not XML", kRefreshDownloadFailed},
+      {"binary", 200, std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), kRefreshDownloadFailed},
+      {"empty answer", 200, "", kRefreshDownloadFailed},
+      // Cutting the line before the reported one never reaches the bare ampersand.
+      {"unrepairable", 200, test::ReadFile(test::Fixture("refresh/bare_ampersand.xml")),
+       kRefreshUnreadable},
+      {"undeclared entity", 200, test::ReadFile(test::Fixture("refresh/undeclared_nbsp.xml")),
+       kRefreshUnreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.Handle("/feed.xml", [&c](const httplib::Request&, httplib::Response& response) {
+      response.status = c.status;
+      response.set_header("ETag", "\"new\"");
+      response.set_content(c.body, "text/xml");
+    });
+    EXPECT_EQ(Refresh(), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(StorePath()));
+    EXPECT_EQ(TheFeed().Unread, 0u);
+    ExpectNoTemporaryFile();
+  }
+}
+
+TEST_F(RefreshTest, ValidatorsAreKeptEvenWhenTheDocumentThenFails) {
+  m_server.Handle("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("ETag", "\"broken\"");
+    response.set_content("not xml", "text/xml");
+  });
+  EXPECT_EQ(Refresh(), kRefreshDownloadFailed);
+  EXPECT_EQ(TheFeed().eTag, "\"broken\"");
+}
+
+TEST_F(RefreshTest, AnUnreachableServerFails) {
+  TheFeed().Link = "http://127.0.0.1:1/feed.xml";
+  EXPECT_EQ(Refresh(), kRefreshDownloadFailed);
+  ExpectNoTemporaryFile();
+}
+
+TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
+  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 0, 5), 0);
+  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 3, 0), 0);
+  m_model.settings.groups[0].RemoveAllFeeds(m_model.settings.groups, m_data.Path());
+  EXPECT_EQ(Refresh(), 0);
+  EXPECT_TRUE(m_server.Requests().empty());
+}
+
+TEST_F(RefreshTest, AFeedDeletedDuringItsDownloadIsNotWrittenTo) {
+  m_server.Handle("/feed.xml", [this](const httplib::Request&, httplib::Response& response) {
+    {
+      const auto lock = m_model.Lock();
+      GroupList& groups = m_model.settings.groups;
+      groups[0].RemoveFeed(0, groups, m_data.Path());
+      groups[0].AddFeed("Another feed", "http://127.0.0.1:1/other", groups);
+    }
+    response.set_content(RssDocument(NumberedEntries(2)), "text/xml");
+  });
+
+  EXPECT_EQ(Refresh(), 0);
+
+  EXPECT_EQ(TheFeed().Title, "Another feed");
+  EXPECT_EQ(TheFeed().Unread, 0u);
+  EXPECT_TRUE(TheFeed().eTag.empty());
+  EXPECT_FALSE(std::filesystem::exists(StorePath()));
+}
+
+TEST_F(RefreshTest, AnUnreadableStoreFileIsKeptBeforeItIsReplaced) {
+  test::WriteFile(StorePath(), "<rss><channel><item>damaged");
+  Serve(RssDocument(NumberedEntries(2)));
+
+  EXPECT_EQ(Refresh(), 2);
+
+  auto kept = StorePath();
+  kept += ".unreadable";
+  EXPECT_EQ(test::ReadFile(kept), "<rss><channel><item>damaged");
+  EXPECT_EQ(Stored().items.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quillhaven
