@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "app/configuration.h"
+#include "app/folders.h"
 #include "app/settings.h"
 #include "bench_timer.h"
 

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "app/log.h"
 #include "bench_timer.h"
@@ -50,7 +52,13 @@ void Measure(const std::filesystem::path& folder, int itemCount) {
   const double write =
       bench::MedianMilliseconds(runs, [&] { WriteStoreFile(path, record, "Bench", log); });
   const double raw = bench::MedianMilliseconds(runs, [&] {
-    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+    // By descriptor: our loader refuses every URL libxml2 would open on its own.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    xmlDocPtr doc = xmlReadFd(fd, nullptr, nullptr, XML_PARSE_NONET);
+    close(fd);
+    if (doc == nullptr) {
+      std::fprintf(stderr, "libxml2 could not parse %s\n", path.c_str());
+    }
     xmlFreeDoc(doc);
   });
   CFeedContent loaded;
