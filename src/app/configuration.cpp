@@ -324,7 +324,7 @@ void WriteGroups(XmlNode& root, const Settings& settings, const ConfigurationCon
 
 }  // namespace
 
-void LoadConfiguration(Settings& settings, const std::filesystem::path& path,
+bool LoadConfiguration(Settings& settings, const std::filesystem::path& path,
                        const ConfigurationContext& context) {
   try {
     XmlDocument document;
@@ -332,7 +332,7 @@ void LoadConfiguration(Settings& settings, const std::filesystem::path& path,
     const XmlNode root = loaded ? document.DocumentElement() : XmlNode();
     if (!root || root.Name() != kDocumentElement) {
       KeepUnreadableCopy(path);
-      return;
+      return false;
     }
     const bool formedFileName = LoadGroups(settings, root, context);
     LoadSettings(settings, root, context);
@@ -342,8 +342,10 @@ void LoadConfiguration(Settings& settings, const std::filesystem::path& path,
     if (formedFileName) {
       SaveConfiguration(settings, path, context);
     }
+    return true;
   } catch (const std::exception&) {
     // What was read so far stays; the program runs on with it.
+    return true;
   }
 }
 

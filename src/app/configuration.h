@@ -81,7 +81,8 @@ inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
 // history, and upgrades an older file (then saves it once). A file that cannot be read changes
 // nothing; one that exists but does not load is first kept beside it as
 // "<name>.unreadable", so the next save cannot silently cost the user its subscriptions.
-void LoadConfiguration(Settings& settings, const std::filesystem::path& path,
+// Returns whether the file loaded; callers without a window tell the user when it did not.
+bool LoadConfiguration(Settings& settings, const std::filesystem::path& path,
                        const ConfigurationContext& context);
 // Writes the whole file, replacing the earlier one atomically. Returns false when nothing was
 // written (the earlier file stays).

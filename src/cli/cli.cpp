@@ -1,0 +1,388 @@
+#include "cli/cli.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/configuration.h"
+#include "app/folders.h"
+#include "app/instance_lock.h"
+#include "app/language.h"
+#include "app/opml.h"
+#include "app/refresh_worker.h"
+#include "app/shared_model.h"
+#include "app/texts.h"
+#include "app/version.h"
+#include "feeds/feed_store.h"
+
+namespace quillhaven {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quillhaven-cli [--data-dir DIR] COMMAND [ARGS]\n"
+    "\n"
+    "Works on the data folder of Quillhaven (default: $QUILLHAVEN_DATA_DIR, else\n"
+    "$XDG_DATA_HOME/Tovrik/Quillhaven) while the desktop program is not running.\n"
+    "\n"
+    "Commands:\n"
+    "  list                     groups and feeds with their unread counts\n"
+    "  refresh [GROUP [FEED]]   refresh all feeds, one group or one feed\n"
+    "  items GROUP FEED         the items of a feed: read mark, dates, title\n"
+    "  import-opml FILE         import a subscription list\n"
+    "  export-opml [FILE]       export every group as OPML (to standard output without FILE)\n"
+    "  --help                   this text\n"
+    "\n"
+    "GROUP and FEED are names or numbers as 'list' shows them.\n"
+    "Exit status: 0 done, 1 failed, 2 bad arguments, 3 unreadable file, 4 Quillhaven is busy.\n";
+
+// Prints the worker's texts: a progress bar on a terminal, one line each otherwise.
+class ConsoleHooks : public UiHooks {
+ public:
+  ConsoleHooks(std::ostream& out, bool terminal, int feeds)
+      : m_out(out), m_terminal(terminal), m_feeds(feeds) {}
+
+  void SetStatusText(const std::string& text) override {
+    const bool progress = text.rfind(m_progressPrefix, 0) == 0 && !m_progressPrefix.empty();
+    if (!m_terminal) {
+      m_out << text << '\n';
+      return;
+    }
+    if (!progress) {
+      EndBar();
+      m_out << text << '\n';
+      return;
+    }
+    ++m_done;
+    constexpr int kWidth = 20;
+    const int filled = m_feeds > 0 ? kWidth * (m_done - 1) / m_feeds : 0;
+    m_out << "\r\x1b[K[" << std::string(static_cast<std::size_t>(filled), '#')
+          << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << m_done << '/'
+          << m_feeds << ' ' << text << std::flush;
+    m_barShown = true;
+  }
+  void Announce(const std::string& line, int, int, int, int) override {
+    m_announced.push_back(line);
+  }
+
+  void SetProgressPrefix(std::string prefix) { m_progressPrefix = std::move(prefix); }
+  void EndBar() {
+    if (m_barShown) {
+      m_out << "\r\x1b[K";
+      m_barShown = false;
+    }
+  }
+  const std::vector<std::string>& Announced() const { return m_announced; }
+
+ private:
+  std::ostream& m_out;
+  bool m_terminal;
+  int m_feeds;
+  int m_done = 0;
+  bool m_barShown = false;
+  std::string m_progressPrefix;
+  std::vector<std::string> m_announced;
+};
+
+struct Arguments {
+  std::optional<std::filesystem::path> dataDir;
+  std::string command;
+  std::vector<std::string> rest;
+};
+
+std::optional<Arguments> ParseArguments(int argc, const char* const* argv, std::ostream& err) {
+  Arguments arguments;
+  int at = 1;
+  while (at < argc) {
+    const std::string word = argv[at];
+    if (word == "--data-dir") {
+      if (at + 1 >= argc) {
+        err << "quillhaven-cli: --data-dir needs a folder\n";
+        return std::nullopt;
+      }
+      arguments.dataDir = argv[at + 1];
+      at += 2;
+    } else if (word.rfind("--data-dir=", 0) == 0) {
+      arguments.dataDir = word.substr(11);
+      ++at;
+    } else {
+      break;
+    }
+  }
+  if (at < argc) {
+    arguments.command = argv[at++];
+  }
+  for (; at < argc; ++at) {
+    arguments.rest.emplace_back(argv[at]);
+  }
+  return arguments;
+}
+
+// A group by its number in the list, or by its name.
+std::optional<int> FindGroup(const GroupList& groups, const std::string& key) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups[g].Deleted == 0 && groups[g].Name == key) {
+      return static_cast<int>(g);
+    }
+  }
+  if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos && key.size() < 9) {
+    const std::size_t index = std::stoul(key);
+    if (index < groups.size() && groups[index].Deleted == 0) {
+      return static_cast<int>(index);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> FindFeed(const CFeedGroup& group, const std::string& key) {
+  for (std::size_t f = 0; f < group.FeedCount(); ++f) {
+    if (group.Feeds[f].Title == key) {
+      return static_cast<int>(f);
+    }
+  }
+  if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos && key.size() < 9) {
+    const std::size_t index = std::stoul(key);
+    if (index < group.FeedCount()) {
+      return static_cast<int>(index);
+    }
+  }
+  return std::nullopt;
+}
+
+// One run of the front end: the folders, the lock, the configuration and the texts.
+class Session {
+ public:
+  Session(const Folders& folders, std::ostream& out, std::ostream& err)
+      : m_folders(folders), m_out(out), m_err(err), m_model(folders) {}
+
+  int Open() {
+    m_lock = InstanceLock::TryAcquire(m_folders.data);
+    if (!m_lock) {
+      m_err << "quillhaven-cli: Quillhaven is running on " << m_folders.data.string()
+            << "; close it first.\n";
+      return kExitBusy;
+    }
+    const auto key =
+        PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
+    if (key) {
+      m_protector.emplace(*key);
+    }
+    ChooseStartupLanguage(m_texts, m_folders.program, "", UserLanguageId(), m_model.GetLog());
+    SetDefaults(m_model.settings, m_folders.program);
+    const std::filesystem::path path = ConfigPath();
+    std::error_code error;
+    if (std::filesystem::exists(path, error) &&
+        !LoadConfiguration(m_model.settings, path, Context())) {
+      m_err << "quillhaven-cli: " << path.string()
+            << " cannot be read; a copy was kept beside it as " << path.filename().string()
+            << kUnreadableSuffix << "\n";
+      return kExitUnreadable;
+    }
+    return kExitOk;
+  }
+
+  int Save() {
+    if (!m_protector) {
+      // Without the key the passwords could only be written in clear text.
+      m_err << "quillhaven-cli: the password key "
+            << PasswordProtector::DefaultKeyFilePath().string()
+            << " cannot be used; the configuration was not saved.\n";
+      return kExitUnreadable;
+    }
+    if (!SaveConfiguration(m_model.settings, ConfigPath(), Context())) {
+      m_err << "quillhaven-cli: cannot write " << ConfigPath().string() << "\n";
+      return kExitUnreadable;
+    }
+    return kExitOk;
+  }
+
+  int List() {
+    const GroupList& groups = m_model.settings.groups;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (groups[g].Deleted == 1) {
+        continue;
+      }
+      m_out << g << "  " << groups[g].Name << '\n';
+      for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
+        const Feed& feed = groups[g].Feeds[f];
+        m_out << "   " << f << "  " << feed.Title << " (" << feed.Unread << ")  " << feed.Link
+              << '\n';
+      }
+    }
+    return kExitOk;
+  }
+
+  int Refresh(const std::vector<std::string>& keys) {
+    RefreshRequest request = RefreshRequest::AllGroups(false);
+    int feeds = m_model.settings.groups.TotalFeedCount;
+    if (!keys.empty()) {
+      const auto group = FindGroup(m_model.settings.groups, keys[0]);
+      if (!group) {
+        return NoSuch("group", keys[0]);
+      }
+      const CFeedGroup& g = m_model.settings.groups[static_cast<std::size_t>(*group)];
+      request = RefreshRequest::WholeGroup(*group);
+      feeds = static_cast<int>(g.FeedCount());
+      if (keys.size() > 1) {
+        const auto feed = FindFeed(g, keys[1]);
+        if (!feed) {
+          return NoSuch("feed", keys[1]);
+        }
+        request = RefreshRequest::OneFeed(*group, *feed);
+        feeds = 1;
+      }
+    }
+    ConsoleHooks hooks(m_out, isatty(STDOUT_FILENO) == 1, feeds);
+    hooks.SetProgressPrefix(m_texts.Text(kTextLoadingFeed));
+    {
+      RefreshWorker worker(m_model, hooks, [this](int number) { return m_texts.Text(number); });
+      worker.Request(request);
+      worker.WaitUntilIdle();
+    }
+    hooks.EndBar();
+    for (const std::string& line : hooks.Announced()) {
+      m_out << "  " << line << '\n';
+    }
+    return Save();
+  }
+
+  int Items(const std::vector<std::string>& keys) {
+    if (keys.size() != 2) {
+      return Usage("items needs GROUP and FEED");
+    }
+    const GroupList& groups = m_model.settings.groups;
+    const auto group = FindGroup(groups, keys[0]);
+    if (!group) {
+      return NoSuch("group", keys[0]);
+    }
+    const CFeedGroup& g = groups[static_cast<std::size_t>(*group)];
+    const auto feed = FindFeed(g, keys[1]);
+    if (!feed) {
+      return NoSuch("feed", keys[1]);
+    }
+    CFeedContent record;
+    m_model.Store().LoadItems(g, static_cast<std::size_t>(*feed), record);
+    for (const FeedItem& item : record.items) {
+      if (item.Active == 1) {
+        m_out << (item.Readed == 1 ? "  " : "* ") << item.pubDate << "  (" << item.RealPullTime
+              << ")  " << item.title << '\n';
+      }
+    }
+    return kExitOk;
+  }
+
+  int Import(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+      return Usage("import-opml needs one FILE");
+    }
+    const std::filesystem::path file = args[0];
+    const bool interactive = isatty(STDIN_FILENO) == 1;
+    const AskGroupName ask = [&]() -> std::optional<std::string> {
+      if (!interactive) {
+        return file.stem().string();
+      }
+      m_out << "Name of the new group [" << file.stem().string() << "]: " << std::flush;
+      std::string name;
+      if (!std::getline(std::cin, name)) {
+        return std::nullopt;
+      }
+      return name.empty() ? file.stem().string() : name;
+    };
+    if (ImportOpml(file, m_model.settings.groups, ask) != 1) {
+      m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
+      return kExitFailed;
+    }
+    return Save();
+  }
+
+  int Export(const std::vector<std::string>& args) {
+    if (args.size() > 1) {
+      return Usage("export-opml takes at most one FILE");
+    }
+    if (args.empty()) {
+      m_out << ExportOpmlText(m_model.settings.groups);
+      return kExitOk;
+    }
+    if (!ExportOpml(m_model.settings.groups, args[0])) {
+      m_err << "quillhaven-cli: cannot write " << args[0] << '\n';
+      return kExitUnreadable;
+    }
+    return kExitOk;
+  }
+
+  int Usage(const std::string& message) {
+    m_err << "quillhaven-cli: " << message << " (try --help)\n";
+    return kExitUsage;
+  }
+
+ private:
+  std::filesystem::path ConfigPath() const { return m_folders.data / kConfigFileName; }
+  ConfigurationContext Context() const {
+    return ConfigurationContext{m_folders.data, m_protector ? &*m_protector : nullptr};
+  }
+  int NoSuch(const char* what, const std::string& key) {
+    m_err << "quillhaven-cli: no " << what << " '" << key << "' (see 'list')\n";
+    return kExitUsage;
+  }
+
+  Folders m_folders;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  SharedModel m_model;
+  TextService m_texts;
+  std::optional<PasswordProtector> m_protector;
+  std::optional<InstanceLock> m_lock;
+};
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const std::optional<Arguments> arguments = ParseArguments(argc, argv, err);
+  if (!arguments) {
+    return kExitUsage;
+  }
+  if (arguments->command.empty() || arguments->command == "--help" || arguments->command == "-h" ||
+      arguments->command == "help") {
+    out << "Quillhaven " << kProgramVersion << " - headless front end\n\n" << kUsage;
+    return arguments->command.empty() ? kExitUsage : kExitOk;
+  }
+  const std::string& command = arguments->command;
+  const bool known = command == "list" || command == "refresh" || command == "items" ||
+                     command == "import-opml" || command == "export-opml";
+  if (!known) {
+    err << "quillhaven-cli: unknown command '" << command << "' (try --help)\n";
+    return kExitUsage;
+  }
+
+  const Folders folders =
+      FindFolders(arguments->dataDir ? *arguments->dataDir : DefaultDataFolder());
+  if (folders.data.empty()) {
+    err << "quillhaven-cli: the data folder cannot be found or made\n";
+    return kExitUnreadable;
+  }
+  Session session(folders, out, err);
+  if (const int opened = session.Open(); opened != kExitOk) {
+    return opened;
+  }
+  const std::vector<std::string>& rest = arguments->rest;
+  if (command == "list") {
+    return rest.empty() ? session.List() : session.Usage("list takes no arguments");
+  }
+  if (command == "refresh") {
+    return rest.size() <= 2 ? session.Refresh(rest) : session.Usage("refresh takes GROUP [FEED]");
+  }
+  if (command == "items") {
+    return session.Items(rest);
+  }
+  if (command == "import-opml") {
+    return session.Import(rest);
+  }
+  return session.Export(rest);
+}
+
+}  // namespace quillhaven

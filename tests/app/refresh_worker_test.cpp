@@ -1,0 +1,323 @@
+#include "app/refresh_worker.h"
+
+#include <atomic>
+#include <barrier>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/language.h"
+#include "app/text_format.h"
+#include "support/loopback_server.h"
+#include "support/recording_hooks.h"
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string FeedWithItems(int count, const std::string& prefix) {
+  std::string xml = "<rss version=\"2.0\"><channel>";
+  for (int i = 0; i < count; ++i) {
+    xml += "<item><title>" + prefix + std::to_string(i) + "</title><guid>" + prefix +
+           std::to_string(i) + "</guid></item>";
+  }
+  return xml + "</channel></rss>";
+}
+
+// Polls a condition with a generous bound; every wait in these tests ends.
+template <typename Condition>
+bool Eventually(Condition condition, milliseconds bound = milliseconds(10000)) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return true;
+}
+
+class RefreshWorkerTest : public ::testing::Test {
+ protected:
+  RefreshWorkerTest()
+      : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}),
+        m_worker(m_model, m_hooks, [this](int number) { return m_texts.Text(number); }) {
+    SetDefaults(m_model.settings, {});
+  }
+
+  // Adds a feed served at /<name> with the given answer.
+  void AddFeed(const std::string& group, const std::string& title, const std::string& name,
+               int status, std::string body) {
+    GroupList& groups = m_model.settings.groups;
+    if (groups.size() == 0 || groups[groups.size() - 1].Name != group) {
+      groups.Append(CFeedGroup::CreateGroup(group, -1, groups));
+    }
+    groups[groups.size() - 1].AddFeed(title, m_server.Url("/" + name), groups);
+    m_server.Handle("/" + name, [status, body = std::move(body)](const httplib::Request&,
+                                                                 httplib::Response& response) {
+      response.status = status;
+      response.set_content(body, "text/xml");
+    });
+  }
+
+  void RunAndWait(const RefreshRequest& request) {
+    ASSERT_TRUE(m_worker.Request(request));
+    m_worker.WaitUntilIdle();
+  }
+
+  test::TempFolder m_data;
+  test::LoopbackServer m_server;
+  TextService m_texts;
+  test::RecordingHooks m_hooks;
+  SharedModel m_model;
+  RefreshWorker m_worker;
+};
+
+TEST_F(RefreshWorkerTest, AllGroupsReportsSummaryAndOnePopUpPerFeedWithNews) {
+  AddFeed("News", "Technik", "a", 200, FeedWithItems(3, "a"));
+  AddFeed("News", "Wirtschaft", "b", 404, "gone");
+  AddFeed("News", "Sport", "c", 200, FeedWithItems(1, "c"));
+  AddFeed("More", "Kultur", "d", 200, FeedWithItems(0, "d"));
+  AddFeed("More", "Wetter", "e", 200, FeedWithItems(0, "e"));
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+
+  EXPECT_EQ(m_hooks.PopUps(), (std::vector<std::string>{"Technik : 3 neue Nachricht(en)",
+                                                        "Sport : 1 neue Nachricht(en)"}));
+  const auto status = m_hooks.StatusTexts();
+  ASSERT_EQ(status.size(), 6u);
+  EXPECT_EQ(status[0], "Lade Feed : Technik");
+  EXPECT_EQ(status.back(),
+            "4 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 4 neue Nachricht(en).");
+  EXPECT_EQ(m_hooks.SoundCount(), 1);
+  EXPECT_EQ(m_hooks.TrayNewItemsCount(), 0);
+  EXPECT_FALSE(m_worker.IsRunning());
+}
+
+TEST_F(RefreshWorkerTest, OneFeedReportsItsOwnOutcome) {
+  AddFeed("News", "Technik", "ok", 200, FeedWithItems(2, "t"));
+  AddFeed("News", "Technik", "broken", 500, "");
+
+  RunAndWait(RefreshRequest::OneFeed(0, 0));
+  RunAndWait(RefreshRequest::OneFeed(0, 1));
+
+  EXPECT_EQ(m_hooks.StatusTexts(),
+            (std::vector<std::string>{"Der RSS Feed Technik hat 2 neue Nachricht(en).",
+                                      "Der RSS Feed Technik  konnte nicht aktualisiert werden."}));
+  EXPECT_TRUE(m_hooks.PopUps().empty());
+  EXPECT_EQ(m_hooks.SoundCount(), 1);
+}
+
+TEST_F(RefreshWorkerTest, PopUpSoundAndTrayFollowTheSettingsAndTheWindow) {
+  const struct {
+    int showPopUps, playSound;
+    bool hidden;
+    std::size_t popUps;
+    int sounds, tray;
+    bool summary;
+  } cases[] = {
+      {0, 0, false, 1, 1, 0, true},
+      {1, 1, false, 0, 0, 0, true},
+      {1, 1, true, 1, 1, 1, false},
+      {2, 2, true, 0, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.showPopUps << c.playSound << c.hidden);
+    test::TempFolder data;
+    test::RecordingHooks hooks;
+    SharedModel model(Folders{{}, data.Path(), {}});
+    SetDefaults(model.settings, {});
+    model.settings.ShowPopUps = c.showPopUps;
+    model.settings.PlaySound = c.playSound;
+    hooks.hiddenInTray = c.hidden;
+    GroupList& groups = model.settings.groups;
+    groups.Append(CFeedGroup::CreateGroup("G", -1, groups))
+        .AddFeed("F", m_server.Url("/f"), groups);
+    m_server.Handle("/f", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(FeedWithItems(2, "x"), "text/xml");
+    });
+    RefreshWorker worker(model, hooks, [this](int number) { return m_texts.Text(number); });
+    ASSERT_TRUE(worker.Request(RefreshRequest::WholeGroup(0)));
+    worker.WaitUntilIdle();
+
+    EXPECT_EQ(hooks.PopUps().size(), c.popUps);
+    EXPECT_EQ(hooks.SoundCount(), c.sounds);
+    EXPECT_EQ(hooks.TrayNewItemsCount(), c.tray);
+    EXPECT_EQ(hooks.StatusTexts().size(), c.summary ? 2u : 0u);
+  }
+}
+
+TEST_F(RefreshWorkerTest, NothingHappensWithoutFeeds) {
+  RunAndWait(RefreshRequest::AllGroups(true));
+  EXPECT_TRUE(m_hooks.StatusTexts().empty());
+}
+
+TEST_F(RefreshWorkerTest, ARequestWhileAWorkerRunsIsDropped) {
+  std::atomic<bool> release{false};
+  AddFeed("News", "Slow", "slow", 200, "");
+  m_server.Handle("/slow", [&](const httplib::Request&, httplib::Response& response) {
+    Eventually([&] { return release.load(); });
+    response.set_content(FeedWithItems(1, "s"), "text/xml");
+  });
+
+  ASSERT_TRUE(m_worker.Request(RefreshRequest::AllGroups(false)));
+  EXPECT_FALSE(m_worker.Request(RefreshRequest::OneFeed(0, 0)));
+  EXPECT_TRUE(m_worker.IsRunning());
+  release = true;
+  m_worker.WaitUntilIdle();
+  EXPECT_EQ(m_server.RequestsFor("/slow").size(), 1u);
+}
+
+TEST_F(RefreshWorkerTest, TwoRequestsAtTheSameInstantStartOneWorker) {
+  AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> accepted{0};
+    std::barrier start(2);
+    auto requester = [&] {
+      start.arrive_and_wait();
+      if (m_worker.Request(RefreshRequest::AllGroups(round % 2 == 0))) {
+        ++accepted;
+      }
+    };
+    std::thread first(requester), second(requester);
+    first.join();
+    second.join();
+    m_worker.WaitUntilIdle();
+    EXPECT_EQ(accepted.load(), 1);
+  }
+}
+
+TEST(TextFormatTest, FillsSpecifiersInOrderAndNeverReadsPastTheValues) {
+  const struct {
+    const char* pattern;
+    std::vector<std::string> values;
+    const char* expected;
+  } cases[] = {
+      {"%d von %d: %s", {"4", "5", "x"}, "4 von 5: x"},
+      {"%s %s %s %n %x", {"a"}, "a   %n %x"},
+      {"100%% %s", {"sicher"}, "100% sicher"},
+      {"trailing %", {}, "trailing %"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatText(c.pattern, c.values), c.expected);
+  }
+}
+
+TEST(TextFormatTest, ShortensByCharactersNotBytes) {
+  EXPECT_EQ(Shortened("Zwanzig Zeichen lang", 18, 15), "Zwanzig Zeichen...");
+  EXPECT_EQ(Shortened("Genau achtzehn Zei", 18, 15), "Genau achtzehn Zei");
+  EXPECT_EQ(Shortened(std::string(61, 'x'), 60, 57), std::string(57, 'x') + "...");
+  EXPECT_EQ(Shortened(std::string(60, 'x'), 60, 57), std::string(60, 'x'));
+  EXPECT_EQ(Shortened("Übermäßig große Überschrift", 18, 15), "Übermäßig große...");
+}
+
+class SchedulerTest : public RefreshWorkerTest {};
+
+class SwitchableConnectivity : public Connectivity {
+ public:
+  bool IsOnline() const override { return online; }
+  std::atomic<bool> online{true};
+};
+
+TEST_F(SchedulerTest, RequestsAtStartAndAgainEachIntervalWhileOnline) {
+  AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
+  SwitchableConnectivity connectivity;
+  m_model.settings.ScheduleMinutes = 1;
+  Scheduler scheduler(m_model, m_worker, connectivity, milliseconds(20));
+
+  scheduler.Start();
+  EXPECT_TRUE(Eventually([&] { return m_server.RequestsFor("/a").size() >= 3; }));
+  connectivity.online = false;
+  scheduler.Stop();
+  m_worker.WaitUntilIdle();
+  EXPECT_FALSE(scheduler.IsRunning());
+  const auto seen = m_server.RequestsFor("/a").size();
+
+  // Offline, the scheduler skips its cycles.
+  scheduler.Start();
+  std::this_thread::sleep_for(milliseconds(100));
+  scheduler.Stop();
+  EXPECT_EQ(m_server.RequestsFor("/a").size(), seen);
+}
+
+TEST_F(SchedulerTest, StoppingMidRefreshEndsItBeforeTheNextFeedWithoutSummary) {
+  std::atomic<bool> inFirstFeed{false}, release{false};
+  AddFeed("News", "First", "first", 200, "");
+  AddFeed("News", "Second", "second", 200, FeedWithItems(1, "b"));
+  m_server.Handle("/first", [&](const httplib::Request&, httplib::Response& response) {
+    inFirstFeed = true;
+    Eventually([&] { return release.load(); });
+    response.set_content(FeedWithItems(1, "a"), "text/xml");
+  });
+  Connectivity online;
+  // An interval far longer than the test: only the start request comes.
+  Scheduler scheduler(m_model, m_worker, online);
+
+  scheduler.Start();
+  ASSERT_TRUE(Eventually([&] { return inFirstFeed.load(); }));
+  scheduler.Stop();  // does not wait for the download in progress
+  EXPECT_FALSE(scheduler.IsRunning());
+  release = true;
+  m_worker.WaitUntilIdle();
+
+  EXPECT_TRUE(m_server.RequestsFor("/second").empty());
+  for (const std::string& text : m_hooks.StatusTexts()) {
+    EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
+  }
+}
+
+// The worker refreshes while the user-interface thread selects, marks, renames and deletes.
+TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesWithoutDataRaces) {
+  for (int i = 0; i < 6; ++i) {
+    AddFeed(i < 3 ? "A" : "B", "Feed " + std::to_string(i), "f" + std::to_string(i), 200,
+            FeedWithItems(5, "f" + std::to_string(i) + "-"));
+  }
+  std::atomic<bool> stop{false};
+  std::thread user([&] {
+    for (int step = 0; step < 400 && !stop; ++step) {
+      const auto lock = m_model.Lock();
+      GroupList& groups = m_model.settings.groups;
+      const int group = step % static_cast<int>(groups.size());
+      CFeedGroup& g = groups[static_cast<std::size_t>(group)];
+      switch (step % 5) {
+        case 0:  // select a feed: it becomes the open feed
+          m_model.openFeed.groupIndex = g.FeedCount() > 0 ? group : -1;
+          m_model.openFeed.feedIndex = g.FeedCount() > 0 ? 0 : -1;
+          break;
+        case 1:  // mark the open feed read
+          for (FeedItem& item : m_model.openFeed.content.items) {
+            item.Readed = 1;
+          }
+          break;
+        case 2:
+          if (g.FeedCount() > 0) {
+            g.Feeds[0].Title = "Renamed " + std::to_string(step);
+          }
+          break;
+        case 3:
+          if (g.FeedCount() > 2) {
+            g.RemoveFeed(g.FeedCount() - 1, groups, m_data.Path());
+          }
+          break;
+        default:
+          g.AddFeed("Added", m_server.Url("/f0"), groups);
+          break;
+      }
+    }
+  });
+  for (int round = 0; round < 5; ++round) {
+    m_worker.Request(RefreshRequest::AllGroups(false));
+    m_worker.WaitUntilIdle();
+  }
+  stop = true;
+  user.join();
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace quillhaven

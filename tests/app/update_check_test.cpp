@@ -1,0 +1,59 @@
+#include "app/update_check.h"
+
+#include <gtest/gtest.h>
+
+#include "support/loopback_server.h"
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+TEST(UpdateCheck, ComparesVersionsAsNumbersWithoutDots) {
+  const struct {
+    const char* version;
+    int number;
+    bool newer;
+  } cases[] = {
+      {"1.1.29.0", 11290, false}, {"1.1.30.0", 11300, true}, {"1.2", 12, false}, {"", 0, false},
+      {"2.0.0.0", 2000, false},   {"1.1.29.1", 11291, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    EXPECT_EQ(VersionNumber(c.version), c.number);
+    EXPECT_EQ(IsNewerThanProgram(c.version), c.newer);
+  }
+}
+
+TEST(UpdateCheck, ReadsTheNewestVersionFromTheVersionDocument) {
+  test::TempFolder work;
+  test::LoopbackServer server;
+  Settings settings;
+  settings.UseProxy = 1;
+  settings.TimeOut = 2;
+  const struct {
+    const char* path;
+    int status;
+    const char* body;
+    const char* expected;
+  } cases[] = {
+      {"/newer", 200, "<Tovrik><Products Quillhaven1.0=\"1.1.30.0\" Other=\"9\"/></Tovrik>",
+       "1.1.30.0"},
+      {"/no-attribute", 200, "<Tovrik><Products/></Tovrik>", ""},
+      {"/other-root", 200, "<Versions><Products Quillhaven1.0=\"9.9\"/></Versions>", ""},
+      {"/broken", 200, "<Tovrik><Products", ""},
+      {"/missing", 404, "not here", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.Handle(c.path, [&c](const httplib::Request&, httplib::Response& response) {
+      response.status = c.status;
+      response.set_content(c.body, "text/xml");
+    });
+    EXPECT_EQ(ReadNewestVersion(server.Url(c.path), settings, work.Path()), c.expected);
+  }
+  EXPECT_EQ(ReadNewestVersion("http://127.0.0.1:1/version.xml", settings, work.Path()), "");
+  EXPECT_TRUE(std::filesystem::is_empty(work.Path())) << "no temporary file is left";
+}
+
+}  // namespace
+}  // namespace quillhaven
