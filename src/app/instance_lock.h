@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
+
+#include "feeds/unique_fd.h"
 
 namespace quillhaven {
 
@@ -14,15 +17,11 @@ class InstanceLock {
   // The lock, or nothing when another program holds it (or the folder cannot hold a lock file).
   static std::optional<InstanceLock> TryAcquire(const std::filesystem::path& dataFolder);
 
-  InstanceLock(InstanceLock&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-  InstanceLock& operator=(InstanceLock&& other) noexcept;
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-  ~InstanceLock();
+  explicit operator bool() const { return m_fd.Valid(); }
 
  private:
-  explicit InstanceLock(int fd) : m_fd(fd) {}
-  int m_fd = -1;
+  explicit InstanceLock(UniqueFd fd) : m_fd(std::move(fd)) {}
+  UniqueFd m_fd;
 };
 
 }  // namespace quillhaven

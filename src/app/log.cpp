@@ -12,30 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "feeds/unique_fd.h"
+
 namespace quillhaven {
 
 namespace {
 
 // Serialises writers of this process; the file lock below covers other processes.
 std::mutex g_logMutex;
-
-// Owns a file descriptor and closes it at scope end.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : m_fd(fd) {}
-  ~UniqueFd() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 // Held while the length is tested and the line written, so that two writers never both write the
 // version line and never interleave. Released when the descriptor closes in any case.

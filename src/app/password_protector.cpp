@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "feeds/unique_fd.h"
+
 namespace quillhaven {
 
 namespace {
@@ -21,30 +23,6 @@ bool SodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
 }
-
-// A file descriptor closed at scope end.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : m_fd(fd) {}
-  ~UniqueFd() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int Get() const { return m_fd; }
-  bool Valid() const { return m_fd >= 0; }
-  // Closes now and reports whether the close succeeded (a failed close can mean lost data).
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 enum class KeyRead { Ok, Missing, Empty, Untrusted };
 

@@ -10,33 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "feeds/unique_fd.h"
+
 namespace quillhaven {
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-// Owns a file descriptor; closing it is checked explicitly where the result matters.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int Get() const { return m_fd; }
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 // A name no other writer in this or another process picks: process id, a counter and randomness.
 std::string UniqueSuffix() {
@@ -77,7 +56,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // Makes the rename itself survive a crash; failing here does not undo a completed replacement.
 void SyncFolder(const std::filesystem::path& folder) {
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Get() >= 0) {
     ::fsync(fd.Get());
   }
@@ -109,7 +88,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   }
 
   std::filesystem::path temporary;
-  Descriptor fd(CreateTemporary(target, temporary));
+  UniqueFd fd(CreateTemporary(target, temporary));
   if (fd.Get() < 0) {
     return false;
   }

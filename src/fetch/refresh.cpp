@@ -31,10 +31,17 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// What tells a feed apart from one the user put at the same place meanwhile: a new feed may draw
+// the ID a deleted one had, but then it names its own address.
+struct FeedIdentity {
+  unsigned id = 0;
+  std::string link;
+};
+
 // What the download needs of the feed and the settings, copied under the lock so the download
 // itself runs without it.
 struct FeedSnapshot {
-  unsigned feedId = 0;
+  FeedIdentity identity;
   DownloadRequest request;
 };
 
@@ -53,7 +60,7 @@ std::optional<FeedSnapshot> TakeSnapshot(SharedModel& model, int groupIndex, int
   const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
   const Settings& settings = model.settings;
   FeedSnapshot snapshot;
-  snapshot.feedId = feed.ID;
+  snapshot.identity = {feed.ID, feed.Link};
   DownloadRequest& request = snapshot.request;
   request.url = feed.Link;
   request.auth = feed.Auth;
@@ -74,7 +81,7 @@ std::optional<FeedSnapshot> TakeSnapshot(SharedModel& model, int groupIndex, int
 // The feed at these indices, if it is still the one the refresh started with: the user may have
 // deleted or moved feeds while the download ran.
 Feed* FindFeed(SharedModel& model, int groupIndex, int feedIndex,
-               std::optional<unsigned> expectedId) {
+               const std::optional<FeedIdentity>& expected) {
   GroupList& groups = model.settings.groups;
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
     return nullptr;
@@ -85,7 +92,7 @@ Feed* FindFeed(SharedModel& model, int groupIndex, int feedIndex,
     return nullptr;
   }
   Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
-  if (expectedId && feed.ID != *expectedId) {
+  if (expected && (feed.ID != expected->id || feed.Link != expected->link)) {
     return nullptr;
   }
   return &feed;
@@ -217,12 +224,12 @@ void KeepUnreadableStoreFile(const std::filesystem::path& path) {
 }
 
 int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
-                 const CFeedContent& fetched, std::optional<unsigned> expectedId) {
+                 const CFeedContent& fetched, const std::optional<FeedIdentity>& expected) {
   int added = 0;
   bool showOpenFeedAgain = false;
   {
     const auto lock = model.Lock();
-    Feed* feed = FindFeed(model, groupIndex, feedIndex, expectedId);
+    Feed* feed = FindFeed(model, groupIndex, feedIndex, expected);
     if (feed == nullptr) {
       return 0;
     }
@@ -304,7 +311,7 @@ int RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInde
       {
         // Kept before parsing, so a document that then fails is not fetched again unchanged.
         const auto lock = model.Lock();
-        if (Feed* feed = FindFeed(model, groupIndex, feedIndex, snapshot->feedId)) {
+        if (Feed* feed = FindFeed(model, groupIndex, feedIndex, snapshot->identity)) {
           feed->LastCheck = download.lastCheck;
           feed->eTag = download.etag;
           stillThere = true;
@@ -319,7 +326,7 @@ int RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInde
       } else if (!ReadDocument(document, fetched, model.GetLog())) {
         result = kRefreshUnreadable;
       } else {
-        result = MergeChecked(model, hooks, groupIndex, feedIndex, fetched, snapshot->feedId);
+        result = MergeChecked(model, hooks, groupIndex, feedIndex, fetched, snapshot->identity);
         if (!hooks.IsHiddenInTray()) {
           hooks.RedrawFeedLabel(groupIndex, feedIndex);
         }
