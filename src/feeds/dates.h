@@ -42,7 +42,8 @@ inline constexpr const char* kPullTimeFormat = "%Y-%m-%d %H:%M";
 
 // Current local time, to the second.
 DateTime Now();
-// Supports %Y %m %d %H %M %S (zero-padded); a null value gives "", an invalid one "Invalid DateTime".
+// Supports %Y %m %d %H %M %S (zero-padded); a null value gives "", an invalid one "Invalid
+// DateTime".
 std::string FormatDate(const DateTime& value, std::string_view format);
 // Turns a feed's date text into a shape ParseDate accepts; zones are dropped, never applied.
 std::string NormaliseDate(std::string_view text);

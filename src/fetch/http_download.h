@@ -12,7 +12,7 @@ struct DownloadRequest {
   int auth = 0;  // 1: answer a 401 with user and password
   std::string user;
   std::string password;
-  int proxyMode = 0;  // 0 the system's proxy configuration, 1 none, 2 proxyAddress
+  int proxyMode = 0;         // 0 the system's proxy configuration, 1 none, 2 proxyAddress
   std::string proxyAddress;  // "host:port"
   std::string proxyUser;
   std::string proxyPassword;

@@ -9,7 +9,8 @@
 namespace quillhaven::test {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillhaven-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "quillhaven-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot create a temporary folder");
   }
