@@ -514,6 +514,12 @@ int SelectedLanguageIndex(const std::vector<LanguageChoice>& choices, const Text
   return 0;
 }
 
+bool IsGermanLanguageId(unsigned languageId) {
+  constexpr unsigned kPrimaryLanguageMask = 0x3ff;
+  constexpr unsigned kGerman = 0x07;
+  return (languageId & kPrimaryLanguageMask) == kGerman;
+}
+
 StartupLanguage ChooseStartupLanguage(TextService& texts,
                                       const std::filesystem::path& programFolder,
                                       std::string_view storedChoice, unsigned userLanguageId,
@@ -540,7 +546,9 @@ StartupLanguage ChooseStartupLanguage(TextService& texts,
         }
       }
     }
-    if (!loaded) {
+    // The built-in texts are German: a German user whom no file serves keeps them rather than
+    // falling back to English.
+    if (!loaded && !IsGermanLanguageId(userLanguageId)) {
       texts.LoadLanguage(LanguageFolder(programFolder) / kDefaultLanguageFileName);
     }
   } catch (...) {

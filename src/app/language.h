@@ -157,6 +157,9 @@ std::vector<LanguageChoice> ListLanguages(const std::filesystem::path& programFo
 // The entry to select first: the one named like the active language, else 0; -1 for no entries.
 int SelectedLanguageIndex(const std::vector<LanguageChoice>& choices, const TextService& texts);
 
+// Whether a Windows language identifier names German (any country).
+bool IsGermanLanguageId(unsigned languageId);
+
 // What start-up chose.
 struct StartupLanguage {
   std::filesystem::path path;  // empty: no language file, the texts are German
@@ -164,7 +167,8 @@ struct StartupLanguage {
 };
 
 // Chooses and loads the language at start-up: the stored choice (a file name), else the first
-// valid file serving the user's language, else "en-en.lng". A failure is logged; start-up goes on.
+// valid file serving the user's language, else "en-en.lng" unless the user speaks German, who keeps
+// the built-in German texts. A failure is logged; start-up goes on.
 StartupLanguage ChooseStartupLanguage(TextService& texts,
                                       const std::filesystem::path& programFolder,
                                       std::string_view storedChoice, unsigned userLanguageId,

@@ -562,6 +562,22 @@ TEST(LanguageSwitch, StartupTriesStoredChoiceThenUserLanguageThenEnglish) {
   EXPECT_FALSE(std::filesystem::exists(log.Path()));
 }
 
+TEST(LanguageSwitch, AGermanUserWhomNoFileServesKeepsTheGermanTexts) {
+  TempFolder program;
+  std::filesystem::create_directories(program.Path() / "languages");
+  std::filesystem::copy_file(ProgramFixture() / "languages" / "en-en.lng",
+                             program.Path() / "languages" / "en-en.lng");
+  const Log log(program.Path());
+  for (const unsigned german : {0x0407u, 0x0807u, 0x0c07u}) {
+    TextService texts;
+    EXPECT_TRUE(ChooseStartupLanguage(texts, program.Path(), "", german, log).path.empty());
+    EXPECT_EQ(texts.Text(kTextMsgOpmlImportFailed), "Fehler beim Importieren der OPML Datei.");
+  }
+  TextService english;
+  EXPECT_EQ(ChooseStartupLanguage(english, program.Path(), "", 0x0409, log).path.filename(),
+            "en-en.lng");
+}
+
 TEST(LanguageSwitch, StartupWithoutLanguageFilesRunsInGerman) {
   TempFolder program;
   const Log log(program.Path());
