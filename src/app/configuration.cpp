@@ -14,48 +14,6 @@ namespace quillhaven {
 namespace {
 
 // How many ".unreadable" copies may pile up beside the configuration file.
-constexpr int kMaxUnreadableCopies = 100;
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-// Keeps the bytes of a configuration file that exists but does not load beside it, under a name
-// no earlier copy uses, so the save that follows a failed load cannot destroy the only copy.
-void KeepUnreadableCopy(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    return;
-  }
-  const std::optional<std::string> original = ReadBytes(path);
-  if (!original) {
-    return;
-  }
-  for (int number = 0; number < kMaxUnreadableCopies; ++number) {
-    std::filesystem::path copy = path;
-    copy += kUnreadableSuffix;
-    if (number > 0) {
-      copy += "." + std::to_string(number);
-    }
-    if (std::filesystem::exists(copy, error) || error) {
-      // The same bytes kept at an earlier start need no second copy.
-      if (ReadBytes(copy) == original) {
-        return;
-      }
-      continue;
-    }
-    WriteFileAtomically(copy, *original);
-    return;
-  }
-}
 
 std::string ReadProtected(const std::string& stored, const ConfigurationContext& context) {
   return context.protector != nullptr ? context.protector->Unprotect(stored) : stored;
@@ -213,7 +171,7 @@ void ReadSetting(Settings& settings, const SettingEntry& entry, const XmlNode& e
       break;
     case SettingKind::SoundPath: {
       std::error_code error;
-      if (!value->empty() && std::filesystem::exists(*value, error)) {
+      if (!value->empty() && std::filesystem::is_regular_file(*value, error)) {
         settings.*entry.text = *value;
       }
       break;

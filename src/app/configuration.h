@@ -6,6 +6,7 @@
 
 #include "app/password_protector.h"
 #include "app/settings.h"
+#include "feeds/atomic_file.h"
 #include "feeds/dates.h"
 
 namespace quillhaven {
@@ -74,8 +75,6 @@ inline constexpr auto kFeedAttributes = [] {
 }();
 
 inline constexpr std::string_view kDocumentElement = "Quillhaven";
-// Suffix of the copy kept of a configuration file that exists but does not load.
-inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
 
 // Reads the file: appends its groups, sets the settings found, fills and prunes the browser
 // history, and upgrades an older file (then saves it once). A file that cannot be read changes

@@ -1,5 +1,6 @@
 #include "app/refresh_worker.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/text_format.h"
@@ -34,6 +35,8 @@ bool RefreshWorker::Request(const RefreshRequest& request) {
   if (!m_running.compare_exchange_strong(expected, true)) {
     return false;
   }
+  // Cleared here rather than in the new thread, so a stop that comes while it starts holds.
+  m_abort = false;
   const std::lock_guard lock(m_threadMutex);
   // The previous worker has cleared the flag and is ending; collect it before starting anew.
   if (m_thread.joinable()) {
@@ -57,7 +60,6 @@ void RefreshWorker::Run(RefreshRequest request) {
     totalFeeds = m_model.settings.groups.TotalFeedCount;
   }
   if (totalFeeds >= 1) {
-    m_abort = false;
     if (request.allGroups || request.wholeGroup) {
       RunMany(request);
     } else {
@@ -224,7 +226,10 @@ void Scheduler::Run() {
     if (totalFeeds > 0 && m_connectivity.IsOnline()) {
       m_worker.Request(RefreshRequest::AllGroups(true));
     }
-    m_wake.wait_for(lock, m_minute * std::max(minutes, 1), [this] { return m_stopping; });
+    // Capped at about two years: a larger interval would overflow the clock and never sleep.
+    constexpr int kLongestInterval = 1'000'000;
+    m_wake.wait_for(lock, m_minute * std::clamp(minutes, 1, kLongestInterval),
+                    [this] { return m_stopping; });
   }
 }
 

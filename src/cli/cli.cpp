@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -89,6 +91,33 @@ class ConsoleHooks : public UiHooks {
   std::vector<std::string> m_announced;
 };
 
+// The language the user chose in the desktop program, kept in its settings file
+// (~/.config/Tovrik Software Solutions/Quillhaven.conf, key "Language" of [General]); "" if none.
+std::string StoredLanguageChoice() {
+  std::filesystem::path folder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
+    folder = config;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    folder = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  std::ifstream in(folder / "Tovrik Software Solutions" / "Quillhaven.conf");
+  std::string line;
+  bool inGeneral = false;
+  for (int count = 0; count < 10000 && std::getline(in, line); ++count) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (!line.empty() && line.front() == '[') {
+      inGeneral = line == "[General]";
+    } else if (inGeneral && line.rfind("Language=", 0) == 0) {
+      return line.substr(9);
+    }
+  }
+  return {};
+}
+
 struct Arguments {
   std::optional<std::filesystem::path> dataDir;
   std::string command;
@@ -172,7 +201,8 @@ class Session {
     if (key) {
       m_protector.emplace(*key);
     }
-    ChooseStartupLanguage(m_texts, m_folders.program, "", UserLanguageId(), m_model.GetLog());
+    ChooseStartupLanguage(m_texts, m_folders.program, StoredLanguageChoice(), UserLanguageId(),
+                          m_model.GetLog());
     SetDefaults(m_model.settings, m_folders.program);
     const std::filesystem::path path = ConfigPath();
     std::error_code error;
@@ -186,13 +216,20 @@ class Session {
     return kExitOk;
   }
 
+  // Without the key the passwords could only be written in clear text, and the stored ones could
+  // not be read: commands that change anything refuse before they start.
+  int CheckCanSave() {
+    if (m_protector) {
+      return kExitOk;
+    }
+    m_err << "quillhaven-cli: the password key " << PasswordProtector::DefaultKeyFilePath().string()
+          << " cannot be used; nothing was changed.\n";
+    return kExitUnreadable;
+  }
+
   int Save() {
-    if (!m_protector) {
-      // Without the key the passwords could only be written in clear text.
-      m_err << "quillhaven-cli: the password key "
-            << PasswordProtector::DefaultKeyFilePath().string()
-            << " cannot be used; the configuration was not saved.\n";
-      return kExitUnreadable;
+    if (const int check = CheckCanSave(); check != kExitOk) {
+      return check;
     }
     if (!SaveConfiguration(m_model.settings, ConfigPath(), Context())) {
       m_err << "quillhaven-cli: cannot write " << ConfigPath().string() << "\n";
@@ -218,6 +255,9 @@ class Session {
   }
 
   int Refresh(const std::vector<std::string>& keys) {
+    if (const int check = CheckCanSave(); check != kExitOk) {
+      return check;
+    }
     RefreshRequest request = RefreshRequest::AllGroups(false);
     int feeds = m_model.settings.groups.TotalFeedCount;
     if (!keys.empty()) {
@@ -266,7 +306,16 @@ class Session {
       return NoSuch("feed", keys[1]);
     }
     CFeedContent record;
-    m_model.Store().LoadItems(g, static_cast<std::size_t>(*feed), record);
+    const Feed& chosen = g.Feeds[static_cast<std::size_t>(*feed)];
+    const auto path = m_model.Store().StorePath(chosen);
+    std::error_code error;
+    if (m_model.Store().LoadItems(g, static_cast<std::size_t>(*feed), record) == 0 &&
+        (!path || std::filesystem::exists(*path, error))) {
+      // A feed without a store file has no items yet; one whose file does not load is an error.
+      m_err << "quillhaven-cli: cannot read the items of '" << chosen.Title << "' ("
+            << (path ? path->string() : chosen.FileName) << ")\n";
+      return kExitUnreadable;
+    }
     for (const FeedItem& item : record.items) {
       if (item.Active == 1) {
         m_out << (item.Readed == 1 ? "  " : "* ") << item.pubDate << "  (" << item.RealPullTime
@@ -279,6 +328,9 @@ class Session {
   int Import(const std::vector<std::string>& args) {
     if (args.size() != 1) {
       return Usage("import-opml needs one FILE");
+    }
+    if (const int check = CheckCanSave(); check != kExitOk) {
+      return check;
     }
     const std::filesystem::path file = args[0];
     const bool interactive = isatty(STDIN_FILENO) == 1;

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -16,6 +19,19 @@ namespace quillhaven {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr int kMaxUnreadableCopies = 100;
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  return bytes;
+}
 
 // A name no other writer in this or another process picks: process id, a counter and randomness.
 std::string UniqueSuffix() {
@@ -101,6 +117,33 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   }
   SyncFolder(target.parent_path());
   return true;
+}
+
+void KeepUnreadableCopy(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return;
+  }
+  const std::optional<std::string> original = ReadBytes(path);
+  if (!original) {
+    return;
+  }
+  for (int number = 0; number < kMaxUnreadableCopies; ++number) {
+    std::filesystem::path copy = path;
+    copy += kUnreadableSuffix;
+    if (number > 0) {
+      copy += "." + std::to_string(number);
+    }
+    if (std::filesystem::exists(copy, error) || error) {
+      // The same bytes kept at an earlier start need no second copy.
+      if (ReadBytes(copy) == original) {
+        return;
+      }
+      continue;
+    }
+    WriteFileAtomically(copy, *original);
+    return;
+  }
 }
 
 }  // namespace quillhaven

@@ -10,4 +10,12 @@ namespace quillhaven {
 // Returns false (and leaves the target untouched) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Suffix of the copy kept of a file that exists but does not load.
+inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
+
+// Keeps the bytes of a file that exists but does not load beside it ("<name>.unreadable", then
+// ".unreadable.1" ...), never over an earlier copy and never twice for the same bytes, so that the
+// save that follows a failed load cannot destroy the only copy.
+void KeepUnreadableCopy(const std::filesystem::path& path);
+
 }  // namespace quillhaven

@@ -26,22 +26,30 @@ bool HasFileName(const CFeedGroup& group, const std::string& fileName) {
 // failure leaves a stray file behind, which is harmless. Only a plain file name inside the data
 // folder is ever deleted, whatever the configuration file said.
 void DeleteStoreFile(const std::filesystem::path& dataFolder, const std::string& fileName) {
-  const std::filesystem::path name(fileName);
-  if (fileName.empty() || name != name.filename() || name == "." || name == "..") {
+  const std::optional<std::filesystem::path> path = StoreFilePath(dataFolder, fileName);
+  if (!path) {
     return;
   }
-  const std::filesystem::path path = dataFolder / name;
   std::error_code error;
-  if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(*path, error))) {
     return;
   }
-  std::filesystem::remove(path, error);
+  std::filesystem::remove(*path, error);
 }
 
 }  // namespace
 
 std::string StoreFileName(int groupId, unsigned feedId) {
   return std::to_string(groupId) + std::to_string(feedId) + ".rss";
+}
+
+std::optional<std::filesystem::path> StoreFilePath(const std::filesystem::path& dataFolder,
+                                                   const std::string& fileName) {
+  const std::filesystem::path name(fileName);
+  if (fileName.empty() || name != name.filename() || name == "." || name == "..") {
+    return std::nullopt;
+  }
+  return dataFolder / name;
 }
 
 std::unique_ptr<CFeedGroup> CFeedGroup::CreateGroup(const std::string& name, int groupId,

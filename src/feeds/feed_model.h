@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class CFeedGroup {
 
 // "%d%d.rss" of group ID then feed ID, without separator.
 std::string StoreFileName(int groupId, unsigned feedId);
+// The store file's path in the data folder, only for a plain file name: a configuration that
+// names "../x" or "/x" must never make the program read, replace or delete files elsewhere.
+std::optional<std::filesystem::path> StoreFilePath(const std::filesystem::path& dataFolder,
+                                                   const std::string& fileName);
 
 // The ordered group list with the total feed count. A group is never removed while the program
 // runs: indices stay valid, deleted groups stay as empty slots.

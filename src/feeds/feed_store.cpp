@@ -567,11 +567,13 @@ int WriteStoreFile(const std::filesystem::path& path, const CFeedContent& record
 
 int FeedStore::LoadItems(const CFeedGroup& group, std::size_t feedIndex,
                          CFeedContent& record) const {
-  if (feedIndex >= group.Feeds.size()) {
+  const std::optional<std::filesystem::path> path =
+      feedIndex < group.Feeds.size() ? StorePath(group.Feeds[feedIndex]) : std::nullopt;
+  if (!path) {
     record.Clear();
     return 0;
   }
-  return ReadStoreFile(m_dataFolder / group.Feeds[feedIndex].FileName, record, m_log);
+  return ReadStoreFile(*path, record, m_log);
 }
 
 int FeedStore::SaveItems(const CFeedGroup& group, const CFeedContent& record, int groupIndex,
@@ -583,7 +585,12 @@ int FeedStore::SaveItems(const CFeedGroup& group, const CFeedContent& record, in
     m_busy.WaitWhileNames(groupIndex, feedIndex);
   }
   const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
-  return WriteStoreFile(m_dataFolder / feed.FileName, record, feed.Title, m_log);
+  const std::optional<std::filesystem::path> path = StorePath(feed);
+  return path ? WriteStoreFile(*path, record, feed.Title, m_log) : 0;
+}
+
+std::optional<std::filesystem::path> FeedStore::StorePath(const Feed& feed) const {
+  return StoreFilePath(m_dataFolder, feed.FileName);
 }
 
 }  // namespace quillhaven

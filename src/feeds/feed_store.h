@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -55,6 +56,8 @@ class FeedStore {
   int SaveItems(const CFeedGroup& group, const CFeedContent& record, int groupIndex, int feedIndex,
                 bool wait) const;
 
+  // The feed's store file; nothing for a file name that is not a plain name.
+  std::optional<std::filesystem::path> StorePath(const Feed& feed) const;
   const std::filesystem::path& DataFolder() const { return m_dataFolder; }
   const Log& GetLog() const { return m_log; }
 

@@ -25,7 +25,9 @@ int ApplyRetention(CFeedContent& record, const RetentionRules& rules, unsigned& 
 
 // Applies the rules to every feed of every live group: the open feed in memory, every other feed
 // loaded from and, when changed, saved back to its store file (waiting on the busy marker).
-// `rebuildTree` runs at the end so the windows can show the new counts.
+// `rebuildTree` runs at the end so the windows can show the new counts. The caller holds the model
+// lock throughout: a refresh merge, which sets the busy marker only under that lock, cannot then
+// be working on any feed, so the saves' wait on the marker returns at once.
 void CleanAllNow(GroupList& groups, OpenFeed& openFeed, const RetentionRules& rules,
                  const FeedStore& store, const std::function<void()>& rebuildTree);
 

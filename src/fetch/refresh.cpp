@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "feeds/atomic_file.h"
 #include "feeds/new_id.h"
 #include "feeds/retention.h"
 #include "feeds/xml_document.h"
@@ -141,13 +142,7 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const std::filesystem::path& p
     if (result.errorLine <= 0) {
       return LoadOutcome::NotLoaded;
     }
-    if (result.errorLine < 2) {
-      return LoadOutcome::Unrepairable;
-    }
-    if (pass == kMaxLoads) {
-      break;
-    }
-    if (!DropLine(path, static_cast<std::size_t>(result.errorLine - 2))) {
+    if (result.errorLine < 2 || !DropLine(path, static_cast<std::size_t>(result.errorLine - 2))) {
       return LoadOutcome::Unrepairable;
     }
   }
@@ -210,18 +205,17 @@ class KnownItems {
   std::unordered_map<std::string, std::vector<std::string>> m_titlesByDescription;
 };
 
-// A store file that exists but does not load would be replaced by the merge's save; it is kept
-// beside it first, so a damaged file never silently costs the user its read and deleted marks.
-void KeepUnreadableStoreFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error) ||
-      std::filesystem::file_size(path, error) == 0) {
-    return;
-  }
-  std::filesystem::path copy = path;
-  copy += ".unreadable";
-  std::filesystem::rename(path, copy, error);
-}
+// Clears the busy marker when the merge ends, also through an exception.
+class BusyGuard {
+ public:
+  explicit BusyGuard(BusyMarker& marker) : m_marker(marker) {}
+  ~BusyGuard() { m_marker.Clear(); }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  BusyMarker& m_marker;
+};
 
 int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
                  const CFeedContent& fetched, const std::optional<FeedIdentity>& expected) {
@@ -235,14 +229,18 @@ int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInd
     }
     const CFeedGroup& group = model.settings.groups[static_cast<std::size_t>(groupIndex)];
     const bool intoOpenFeed = model.openFeed.Is(groupIndex, feedIndex);
-    // Marked before the store file is read, so a save of this feed cannot slip in between.
+    // Marked before the store file is read, so a save of this feed cannot slip in between; cleared
+    // on every way out, or saves of this feed would wait for ever.
     model.Busy().Set(groupIndex, feedIndex);
+    const BusyGuard busy(model.Busy());
     CFeedContent loaded;
     CFeedContent& target = intoOpenFeed ? model.openFeed.content : loaded;
     if (!intoOpenFeed &&
         model.Store().LoadItems(group, static_cast<std::size_t>(feedIndex), loaded) == 0) {
-      KeepUnreadableStoreFile(model.Store().DataFolder() /
-                              group.Feeds[static_cast<std::size_t>(feedIndex)].FileName);
+      // The save below would replace a damaged store file: its read and deleted marks are kept.
+      if (const auto path = model.Store().StorePath(*feed)) {
+        KeepUnreadableCopy(*path);
+      }
     }
 
     KnownItems known(target);
@@ -278,7 +276,6 @@ int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInd
         model.Store().SaveItems(group, target, groupIndex, feedIndex, false);
       }
     }
-    model.Busy().Clear();
   }
   if (showOpenFeedAgain) {
     hooks.ShowOpenFeedAgain();

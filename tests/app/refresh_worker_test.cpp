@@ -3,6 +3,7 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,7 +175,13 @@ TEST_F(RefreshWorkerTest, ARequestWhileAWorkerRunsIsDropped) {
 }
 
 TEST_F(RefreshWorkerTest, TwoRequestsAtTheSameInstantStartOneWorker) {
-  AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
+  std::atomic<bool> release{false};
+  AddFeed("News", "Technik", "a", 200, "");
+  // The refresh lasts until both requests were made, so the second can only meet a running one.
+  m_server.Handle("/a", [&](const httplib::Request&, httplib::Response& response) {
+    Eventually([&] { return release.load(); });
+    response.set_content(FeedWithItems(1, "a"), "text/xml");
+  });
   for (int round = 0; round < 20; ++round) {
     std::atomic<int> accepted{0};
     std::barrier start(2);
@@ -184,9 +191,11 @@ TEST_F(RefreshWorkerTest, TwoRequestsAtTheSameInstantStartOneWorker) {
         ++accepted;
       }
     };
+    release = false;
     std::thread first(requester), second(requester);
     first.join();
     second.join();
+    release = true;
     m_worker.WaitUntilIdle();
     EXPECT_EQ(accepted.load(), 1);
   }
@@ -243,6 +252,20 @@ TEST_F(SchedulerTest, RequestsAtStartAndAgainEachIntervalWhileOnline) {
   std::this_thread::sleep_for(milliseconds(100));
   scheduler.Stop();
   EXPECT_EQ(m_server.RequestsFor("/a").size(), seen);
+}
+
+TEST_F(SchedulerTest, AHugeIntervalSleepsInsteadOfOverflowingTheClock) {
+  AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
+  Connectivity online;
+  m_model.settings.ScheduleMinutes = std::numeric_limits<int>::max();
+  Scheduler scheduler(m_model, m_worker, online);
+
+  scheduler.Start();
+  ASSERT_TRUE(Eventually([&] { return m_server.RequestsFor("/a").size() == 1; }));
+  std::this_thread::sleep_for(milliseconds(200));
+  scheduler.Stop();
+  m_worker.WaitUntilIdle();
+  EXPECT_EQ(m_server.RequestsFor("/a").size(), 1u);
 }
 
 TEST_F(SchedulerTest, StoppingMidRefreshEndsItBeforeTheNextFeedWithoutSummary) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,10 @@ struct CliRun {
 class CliTest : public ::testing::Test {
  protected:
   CliRun Cli(const std::string& arguments, const std::string& input = "") {
-    const std::string command = "LANG=C.UTF-8 QUILLHAVEN_KEY_FILE='" + (m_home / "key").string() +
-                                "' '" QH_CLI_PATH "' --data-dir '" + Data().string() + "' " +
-                                arguments + " 2>&1" +
+    const std::string command = "LANG=" + m_locale + " XDG_CONFIG_HOME='" +
+                                (m_home / "config").string() + "' QUILLHAVEN_KEY_FILE='" +
+                                (m_home / "key").string() + "' '" QH_CLI_PATH "' --data-dir '" +
+                                Data().string() + "' " + arguments + " 2>&1" +
                                 (input.empty() ? " </dev/null" : " <<'EOF'\n" + input + "\nEOF");
     CliRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -56,6 +58,7 @@ class CliTest : public ::testing::Test {
 
   test::TempFolder m_home;
   test::LoopbackServer m_server;
+  std::string m_locale = "C.UTF-8";
 };
 
 TEST_F(CliTest, ImportsRefreshesListsAndExports) {
@@ -125,6 +128,62 @@ TEST_F(CliTest, RefusesBadArgumentsAndUnreadableFiles) {
   const CliRun damaged = Cli("list");
   EXPECT_EQ(damaged.status, 3) << damaged.output;
   EXPECT_EQ(test::ReadFile(Data() / "Quillhaven.config.unreadable"), "<Quillhaven><GroupList>");
+}
+
+TEST_F(CliTest, SpeaksTheLanguageTheUserChose) {
+  ServeFeed("/feed.xml", 1);
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml><head><title>Technik</title></head><body><outline text=\"Heise\" "
+                  "xmlUrl=\"" +
+                      m_server.Url("/feed.xml") + "\"/></body></opml>");
+  m_locale = "de_DE.UTF-8";
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+
+  EXPECT_NE(Cli("refresh").output.find("1 von 1 RSS Feeds"), std::string::npos)
+      << "no German file ships, so a German user keeps the built-in texts";
+
+  std::filesystem::create_directories(m_home / "config" / "Tovrik Software Solutions");
+  test::WriteFile(m_home / "config" / "Tovrik Software Solutions" / "Quillhaven.conf",
+                  "[General]\nLanguage=en-en.lng\n");
+  EXPECT_NE(Cli("refresh").output.find("1 of 1 RSS feeds"), std::string::npos);
+}
+
+TEST_F(CliTest, ChangesNothingItCannotSaveOrRead) {
+  ServeFeed("/feed.xml", 2);
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml><head><title>Technik</title></head><body><outline text=\"Heise\" "
+                  "xmlUrl=\"" +
+                      m_server.Url("/feed.xml") + "\"/></body></opml>");
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+  ASSERT_EQ(Cli("refresh").status, 0);
+  const auto storeFiles = [this] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(Data())) {
+      if (entry.path().extension() == ".rss") {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  };
+  ASSERT_EQ(storeFiles().size(), 1u);
+
+  // A damaged store file is reported, not shown as a feed without items.
+  const auto store = storeFiles().front();
+  const std::string good = test::ReadFile(store);
+  test::WriteFile(store, good.substr(0, good.size() / 2));
+  EXPECT_EQ(Cli("items 0 0").status, 3);
+  test::WriteFile(store, good);
+
+  // A key file others can read is not trusted: nothing is fetched or written.
+  std::filesystem::permissions(m_home / "key", std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  const auto requests = m_server.Requests().size();
+  const CliRun refused = Cli("refresh");
+  EXPECT_EQ(refused.status, 3) << refused.output;
+  EXPECT_EQ(m_server.Requests().size(), requests);
+  EXPECT_EQ(test::ReadFile(store), good);
 }
 
 TEST_F(CliTest, RefusesWhileAnotherQuillhavenWorksOnTheDataFolder) {

@@ -408,6 +408,24 @@ TEST_F(FeedStoreTest, LoadAndSaveUseTheFeedsFileAndTitle) {
   EXPECT_EQ(store.SaveItems(group, written, 0, -1, false), 0);
 }
 
+TEST_F(FeedStoreTest, AFileNameThatIsNoPlainNameNeverReachesOutsideTheDataFolder) {
+  const std::filesystem::path data = m_folder / "data";
+  std::filesystem::create_directories(data / "sub");
+  WriteFile(m_folder / "victim.rss", "precious");
+  BusyMarker busy;
+  const FeedStore store(data, m_log, busy);
+  for (const char* name : {"../victim.rss", "sub/../../victim.rss", "/etc/hostname", "", ".."}) {
+    SCOPED_TRACE(name);
+    CFeedGroup group;
+    group.Feeds.resize(1);
+    group.Feeds[0].FileName = name;
+    CFeedContent read;
+    EXPECT_EQ(store.LoadItems(group, 0, read), 0);
+    EXPECT_EQ(store.SaveItems(group, GoldenRecord(), 0, 0, false), 0);
+  }
+  EXPECT_EQ(ReadFile(m_folder / "victim.rss"), "precious");
+}
+
 TEST(ParseLeadingDecimal, ReadsLeadingDigitsWithOptionalSign) {
   struct Case {
     const char* text;
