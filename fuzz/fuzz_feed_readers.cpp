@@ -1,0 +1,41 @@
+// The three feed readers on any document, and the store file written from what the RSS reader
+// took: a feed that reads must survive being stored and read back with every item.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "feeds/feed_store.h"
+#include "feeds/xml_document.h"
+#include "fetch/feed_readers.h"
+#include "fuzz_support.h"
+
+using namespace quillhaven;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  XmlDocument document;
+  if (!document.LoadMemory(fuzz::AsText(data, size))) {
+    return 0;
+  }
+  fuzz::ClearScratchFolder();
+  const Log log(fuzz::ScratchFolder());
+
+  CFeedContent rss;
+  CFeedContent rdf;
+  CFeedContent atom;
+  ReadRss(document, rss, log);
+  ReadRdf(document, rdf, log);
+  ReadAtom(document, atom, log);
+
+  const auto store = fuzz::ScratchFolder() / "feed.rss";
+  if (WriteStoreFile(store, rss, "Fuzz", log) != 1) {
+    std::fprintf(stderr, "the store file of %zu items was not written\n", rss.ItemCount());
+    std::abort();
+  }
+  CFeedContent back;
+  if (ReadStoreFile(store, back, log) != 1 || back.ItemCount() != rss.ItemCount()) {
+    std::fprintf(stderr, "%zu items stored, %zu read back\n", rss.ItemCount(), back.ItemCount());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace quillhaven::fuzz {
+
+// One scratch folder per fuzzing process, made on first use (in /dev/shm when there is one, so
+// that the files written for every input stay in memory) and removed when the process exits.
+const std::filesystem::path& ScratchFolder();
+
+// Removes everything inside the scratch folder: files an input left behind must not steer the
+// next one.
+void ClearScratchFolder();
+
+// Writes the bytes to the file, replacing it; aborts when it cannot, since every later check would
+// test nothing.
+void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace quillhaven::fuzz
