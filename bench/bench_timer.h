@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace quillhaven::bench {
 
@@ -20,5 +24,30 @@ double MedianMilliseconds(int runs, Function&& function) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
+
+// A fresh folder under /tmp for one benchmark run, removed at its end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = "/tmp/quillhaven-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+      m_path = pattern;
+    }
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) {
+      std::filesystem::remove_all(m_path, ignored);
+    }
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  explicit operator bool() const { return !m_path.empty(); }
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
 
 }  // namespace quillhaven::bench

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include <httplib.h>
-#include <stdlib.h>
+
+#include "bench_server.h"
+#include "bench_timer.h"
 
 namespace {
 
@@ -40,21 +42,18 @@ double TimedRun(const std::string& command) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/quillhaven-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  const quillhaven::bench::ScratchFolder scratch;
+  if (!scratch) {
     return 1;
   }
-  const std::filesystem::path folder(pattern);
+  const std::filesystem::path& folder = scratch.Path();
 
   httplib::Server server;
   server.Get(R"(/feed/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content(FeedDocument(std::stoi(request.matches[1])), "application/rss+xml");
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&server] { server.listen_after_bind(); });
-  for (int wait = 0; wait < 500 && !server.is_running(); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const quillhaven::bench::LoopbackServer serving(server);
+  const int port = serving.Port();
 
   {
     std::ofstream opml(folder / "feeds.opml");
@@ -74,8 +73,5 @@ int main() {
       "quillhaven-cli refresh of %d loopback feeds of %d items: first %.2f s, unchanged %.2f s\n",
       kFeeds, kItems, first, second);
 
-  server.stop();
-  serving.join();
-  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include <stdlib.h>
 
 #include "app/configuration.h"
 #include "app/folders.h"
@@ -13,11 +12,11 @@
 using namespace quillhaven;
 
 int main() {
-  char pattern[] = "/tmp/quillhaven-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  const bench::ScratchFolder scratch;
+  if (!scratch) {
     return 1;
   }
-  const std::filesystem::path folder(pattern);
+  const std::filesystem::path& folder = scratch.Path();
   const auto key = PasswordProtector::LoadOrCreateKeyFile(folder / "bench.key");
   if (!key) {
     return 1;
@@ -53,6 +52,5 @@ int main() {
     feeds = loaded.groups.TotalFeedCount;
   });
   std::printf("configuration of %d feeds: save %.2f ms, load %.2f ms\n", feeds, save, load);
-  std::filesystem::remove_all(folder);
   return feeds == 500 ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 #include <thread>
 
 #include <httplib.h>
-#include <stdlib.h>
+
+#include "bench_server.h"
 
 #include "app/shared_model.h"
 #include "app/ui_hooks.h"
@@ -83,22 +84,19 @@ void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/quillhaven-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  const bench::ScratchFolder scratch;
+  if (!scratch) {
     return 1;
   }
-  const std::filesystem::path folder(pattern);
+  const std::filesystem::path& folder = scratch.Path();
 
   httplib::Server server;
   server.Get(R"(/feed/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content(FeedDocument(std::stoi(request.matches[1]), kItemsPerFeed),
                          "application/rss+xml");
   });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&server] { server.listen_after_bind(); });
-  for (int wait = 0; wait < 500 && !server.is_running(); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const bench::LoopbackServer serving(server);
+  const int port = serving.Port();
 
   {
     SharedModel model(Folders{{}, folder, folder / "Cache"});
@@ -134,8 +132,5 @@ int main() {
                 ms);
   }
 
-  server.stop();
-  serving.join();
-  std::filesystem::remove_all(folder);
   return 0;
 }

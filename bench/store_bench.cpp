@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <libxml/parser.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "app/log.h"
@@ -75,14 +74,13 @@ void Measure(const std::filesystem::path& folder, int itemCount) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/quillhaven-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  const bench::ScratchFolder scratch;
+  if (!scratch) {
     return 1;
   }
-  const std::filesystem::path folder(pattern);
+  const std::filesystem::path& folder = scratch.Path();
   for (int count : {1000, 10000}) {
     Measure(folder, count);
   }
-  std::filesystem::remove_all(folder);
   return 0;
 }
