@@ -16,14 +16,6 @@ using namespace quillhaven;
 
 namespace {
 
-std::size_t CountFeeds(const GroupList& groups) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    count += groups[i].FeedCount();
-  }
-  return count;
-}
-
 std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -55,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (second.groups.size() != first.groups.size() ||
-      CountFeeds(second.groups) != CountFeeds(first.groups)) {
+      fuzz::CountFeeds(second.groups) != fuzz::CountFeeds(first.groups)) {
     std::fprintf(stderr, "%zu groups and %zu feeds loaded, %zu and %zu after saving\n",
-                 first.groups.size(), CountFeeds(first.groups), second.groups.size(),
-                 CountFeeds(second.groups));
+                 first.groups.size(), fuzz::CountFeeds(first.groups), second.groups.size(),
+                 fuzz::CountFeeds(second.groups));
     std::abort();
   }
   // A second save must write the same file: anything else drifts a little at every start.

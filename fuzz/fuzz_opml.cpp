@@ -12,18 +12,6 @@
 
 using namespace quillhaven;
 
-namespace {
-
-std::size_t CountFeeds(const GroupList& groups) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    count += groups[i].FeedCount();
-  }
-  return count;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto path = fuzz::ScratchFolder() / "input.opml";
   fuzz::WriteBytes(path, data, size);
@@ -42,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   GroupList again;
   ImportOpml(exported, again, askName);
-  if (again.size() != list.size() || CountFeeds(again) != CountFeeds(list)) {
+  if (again.size() != list.size() || fuzz::CountFeeds(again) != fuzz::CountFeeds(list)) {
     std::fprintf(stderr, "%zu groups and %zu feeds imported, %zu and %zu from the export\n",
-                 list.size(), CountFeeds(list), again.size(), CountFeeds(again));
+                 list.size(), fuzz::CountFeeds(list), again.size(), fuzz::CountFeeds(again));
     std::abort();
   }
   return 0;

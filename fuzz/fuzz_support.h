@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "feeds/feed_model.h"
+
 namespace quillhaven::fuzz {
 
 // One scratch folder per fuzzing process, made on first use (in /dev/shm when there is one, so
@@ -21,6 +23,15 @@ void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// The feeds of every group, deleted ones included (they hold none).
+inline std::size_t CountFeeds(const GroupList& groups) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    count += groups[i].FeedCount();
+  }
+  return count;
 }
 
 }  // namespace quillhaven::fuzz
