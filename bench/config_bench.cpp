@@ -5,7 +5,7 @@
 
 
 #include "app/configuration.h"
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/settings.h"
 #include "bench_timer.h"
 

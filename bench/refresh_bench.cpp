@@ -16,7 +16,7 @@
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
 #include "fetch/http_download.h"
-#include "fetch/refresh.h"
+#include "app/refresh.h"
 
 using namespace quillhaven;
 using Clock = std::chrono::steady_clock;

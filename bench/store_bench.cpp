@@ -8,7 +8,7 @@
 #include <libxml/parser.h>
 #include <unistd.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "bench_timer.h"
 #include "feeds/feed_model.h"
 #include "feeds/feed_store.h"

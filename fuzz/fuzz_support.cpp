@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "feeds/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace quillhaven::fuzz {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "feeds/atomic_file.h"
+#include "base/atomic_file.h"
 #include "feeds/xml_document.h"
 
 namespace quillhaven {

@@ -6,7 +6,7 @@
 
 #include "app/password_protector.h"
 #include "app/settings.h"
-#include "feeds/atomic_file.h"
+#include "base/atomic_file.h"
 #include "feeds/dates.h"
 
 namespace quillhaven {

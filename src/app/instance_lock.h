@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "feeds/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace quillhaven {
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/texts.h"
 
 namespace quillhaven {

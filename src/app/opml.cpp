@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "feeds/decimal_text.h"
+#include "base/decimal_text.h"
 #include "feeds/xml_document.h"
 
 namespace quillhaven {

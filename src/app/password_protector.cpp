@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "feeds/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace quillhaven {
 

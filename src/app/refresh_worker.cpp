@@ -5,7 +5,7 @@
 
 #include "app/text_format.h"
 #include "app/texts.h"
-#include "fetch/refresh.h"
+#include "app/refresh.h"
 
 namespace quillhaven {
 

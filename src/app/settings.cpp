@@ -3,7 +3,7 @@
 #include <cctype>
 #include <limits>
 
-#include "feeds/decimal_text.h"
+#include "base/decimal_text.h"
 
 namespace quillhaven {
 

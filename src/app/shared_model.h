@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/folders.h"
-#include "app/log.h"
+#include "base/folders.h"
+#include "base/log.h"
 #include "app/settings.h"
 #include "feeds/busy_marker.h"
 #include "feeds/feed_model.h"

@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "app/version.h"
-#include "feeds/decimal_text.h"
+#include "base/version.h"
+#include "base/decimal_text.h"
 #include "feeds/xml_document.h"
 #include "fetch/http_download.h"
 

@@ -12,14 +12,14 @@
 #include <unistd.h>
 
 #include "app/configuration.h"
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/instance_lock.h"
 #include "app/language.h"
 #include "app/opml.h"
 #include "app/refresh_worker.h"
 #include "app/shared_model.h"
 #include "app/texts.h"
-#include "app/version.h"
+#include "base/version.h"
 #include "feeds/feed_store.h"
 
 namespace quillhaven {

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "feeds/channel_fields.h"
 #include "feeds/dates.h"
-#include "feeds/decimal_text.h"
+#include "base/decimal_text.h"
 #include "feeds/new_id.h"
 #include "feeds/xml_document.h"
 
@@ -63,73 +64,6 @@ std::string_view TrimWhiteSpace(std::string_view text) {
   }
   return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
 }
-
-// The stylesheet instruction is parsed the way earlier versions wrote it: the character after
-// "name=" is taken as the opening quote and the value ends at the next single quote.
-std::string StylesheetValue(std::string_view data, std::string_view key) {
-  const std::size_t at = data.find(key);
-  if (at == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t start = at + key.size() + 1;
-  if (start > data.size()) {
-    return {};
-  }
-  const std::size_t end = data.find('\'', start);
-  if (end == std::string_view::npos) {
-    return {};
-  }
-  return std::string(data.substr(start, end - start));
-}
-
-}  // namespace
-
-// ---- Shared with the feed readers ----------------------------------------------------------
-
-unsigned ItemIdDraw::Draw() {
-  for (; m_counted < m_items.size(); ++m_counted) {
-    m_taken.insert(m_items[m_counted].ID);
-  }
-  const int id =
-      NewId([this](int candidate) { return m_taken.contains(static_cast<unsigned>(candidate)); });
-  m_taken.insert(static_cast<unsigned>(id));
-  return static_cast<unsigned>(id);
-}
-
-void ReadStylesheet(const XmlDocument& doc, FeedChannel& channel) {
-  for (const XmlNode& node : doc.ChildNodes()) {
-    if (!node.IsProcessingInstruction() || node.Name() != "xml-stylesheet") {
-      continue;
-    }
-    const std::string data = node.Data();
-    channel.styleType = StylesheetValue(data, "type=");
-    channel.styleHref = StylesheetValue(data, "href=");
-    channel.styleTitle = StylesheetValue(data, "title=");
-    channel.styleCharset = StylesheetValue(data, "charset=");
-    channel.styleMedia = StylesheetValue(data, "media=");
-    return;
-  }
-}
-
-// White space between the children is layout, not a value.
-std::string JoinedChildTexts(const XmlNode& node) {
-  std::string joined;
-  bool first = true;
-  for (const XmlNode& child : node.ChildNodes()) {
-    std::string text = child.Text();
-    if (!child.IsElement() && text.empty()) {
-      continue;
-    }
-    if (!first) {
-      joined += ';';
-    }
-    joined += text;
-    first = false;
-  }
-  return joined;
-}
-
-namespace {
 
 // Channel fields, each from the first element of its name in document order. One pass over the
 // channel's children: a path search per field would walk past every item again and again.

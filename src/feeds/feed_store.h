@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "feeds/busy_marker.h"
 #include "feeds/feed_model.h"
 #include "feeds/xml_document.h"
@@ -22,28 +20,6 @@ int ReadStoreFile(const std::filesystem::path& path, CFeedContent& record, const
 // atomically. 1 on success, 0 on failure (the earlier file stays).
 int WriteStoreFile(const std::filesystem::path& path, const CFeedContent& record,
                    const std::string& title, const Log& log);
-
-// ---- Shared with the feed readers ----------------------------------------------------------
-
-// The document's first top-level xml-stylesheet instruction into the five stylesheet fields, read
-// the way earlier versions wrote it: single-quoted values only. Later instructions are ignored.
-void ReadStylesheet(const XmlDocument& doc, FeedChannel& channel);
-
-// The texts of an element's children joined by ";" (skipHours, skipDays).
-std::string JoinedChildTexts(const XmlNode& node);
-
-// Draws fresh item IDs against the IDs of the items appended so far. Keeps its own set so that a
-// document of many items does not test every draw against the whole item list.
-class ItemIdDraw {
- public:
-  explicit ItemIdDraw(const std::vector<FeedItem>& items) : m_items(items) {}
-  unsigned Draw();
-
- private:
-  const std::vector<FeedItem>& m_items;
-  std::unordered_set<unsigned> m_taken;
-  std::size_t m_counted = 0;
-};
 
 // The feeds' store files in the data folder.
 class FeedStore {

@@ -62,4 +62,14 @@ int NewId(const std::function<bool(int)>& isTaken) {
   return NewIdFromSeed(SeedFromUtcNow(), isTaken);
 }
 
+unsigned ItemIdDraw::Draw() {
+  for (; m_counted < m_items.size(); ++m_counted) {
+    m_taken.insert(m_items[m_counted].ID);
+  }
+  const int id =
+      NewId([this](int candidate) { return m_taken.contains(static_cast<unsigned>(candidate)); });
+  m_taken.insert(static_cast<unsigned>(id));
+  return static_cast<unsigned>(id);
+}
+
 }  // namespace quillhaven

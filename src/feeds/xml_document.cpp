@@ -12,7 +12,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
-#include "feeds/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace quillhaven {
 namespace {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "feeds/dates.h"
-#include "feeds/decimal_text.h"
-#include "feeds/feed_store.h"
+#include "base/decimal_text.h"
+#include "feeds/channel_fields.h"
+#include "feeds/new_id.h"
 
 namespace quillhaven {
 namespace {

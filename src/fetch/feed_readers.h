@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "feeds/feed_model.h"
 #include "feeds/xml_document.h"
 

@@ -13,7 +13,7 @@
 
 #include <curl/curl.h>
 
-#include "app/version.h"
+#include "base/version.h"
 
 namespace quillhaven {
 namespace {

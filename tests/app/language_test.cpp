@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/texts.h"
 #include "support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "feeds/feed_model.h"
 #include "feeds/feed_store.h"
 #include "support/temp_folder.h"

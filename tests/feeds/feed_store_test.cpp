@@ -10,10 +10,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "feeds/busy_marker.h"
 #include "feeds/dates.h"
-#include "feeds/decimal_text.h"
+#include "base/decimal_text.h"
 #include "feeds/feed_model.h"
 #include "support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "feeds/busy_marker.h"
 #include "feeds/dates.h"
 #include "feeds/feed_model.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "feeds/dates.h"
 #include "feeds/feed_model.h"
 #include "feeds/feed_store.h"

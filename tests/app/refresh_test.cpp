@@ -1,4 +1,4 @@
-#include "fetch/refresh.h"
+#include "app/refresh.h"
 
 #include <algorithm>
 #include <string>

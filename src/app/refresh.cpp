@@ -1,4 +1,4 @@
-#include "fetch/refresh.h"
+#include "app/refresh.h"
 
 #include <fstream>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "feeds/atomic_file.h"
+#include "base/atomic_file.h"
 #include "feeds/new_id.h"
 #include "feeds/retention.h"
 #include "feeds/xml_document.h"

@@ -1,4 +1,4 @@
-#include "feeds/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "feeds/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace quillhaven {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/version.h"
+#include "base/version.h"
 
 namespace quillhaven {
 
