@@ -10,13 +10,13 @@
 
 #include "bench_server.h"
 
+#include "app/refresh.h"
 #include "app/shared_model.h"
 #include "app/ui_hooks.h"
 #include "bench_timer.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
 #include "fetch/http_download.h"
-#include "app/refresh.h"
 
 using namespace quillhaven;
 using Clock = std::chrono::steady_clock;
@@ -51,8 +51,8 @@ void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
   for (int f = 0; f < kFeeds; ++f) {
     DownloadRequest request;
     {
-      const auto lock = model.Lock();
-      const Feed& feed = model.settings.groups[0].Feeds[static_cast<std::size_t>(f)];
+      auto m = model.Locked();
+      const Feed& feed = m->settings.groups[0].Feeds[static_cast<std::size_t>(f)];
       request.url = feed.Link;
       request.etag = feed.eTag;
       request.lastCheck = feed.LastCheck;
@@ -100,8 +100,8 @@ int main() {
 
   {
     SharedModel model(Folders{{}, folder, folder / "Cache"});
-    SetDefaults(model.settings, {});
-    GroupList& groups = model.settings.groups;
+    SetDefaults(model.Locked()->settings, {});
+    GroupList& groups = model.Locked()->settings.groups;
     CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("Bench", 1, groups));
     for (int f = 0; f < kFeeds; ++f) {
       group.AddFeed("Feed " + std::to_string(f),
@@ -114,13 +114,13 @@ int main() {
     RefreshPhases(model, hooks, "unchanged refresh");
 
     // 100 fetched items, half of them new, merged into a store of 10,000.
-    std::filesystem::remove(folder / model.settings.groups[0].Feeds[0].FileName);
+    std::filesystem::remove(folder / model.Locked()->settings.groups[0].Feeds[0].FileName);
     XmlDocument big;
     big.LoadMemory(FeedDocument(0, 10000, 100));
     CFeedContent stored;
     ReadRss(big, stored, model.GetLog());
     const FeedStore& store = model.Store();
-    store.SaveItems(model.settings.groups[0], stored, 0, 0, false);
+    store.SaveItems(model.Locked()->settings.groups[0], stored, 0, 0, false);
     XmlDocument small;
     small.LoadMemory(FeedDocument(0, 100, 50));
     CFeedContent fetched;

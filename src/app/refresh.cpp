@@ -48,8 +48,8 @@ struct FeedSnapshot {
 
 std::optional<FeedSnapshot> TakeSnapshot(SharedModel& model, int groupIndex, int feedIndex,
                                          const std::filesystem::path& target) {
-  const auto lock = model.Lock();
-  const GroupList& groups = model.settings.groups;
+  const auto m = model.Locked();
+  const GroupList& groups = m->settings.groups;
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
     return std::nullopt;
   }
@@ -59,7 +59,7 @@ std::optional<FeedSnapshot> TakeSnapshot(SharedModel& model, int groupIndex, int
     return std::nullopt;
   }
   const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
-  const Settings& settings = model.settings;
+  const Settings& settings = m->settings;
   FeedSnapshot snapshot;
   snapshot.identity = {feed.ID, feed.Link};
   DownloadRequest& request = snapshot.request;
@@ -81,9 +81,9 @@ std::optional<FeedSnapshot> TakeSnapshot(SharedModel& model, int groupIndex, int
 
 // The feed at these indices, if it is still the one the refresh started with: the user may have
 // deleted or moved feeds while the download ran.
-Feed* FindFeed(SharedModel& model, int groupIndex, int feedIndex,
+Feed* FindFeed(SharedState& state, int groupIndex, int feedIndex,
                const std::optional<FeedIdentity>& expected) {
-  GroupList& groups = model.settings.groups;
+  GroupList& groups = state.settings.groups;
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
     return nullptr;
   }
@@ -222,19 +222,19 @@ int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInd
   int added = 0;
   bool showOpenFeedAgain = false;
   {
-    const auto lock = model.Lock();
-    Feed* feed = FindFeed(model, groupIndex, feedIndex, expected);
+    const auto m = model.Locked();
+    Feed* feed = FindFeed(*m, groupIndex, feedIndex, expected);
     if (feed == nullptr) {
       return 0;
     }
-    const CFeedGroup& group = model.settings.groups[static_cast<std::size_t>(groupIndex)];
-    const bool intoOpenFeed = model.openFeed.Is(groupIndex, feedIndex);
+    const CFeedGroup& group = m->settings.groups[static_cast<std::size_t>(groupIndex)];
+    const bool intoOpenFeed = m->openFeed.Is(groupIndex, feedIndex);
     // Marked before the store file is read, so a save of this feed cannot slip in between; cleared
     // on every way out, or saves of this feed would wait for ever.
     model.Busy().Set(groupIndex, feedIndex);
     const BusyGuard busy(model.Busy());
     CFeedContent loaded;
-    CFeedContent& target = intoOpenFeed ? model.openFeed.content : loaded;
+    CFeedContent& target = intoOpenFeed ? m->openFeed.content : loaded;
     if (!intoOpenFeed &&
         model.Store().LoadItems(group, static_cast<std::size_t>(feedIndex), loaded) == 0) {
       // The save below would replace a damaged store file: its read and deleted marks are kept.
@@ -266,11 +266,11 @@ int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInd
     }
 
     unsigned unread = feed->Unread;
-    const int changed = ApplyRetention(target, model.settings.Retention(), unread);
+    const int changed = ApplyRetention(target, m->settings.Retention(), unread);
     if (changed == 1 || added > 0) {
       feed->Unread = changed == 1 ? unread : feed->Unread + static_cast<unsigned>(added);
       if (intoOpenFeed) {
-        model.openFeedChanged = true;
+        m->openFeedChanged = true;
         showOpenFeedAgain = true;
       } else {
         model.Store().SaveItems(group, target, groupIndex, feedIndex, false);
@@ -307,8 +307,8 @@ int RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedInde
       bool stillThere = false;
       {
         // Kept before parsing, so a document that then fails is not fetched again unchanged.
-        const auto lock = model.Lock();
-        if (Feed* feed = FindFeed(model, groupIndex, feedIndex, snapshot->identity)) {
+        const auto m = model.Locked();
+        if (Feed* feed = FindFeed(*m, groupIndex, feedIndex, snapshot->identity)) {
           feed->LastCheck = download.lastCheck;
           feed->eTag = download.etag;
           stillThere = true;

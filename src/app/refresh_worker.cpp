@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/refresh.h"
 #include "app/text_format.h"
 #include "app/texts.h"
-#include "app/refresh.h"
 
 namespace quillhaven {
 
@@ -56,8 +56,8 @@ void RefreshWorker::WaitUntilIdle() {
 void RefreshWorker::Run(RefreshRequest request) {
   int totalFeeds = 0;
   {
-    const auto lock = m_model.Lock();
-    totalFeeds = m_model.settings.groups.TotalFeedCount;
+    const auto m = m_model.Locked();
+    totalFeeds = m->settings.groups.TotalFeedCount;
   }
   if (totalFeeds >= 1) {
     if (request.allGroups || request.wholeGroup) {
@@ -70,8 +70,8 @@ void RefreshWorker::Run(RefreshRequest request) {
 }
 
 std::string RefreshWorker::FeedTitle(int groupIndex, int feedIndex) const {
-  const auto lock = m_model.Lock();
-  const GroupList& groups = m_model.settings.groups;
+  const auto m = m_model.Locked();
+  const GroupList& groups = m->settings.groups;
   if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
     return {};
   }
@@ -90,12 +90,12 @@ void RefreshWorker::RunMany(const RefreshRequest& request) {
 
   // The group list may change while the worker runs, so its sizes are read anew at each step.
   const auto groupCount = [this] {
-    const auto lock = m_model.Lock();
-    return static_cast<int>(m_model.settings.groups.size());
+    const auto m = m_model.Locked();
+    return static_cast<int>(m->settings.groups.size());
   };
   const auto liveFeedCount = [this](int group) {
-    const auto lock = m_model.Lock();
-    const GroupList& groups = m_model.settings.groups;
+    const auto m = m_model.Locked();
+    const GroupList& groups = m->settings.groups;
     if (group < 0 || static_cast<std::size_t>(group) >= groups.size() ||
         groups[static_cast<std::size_t>(group)].Deleted == 1) {
       return 0;
@@ -124,8 +124,8 @@ void RefreshWorker::RunMany(const RefreshRequest& request) {
       if (result > 0) {
         int showPopUps = 0;
         {
-          const auto lock = m_model.Lock();
-          showPopUps = m_model.settings.ShowPopUps;
+          const auto m = m_model.Locked();
+          showPopUps = m->settings.ShowPopUps;
         }
         if (showPopUps == kAlways ||
             (showPopUps == kOnlyWhenMinimised && m_hooks.IsHiddenInTray())) {
@@ -166,8 +166,8 @@ void RefreshWorker::RunOne(const RefreshRequest& request) {
 void RefreshWorker::ApplySoundRule(int newItems) {
   int playSound = 0;
   {
-    const auto lock = m_model.Lock();
-    playSound = m_model.settings.PlaySound;
+    const auto m = m_model.Locked();
+    playSound = m->settings.PlaySound;
   }
   if (newItems > 0 &&
       (playSound == kAlways || (playSound == kOnlyWhenMinimised && m_hooks.IsHiddenInTray()))) {
@@ -219,9 +219,9 @@ void Scheduler::Run() {
     int totalFeeds = 0;
     int minutes = 30;
     {
-      const auto modelLock = m_model.Lock();
-      totalFeeds = m_model.settings.groups.TotalFeedCount;
-      minutes = m_model.settings.ScheduleMinutes;
+      const auto m = m_model.Locked();
+      totalFeeds = m->settings.groups.TotalFeedCount;
+      minutes = m->settings.ScheduleMinutes;
     }
     if (totalFeeds > 0 && m_connectivity.IsOnline()) {
       m_worker.Request(RefreshRequest::AllGroups(true));

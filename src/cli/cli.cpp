@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include "app/configuration.h"
-#include "base/folders.h"
 #include "app/instance_lock.h"
 #include "app/language.h"
 #include "app/opml.h"
 #include "app/refresh_worker.h"
 #include "app/shared_model.h"
 #include "app/texts.h"
+#include "base/folders.h"
 #include "base/version.h"
 #include "feeds/feed_store.h"
 
@@ -203,11 +203,11 @@ class Session {
     }
     ChooseStartupLanguage(m_texts, m_folders.program, StoredLanguageChoice(), UserLanguageId(),
                           m_model.GetLog());
-    SetDefaults(m_model.settings, m_folders.program);
+    auto m = m_model.Locked();
+    SetDefaults(m->settings, m_folders.program);
     const std::filesystem::path path = ConfigPath();
     std::error_code error;
-    if (std::filesystem::exists(path, error) &&
-        !LoadConfiguration(m_model.settings, path, Context())) {
+    if (std::filesystem::exists(path, error) && !LoadConfiguration(m->settings, path, Context())) {
       m_err << "quillhaven-cli: " << path.string()
             << " cannot be read; a copy was kept beside it as " << path.filename().string()
             << kUnreadableSuffix << "\n";
@@ -231,7 +231,9 @@ class Session {
     if (const int check = CheckCanSave(); check != kExitOk) {
       return check;
     }
-    if (!SaveConfiguration(m_model.settings, ConfigPath(), Context())) {
+    // Written from a copy: the file work runs without the model lock.
+    const Settings settings = m_model.Locked()->settings;
+    if (!SaveConfiguration(settings, ConfigPath(), Context())) {
       m_err << "quillhaven-cli: cannot write " << ConfigPath().string() << "\n";
       return kExitUnreadable;
     }
@@ -239,7 +241,8 @@ class Session {
   }
 
   int List() {
-    const GroupList& groups = m_model.settings.groups;
+    const auto m = m_model.Locked();
+    const GroupList& groups = m->settings.groups;
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (groups[g].Deleted == 1) {
         continue;
@@ -259,13 +262,18 @@ class Session {
       return check;
     }
     RefreshRequest request = RefreshRequest::AllGroups(false);
-    int feeds = m_model.settings.groups.TotalFeedCount;
+    int feeds = 0;
+    {
+      const auto m = m_model.Locked();
+      feeds = m->settings.groups.TotalFeedCount;
+    }
     if (!keys.empty()) {
-      const auto group = FindGroup(m_model.settings.groups, keys[0]);
+      const auto m = m_model.Locked();
+      const auto group = FindGroup(m->settings.groups, keys[0]);
       if (!group) {
         return NoSuch("group", keys[0]);
       }
-      const CFeedGroup& g = m_model.settings.groups[static_cast<std::size_t>(*group)];
+      const CFeedGroup& g = m->settings.groups[static_cast<std::size_t>(*group)];
       request = RefreshRequest::WholeGroup(*group);
       feeds = static_cast<int>(g.FeedCount());
       if (keys.size() > 1) {
@@ -295,7 +303,8 @@ class Session {
     if (keys.size() != 2) {
       return Usage("items needs GROUP and FEED");
     }
-    const GroupList& groups = m_model.settings.groups;
+    const auto m = m_model.Locked();
+    const GroupList& groups = m->settings.groups;
     const auto group = FindGroup(groups, keys[0]);
     if (!group) {
       return NoSuch("group", keys[0]);
@@ -345,10 +354,13 @@ class Session {
       }
       return name.empty() ? file.stem().string() : name;
     };
-    if (ImportOpml(file, m_model.settings.groups, ask) != 1) {
+    // Imported into a copy: reading the file and asking for a name run without the model lock.
+    GroupList groups = m_model.Locked()->settings.groups;
+    if (ImportOpml(file, groups, ask) != 1) {
       m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
       return kExitFailed;
     }
+    m_model.Locked()->settings.groups = std::move(groups);
     return Save();
   }
 
@@ -357,10 +369,10 @@ class Session {
       return Usage("export-opml takes at most one FILE");
     }
     if (args.empty()) {
-      m_out << ExportOpmlText(m_model.settings.groups);
+      m_out << ExportOpmlText(m_model.Locked()->settings.groups);
       return kExitOk;
     }
-    if (!ExportOpml(m_model.settings.groups, args[0])) {
+    if (!ExportOpml(m_model.Locked()->settings.groups, args[0])) {
       m_err << "quillhaven-cli: cannot write " << args[0] << '\n';
       return kExitUnreadable;
     }

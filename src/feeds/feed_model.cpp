@@ -123,6 +123,21 @@ void CFeedGroup::RemoveAllFeeds(GroupList& list, const std::filesystem::path& da
   GroupID = 0;
 }
 
+GroupList::GroupList(const GroupList& other) : TotalFeedCount(other.TotalFeedCount) {
+  Groups.reserve(other.Groups.size());
+  for (const auto& group : other.Groups) {
+    Groups.push_back(std::make_unique<CFeedGroup>(*group));
+  }
+}
+
+GroupList& GroupList::operator=(const GroupList& other) {
+  if (this != &other) {
+    GroupList copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
 CFeedGroup& GroupList::Append(std::unique_ptr<CFeedGroup> group) {
   Groups.push_back(std::move(group));
   return *Groups.back();

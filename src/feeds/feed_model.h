@@ -68,6 +68,14 @@ class GroupList {
   std::vector<std::unique_ptr<CFeedGroup>> Groups;
   int TotalFeedCount = 0;
 
+  GroupList() = default;
+  // A deep copy, so the configuration can be written from a snapshot without the model lock.
+  GroupList(const GroupList& other);
+  GroupList& operator=(const GroupList& other);
+  GroupList(GroupList&&) noexcept = default;
+  GroupList& operator=(GroupList&&) noexcept = default;
+  ~GroupList() = default;
+
   std::size_t size() const { return Groups.size(); }
   CFeedGroup& operator[](std::size_t index) { return *Groups[index]; }
   const CFeedGroup& operator[](std::size_t index) const { return *Groups[index]; }

@@ -49,8 +49,8 @@ std::vector<FeedEntry> NumberedEntries(int count) {
 class RefreshTest : public ::testing::Test {
  protected:
   RefreshTest() : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}) {
-    SetDefaults(m_model.settings, {});
-    GroupList& groups = m_model.settings.groups;
+    SetDefaults(m_model.Locked()->settings, {});
+    GroupList& groups = m_model.Locked()->settings.groups;
     CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("Technik", 7, groups));
     group.AddFeed("Heise", m_server.Url("/feed.xml"), groups);
   }
@@ -73,7 +73,7 @@ class RefreshTest : public ::testing::Test {
   }
 
   int Refresh() { return RefreshFeed(m_model, m_hooks, 0, 0); }
-  Feed& TheFeed() { return m_model.settings.groups[0].Feeds[0]; }
+  Feed& TheFeed() { return m_model.Locked()->settings.groups[0].Feeds[0]; }
   std::filesystem::path StorePath() { return m_data.Path() / TheFeed().FileName; }
   CFeedContent Stored() {
     CFeedContent record;
@@ -121,7 +121,7 @@ TEST_F(RefreshTest, SecondRefreshFindsNothingNewWithOrWithoutConditionalGet) {
   EXPECT_EQ(m_server.Requests().back().Header("If-None-Match"), "\"v1\"");
 
   // Without it the document comes again and every item is known.
-  m_model.settings.ConditGet = 0;
+  m_model.Locked()->settings.ConditGet = 0;
   EXPECT_EQ(Refresh(), 0);
   EXPECT_FALSE(m_server.Requests().back().HasHeader("If-None-Match"));
   EXPECT_EQ(test::ReadFile(StorePath()), firstBytes);
@@ -130,7 +130,7 @@ TEST_F(RefreshTest, SecondRefreshFindsNothingNewWithOrWithoutConditionalGet) {
 }
 
 TEST_F(RefreshTest, KnownItemsNeverComeBack) {
-  m_model.settings.ConditGet = 0;
+  m_model.Locked()->settings.ConditGet = 0;
   Serve(RssDocument({{"Deleted by the user", "d1", "x"},
                      {"Update 2", "", "Same text"},
                      {"Old title", "stable-guid", "a"}}));
@@ -183,23 +183,23 @@ TEST_F(RefreshTest, InsertedItemsNeverShareAnIdWithStoredItems) {
 TEST_F(RefreshTest, RefreshOfTheOpenFeedChangesTheListOnScreenWithoutSaving) {
   Serve(RssDocument(NumberedEntries(3)));
   {
-    const auto lock = m_model.Lock();
-    m_model.openFeed.groupIndex = 0;
-    m_model.openFeed.feedIndex = 0;
+    auto m = m_model.Locked();
+    m->openFeed.groupIndex = 0;
+    m->openFeed.feedIndex = 0;
   }
 
   EXPECT_EQ(Refresh(), 3);
 
   EXPECT_FALSE(std::filesystem::exists(StorePath()));
-  EXPECT_EQ(m_model.openFeed.content.items.size(), 3u);
-  EXPECT_TRUE(m_model.openFeedChanged);
+  EXPECT_EQ(m_model.Locked()->openFeed.content.items.size(), 3u);
+  EXPECT_TRUE(m_model.Locked()->openFeedChanged);
   EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 1);
   EXPECT_EQ(TheFeed().Unread, 3u);
 }
 
 TEST_F(RefreshTest, RetentionRunsOnEveryMerge) {
-  m_model.settings.LimitFCount = 1;
-  m_model.settings.LimitFCountNumber = 4;
+  m_model.Locked()->settings.LimitFCount = 1;
+  m_model.Locked()->settings.LimitFCountNumber = 4;
   Serve(RssDocument(NumberedEntries(6)));
 
   EXPECT_EQ(Refresh(), 6);
@@ -280,7 +280,8 @@ TEST_F(RefreshTest, AnUnreachableServerFails) {
 TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
   EXPECT_EQ(RefreshFeed(m_model, m_hooks, 0, 5), 0);
   EXPECT_EQ(RefreshFeed(m_model, m_hooks, 3, 0), 0);
-  m_model.settings.groups[0].RemoveAllFeeds(m_model.settings.groups, m_data.Path());
+  m_model.Locked()->settings.groups[0].RemoveAllFeeds(m_model.Locked()->settings.groups,
+                                                      m_data.Path());
   EXPECT_EQ(Refresh(), 0);
   EXPECT_TRUE(m_server.Requests().empty());
 }
@@ -288,8 +289,8 @@ TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
 TEST_F(RefreshTest, AFeedDeletedDuringItsDownloadIsNotWrittenTo) {
   m_server.Handle("/feed.xml", [this](const httplib::Request&, httplib::Response& response) {
     {
-      const auto lock = m_model.Lock();
-      GroupList& groups = m_model.settings.groups;
+      auto m = m_model.Locked();
+      GroupList& groups = m->settings.groups;
       groups[0].RemoveFeed(0, groups, m_data.Path());
       groups[0].AddFeed("Another feed", "http://127.0.0.1:1/other", groups);
     }

@@ -48,13 +48,13 @@ class RefreshWorkerTest : public ::testing::Test {
   RefreshWorkerTest()
       : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}),
         m_worker(m_model, m_hooks, [this](int number) { return m_texts.Text(number); }) {
-    SetDefaults(m_model.settings, {});
+    SetDefaults(m_model.Locked()->settings, {});
   }
 
   // Adds a feed served at /<name> with the given answer.
   void AddFeed(const std::string& group, const std::string& title, const std::string& name,
                int status, std::string body) {
-    GroupList& groups = m_model.settings.groups;
+    GroupList& groups = m_model.Locked()->settings.groups;
     if (groups.size() == 0 || groups[groups.size() - 1].Name != group) {
       groups.Append(CFeedGroup::CreateGroup(group, -1, groups));
     }
@@ -132,11 +132,11 @@ TEST_F(RefreshWorkerTest, PopUpSoundAndTrayFollowTheSettingsAndTheWindow) {
     test::TempFolder data;
     test::RecordingHooks hooks;
     SharedModel model(Folders{{}, data.Path(), {}});
-    SetDefaults(model.settings, {});
-    model.settings.ShowPopUps = c.showPopUps;
-    model.settings.PlaySound = c.playSound;
+    SetDefaults(model.Locked()->settings, {});
+    model.Locked()->settings.ShowPopUps = c.showPopUps;
+    model.Locked()->settings.PlaySound = c.playSound;
     hooks.hiddenInTray = c.hidden;
-    GroupList& groups = model.settings.groups;
+    GroupList& groups = model.Locked()->settings.groups;
     groups.Append(CFeedGroup::CreateGroup("G", -1, groups))
         .AddFeed("F", m_server.Url("/f"), groups);
     m_server.Handle("/f", [](const httplib::Request&, httplib::Response& response) {
@@ -236,7 +236,7 @@ class SwitchableConnectivity : public Connectivity {
 TEST_F(SchedulerTest, RequestsAtStartAndAgainEachIntervalWhileOnline) {
   AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
   SwitchableConnectivity connectivity;
-  m_model.settings.ScheduleMinutes = 1;
+  m_model.Locked()->settings.ScheduleMinutes = 1;
   Scheduler scheduler(m_model, m_worker, connectivity, milliseconds(20));
 
   scheduler.Start();
@@ -257,7 +257,7 @@ TEST_F(SchedulerTest, RequestsAtStartAndAgainEachIntervalWhileOnline) {
 TEST_F(SchedulerTest, AHugeIntervalSleepsInsteadOfOverflowingTheClock) {
   AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
   Connectivity online;
-  m_model.settings.ScheduleMinutes = std::numeric_limits<int>::max();
+  m_model.Locked()->settings.ScheduleMinutes = std::numeric_limits<int>::max();
   Scheduler scheduler(m_model, m_worker, online);
 
   scheduler.Start();
@@ -303,17 +303,17 @@ TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesWithoutDataRaces) {
   std::atomic<bool> stop{false};
   std::thread user([&] {
     for (int step = 0; step < 400 && !stop; ++step) {
-      const auto lock = m_model.Lock();
-      GroupList& groups = m_model.settings.groups;
+      auto m = m_model.Locked();
+      GroupList& groups = m->settings.groups;
       const int group = step % static_cast<int>(groups.size());
       CFeedGroup& g = groups[static_cast<std::size_t>(group)];
       switch (step % 5) {
         case 0:  // select a feed: it becomes the open feed
-          m_model.openFeed.groupIndex = g.FeedCount() > 0 ? group : -1;
-          m_model.openFeed.feedIndex = g.FeedCount() > 0 ? 0 : -1;
+          m->openFeed.groupIndex = g.FeedCount() > 0 ? group : -1;
+          m->openFeed.feedIndex = g.FeedCount() > 0 ? 0 : -1;
           break;
         case 1:  // mark the open feed read
-          for (FeedItem& item : m_model.openFeed.content.items) {
+          for (FeedItem& item : m->openFeed.content.items) {
             item.Readed = 1;
           }
           break;
