@@ -280,8 +280,10 @@ TEST_F(RefreshTest, AnUnreachableServerFails) {
 TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
   EXPECT_EQ(RefreshFeed(m_model, m_hooks, 0, 5), 0);
   EXPECT_EQ(RefreshFeed(m_model, m_hooks, 3, 0), 0);
-  m_model.Locked()->settings.groups[0].RemoveAllFeeds(m_model.Locked()->settings.groups,
-                                                      m_data.Path());
+  {
+    auto m = m_model.Locked();
+    m->settings.groups[0].RemoveAllFeeds(m->settings.groups, m_data.Path());
+  }
   EXPECT_EQ(Refresh(), 0);
   EXPECT_TRUE(m_server.Requests().empty());
 }

@@ -53,9 +53,12 @@ TEST(BusyMarker, NamesOnlyTheMarkedFeedUntilCleared) {
   EXPECT_TRUE(busy.Names(2, 3));
   EXPECT_FALSE(busy.Names(3, 2));
   EXPECT_FALSE(busy.Names(2, 4));
-  busy.Clear();
+  busy.Set(4, 0);
+  busy.Clear(2, 3);
   EXPECT_FALSE(busy.Names(2, 3));
-  EXPECT_TRUE(busy.Names(-1, -1)) << "idle is -1/-1";
+  EXPECT_TRUE(busy.Names(4, 0)) << "letting go of one feed keeps the other";
+  busy.Clear();
+  EXPECT_FALSE(busy.Names(4, 0));
 }
 
 TEST_F(BusyMarkerSaveTest, SaveOfTheMarkedFeedWaitsUntilTheMarkerIsCleared) {
