@@ -446,13 +446,13 @@ TEST(CFeedContent, NewItemIdAvoidsTheRecordsIds) {
 
 TEST(BusyMarker, NamesTheFeedItWasSetTo) {
   BusyMarker marker;
-  EXPECT_TRUE(marker.Names(-1, -1));
+  EXPECT_FALSE(marker.Names(2, 3));
   marker.Set(2, 3);
   EXPECT_TRUE(marker.Names(2, 3));
   EXPECT_FALSE(marker.Names(2, 4));
   EXPECT_FALSE(marker.Names(3, 3));
   marker.Clear();
-  EXPECT_TRUE(marker.Names(-1, -1));
+  EXPECT_FALSE(marker.Names(2, 3));
 }
 
 TEST(BusyMarker, WaitReturnsAtOnceForAnotherFeedOrNoFeed) {
@@ -470,6 +470,7 @@ TEST(BusyMarker, WaitEndsOnlyOnceTheMarkerMovesOn) {
   std::atomic<bool> released{false};
   std::thread merge([&] {
     released = true;
+    marker.Clear(2, 3);
     marker.Set(2, 4);
   });
   // A long poll: the wake-up must come from the change itself, not from re-testing.
