@@ -1,86 +1,23 @@
 #include "app/refresh.h"
 
-#include <fstream>
-#include <optional>
-#include <sstream>
+#include <chrono>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
+#include <utility>
 
 #include "base/atomic_file.h"
-#include "feeds/new_id.h"
+#include "feeds/feed_store.h"
+#include "feeds/merge.h"
 #include "feeds/retention.h"
-#include "feeds/xml_document.h"
-#include "fetch/feed_readers.h"
-#include "fetch/http_download.h"
 
 namespace quillhaven {
 
 namespace {
 
-constexpr int kMaxLoads = 5;
-
-std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kWhiteSpace = " \t\r\n";
-  const auto first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(kWhiteSpace);
-  return text.substr(first, last - first + 1);
-}
-
-// What tells a feed apart from one the user put at the same place meanwhile: a new feed may draw
-// the ID a deleted one had, but then it names its own address.
-struct FeedIdentity {
-  unsigned id = 0;
-  std::string link;
-};
-
-// What the download needs of the feed and the settings, copied under the lock so the download
-// itself runs without it.
-struct FeedSnapshot {
-  FeedIdentity identity;
-  DownloadRequest request;
-};
-
-std::optional<FeedSnapshot> TakeSnapshot(SharedModel& model, int groupIndex, int feedIndex,
-                                         const std::filesystem::path& target) {
-  const auto m = model.Locked();
-  const GroupList& groups = m->settings.groups;
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
-    return std::nullopt;
-  }
-  const CFeedGroup& group = groups[static_cast<std::size_t>(groupIndex)];
-  if (group.Deleted == 1 || feedIndex < 0 ||
-      static_cast<std::size_t>(feedIndex) >= group.FeedCount()) {
-    return std::nullopt;
-  }
-  const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
-  const Settings& settings = m->settings;
-  FeedSnapshot snapshot;
-  snapshot.identity = {feed.ID, feed.Link};
-  DownloadRequest& request = snapshot.request;
-  request.url = feed.Link;
-  request.auth = feed.Auth;
-  request.user = feed.User;
-  request.password = feed.Pass;
-  request.proxyMode = settings.UseProxy;
-  request.proxyAddress = settings.ProxyServer + ":" + std::to_string(settings.ProxyPort);
-  request.proxyUser = settings.ProxyUser;
-  request.proxyPassword = settings.ProxyPass;
-  request.timeout = settings.TimeOut;
-  request.targetPath = target;
-  request.lastCheck = feed.LastCheck;
-  request.etag = feed.eTag;
-  request.conditGet = settings.ConditGet;
-  return snapshot;
-}
+constexpr std::string_view kTemporaryPrefix = "tmp.";
+constexpr std::string_view kTemporarySuffix = ".xml";
 
 // The feed at these indices, if it is still the one the refresh started with: the user may have
-// deleted or moved feeds while the download ran.
+// deleted or moved feeds meanwhile.
 Feed* FindFeed(SharedState& state, int groupIndex, int feedIndex,
                const std::optional<FeedIdentity>& expected) {
   GroupList& groups = state.settings.groups;
@@ -99,242 +36,274 @@ Feed* FindFeed(SharedState& state, int groupIndex, int feedIndex,
   return &feed;
 }
 
-// Rewrites the file without the line at `lineIndex` (from 0). False when there is no such line.
-bool DropLine(const std::filesystem::path& path, std::size_t lineIndex) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return false;
-  }
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(std::move(line));
-  }
-  in.close();
-  if (lineIndex >= lines.size()) {
-    return false;
-  }
-  std::ostringstream out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i != lineIndex) {
-      out << lines[i] << '\n';
-    }
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  const std::string bytes = out.str();
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
+RefreshOutcome Outcome(RefreshKind kind, const FetchResult& fetched, int newItems = 0) {
+  return {kind, newItems, fetched.httpStatus, fetched.detail};
 }
 
-enum class LoadOutcome { Loaded, NotLoaded, Unrepairable };
-
-// Loads the downloaded file; when the parser reports an error on line L, the line before it is cut
-// and the load repeated, at most five loads in all.
-LoadOutcome LoadWithRepair(XmlDocument& document, const std::filesystem::path& path) {
-  for (int pass = 1; pass <= kMaxLoads; ++pass) {
-    const XmlLoadResult result = document.LoadFile(path);
-    if (result.ok) {
-      return LoadOutcome::Loaded;
-    }
-    if (result.errorLine <= 0) {
-      return LoadOutcome::NotLoaded;
-    }
-    if (result.errorLine < 2 || !DropLine(path, static_cast<std::size_t>(result.errorLine - 2))) {
-      return LoadOutcome::Unrepairable;
-    }
-  }
-  return LoadOutcome::NotLoaded;
-}
-
-// Reads the document with the reader its document element asks for; false for an unknown format.
-bool ReadDocument(const XmlDocument& document, CFeedContent& record, const Log& log) {
-  if (document.SelectSingleNode("rss")) {
-    return ReadRss(document, record, log) == 1;
-  }
-  if (document.SelectSingleNode("rdf:RDF")) {
-    return ReadRdf(document, record, log) == 1;
-  }
-  if (document.SelectSingleNode("feed")) {
-    return ReadAtom(document, record, log) == 1;
-  }
-  return false;
-}
-
-// Finds the stored items a fetched one matches: the same guid, or a stored title containing the
-// fetched title with an equal description. Indexed so a merge into a large store stays linear.
-class KnownItems {
- public:
-  explicit KnownItems(const CFeedContent& target) {
-    m_guids.reserve(target.items.size());
-    for (const FeedItem& item : target.items) {
-      Add(item);
-    }
-  }
-
-  void Add(const FeedItem& item) {
-    const std::string_view guid = Trimmed(item.guid);
-    if (!guid.empty()) {
-      m_guids.emplace(guid);
-    }
-    m_titlesByDescription[item.description].push_back(item.title);
-  }
-
-  bool Knows(const FeedItem& fetched) const {
-    const std::string_view guid = Trimmed(fetched.guid);
-    if (!guid.empty() && m_guids.count(std::string(guid)) > 0) {
-      return true;
-    }
-    const auto titles = m_titlesByDescription.find(std::string(Trimmed(fetched.description)));
-    if (titles == m_titlesByDescription.end()) {
-      return false;
-    }
-    const std::string_view title = Trimmed(fetched.title);
-    for (const std::string& stored : titles->second) {
-      if (stored.find(title) != std::string::npos) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  std::unordered_set<std::string> m_guids;
-  std::unordered_map<std::string, std::vector<std::string>> m_titlesByDescription;
+// What the merge needs to know of the feed, copied while the lock is held.
+struct MergeTarget {
+  std::optional<std::filesystem::path> storePath;
+  std::string title;
+  RetentionRules rules;
 };
 
-// Clears the busy marker when the merge ends, also through an exception.
-class BusyGuard {
- public:
-  explicit BusyGuard(BusyMarker& marker) : m_marker(marker) {}
-  ~BusyGuard() { m_marker.Clear(); }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
+// Merges into the open feed: memory only, so it runs under the lock the caller holds.
+int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetched) {
+  CFeedContent& target = state.openFeed.content;
+  const std::size_t added = MergeNewItems(target, fetched);
+  unsigned unread = feed.Unread;
+  const int changed = ApplyRetention(target, state.settings.Retention(), unread);
+  if (changed == 1 || added > 0) {
+    feed.Unread = static_cast<unsigned>(target.CountUnread());
+    state.openFeedChanged = true;
+  }
+  return static_cast<int>(added);
+}
 
- private:
-  BusyMarker& m_marker;
-};
-
-int MergeChecked(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
-                 const CFeedContent& fetched, const std::optional<FeedIdentity>& expected) {
+// The merge into a store file, run without the lock while the feed is named on the busy marker.
+// Returns the new items and the unread count stored, or nothing when the file could not be written.
+struct StoredMerge {
   int added = 0;
-  bool showOpenFeedAgain = false;
+  bool changed = false;
+  unsigned unread = 0;
+};
+std::optional<StoredMerge> MergeIntoStoreFile(const MergeTarget& target,
+                                              const CFeedContent& fetched, const Log& log) {
+  if (!target.storePath) {
+    return std::nullopt;
+  }
+  CFeedContent stored;
+  if (ReadStoreFile(*target.storePath, stored, log) == 0) {
+    // The save below would replace a damaged store file: its read and deleted marks are kept.
+    KeepUnreadableCopy(*target.storePath);
+    stored.Clear();
+  }
+  StoredMerge result;
+  result.added = static_cast<int>(MergeNewItems(stored, fetched));
+  unsigned unread = 0;
+  result.changed = ApplyRetention(stored, target.rules, unread) == 1 || result.added > 0;
+  result.unread = static_cast<unsigned>(stored.CountUnread());
+  if (result.changed && WriteStoreFile(*target.storePath, stored, target.title, log) != 1) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+void WriteValidators(Feed& feed, const FetchResult& fetched) {
+  feed.LastCheck = fetched.lastCheck;
+  feed.eTag = fetched.etag;
+}
+
+// Merges the fetched items into the feed. With `writeValidators`, the answer's validators are
+// written with the result, so that a feed whose store file could not be written is fetched again.
+RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
+                            const std::optional<FeedIdentity>& identity, const FetchResult& fetched,
+                            bool writeValidators) {
+  std::optional<SharedModel::Guard<SharedState>> m(model.ClaimFeedFiles(groupIndex, feedIndex));
+  const FeedFilesClaim claim(model, groupIndex, feedIndex);
+  Feed* feed = FindFeed(**m, groupIndex, feedIndex, identity);
+  if (feed == nullptr) {
+    return Outcome(RefreshKind::Gone, fetched);
+  }
+  if ((*m)->openFeed.Is(groupIndex, feedIndex)) {
+    const int added = MergeIntoOpenFeed(**m, *feed, fetched.content);
+    if (writeValidators) {
+      WriteValidators(*feed, fetched);
+    }
+    const bool changed = (*m)->openFeedChanged;
+    m.reset();
+    if (changed) {
+      hooks.ShowOpenFeedAgain();
+    }
+    return Outcome(RefreshKind::Updated, fetched, added);
+  }
+  const MergeTarget target{model.Store().StorePath(*feed), feed->Title, (*m)->settings.Retention()};
+  m.reset();
+
+  const std::optional<StoredMerge> merged =
+      MergeIntoStoreFile(target, fetched.content, model.GetLog());
   {
-    const auto m = model.Locked();
-    Feed* feed = FindFeed(*m, groupIndex, feedIndex, expected);
-    if (feed == nullptr) {
-      return 0;
-    }
-    const CFeedGroup& group = m->settings.groups[static_cast<std::size_t>(groupIndex)];
-    const bool intoOpenFeed = m->openFeed.Is(groupIndex, feedIndex);
-    // Marked before the store file is read, so a save of this feed cannot slip in between; cleared
-    // on every way out, or saves of this feed would wait for ever.
-    model.Busy().Set(groupIndex, feedIndex);
-    const BusyGuard busy(model.Busy());
-    CFeedContent loaded;
-    CFeedContent& target = intoOpenFeed ? m->openFeed.content : loaded;
-    if (!intoOpenFeed &&
-        model.Store().LoadItems(group, static_cast<std::size_t>(feedIndex), loaded) == 0) {
-      // The save below would replace a damaged store file: its read and deleted marks are kept.
-      if (const auto path = model.Store().StorePath(*feed)) {
-        KeepUnreadableCopy(*path);
+    auto written = model.Locked();
+    if (Feed* again = FindFeed(*written, groupIndex, feedIndex, identity); again && merged) {
+      // The count comes from what is stored, so an earlier drift cannot live on.
+      again->Unread = merged->unread;
+      if (writeValidators) {
+        WriteValidators(*again, fetched);
       }
-    }
-
-    KnownItems known(target);
-    std::unordered_set<unsigned> itemIds;
-    for (const FeedItem& item : target.items) {
-      itemIds.insert(item.ID);
-    }
-    for (std::size_t i = 0; i < fetched.items.size(); ++i) {
-      if (known.Knows(fetched.items[i])) {
-        continue;
-      }
-      target.InsertItemFrom(fetched, i, static_cast<std::size_t>(added));
-      FeedItem& inserted = target.items[static_cast<std::size_t>(added)];
-      // The reader's IDs are unique among the fetched items only; the article list finds rows by
-      // ID, so a clash with a stored item would make one row stand for another.
-      if (!itemIds.insert(inserted.ID).second) {
-        inserted.ID = static_cast<unsigned>(
-            NewId([&itemIds](int id) { return itemIds.count(static_cast<unsigned>(id)) > 0; }));
-        itemIds.insert(inserted.ID);
-      }
-      known.Add(inserted);
-      ++added;
-    }
-
-    unsigned unread = feed->Unread;
-    const int changed = ApplyRetention(target, m->settings.Retention(), unread);
-    if (changed == 1 || added > 0) {
-      feed->Unread = changed == 1 ? unread : feed->Unread + static_cast<unsigned>(added);
-      if (intoOpenFeed) {
-        m->openFeedChanged = true;
-        showOpenFeedAgain = true;
-      } else {
-        model.Store().SaveItems(group, target, groupIndex, feedIndex, false);
+      if (merged->changed) {
+        ++written->storeWrites;
       }
     }
   }
-  if (showOpenFeedAgain) {
-    hooks.ShowOpenFeedAgain();
+  if (!merged) {
+    RefreshOutcome failed = Outcome(RefreshKind::SaveFailed, fetched);
+    failed.detail = "cannot write the store file";
+    return failed;
   }
-  return added;
+  return Outcome(RefreshKind::Updated, fetched, merged->added);
 }
 
 }  // namespace
 
-int Merge(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
-          const CFeedContent& fetched) {
-  return MergeChecked(model, hooks, groupIndex, feedIndex, fetched, std::nullopt);
+std::filesystem::path TemporaryDownloadPath(const std::filesystem::path& dataFolder, int slot) {
+  if (slot <= 0) {
+    return dataFolder / kTemporaryDownloadName;
+  }
+  return dataFolder /
+         (std::string(kTemporaryPrefix) + std::to_string(slot) + std::string(kTemporarySuffix));
 }
 
-int RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex) {
-  const std::filesystem::path target = model.GetFolders().data / kTemporaryDownloadName;
-  int result = kRefreshUnreadable;
-  try {
-    const std::optional<FeedSnapshot> snapshot = TakeSnapshot(model, groupIndex, feedIndex, target);
-    if (!snapshot) {
-      return 0;
-    }
-    const DownloadResult download = Download(snapshot->request);
-    if (download.status == 304) {
-      result = 0;
-    } else if (download.status != 200) {
-      result = kRefreshDownloadFailed;
-    } else {
-      bool stillThere = false;
-      {
-        // Kept before parsing, so a document that then fails is not fetched again unchanged.
-        const auto m = model.Locked();
-        if (Feed* feed = FindFeed(*m, groupIndex, feedIndex, snapshot->identity)) {
-          feed->LastCheck = download.lastCheck;
-          feed->eTag = download.etag;
-          stillThere = true;
-        }
-      }
-      XmlDocument document;
-      CFeedContent fetched;
-      if (!stillThere) {
-        result = 0;
-      } else if (LoadWithRepair(document, target) == LoadOutcome::Unrepairable) {
-        result = kRefreshDownloadFailed;
-      } else if (!ReadDocument(document, fetched, model.GetLog())) {
-        result = kRefreshUnreadable;
-      } else {
-        result = MergeChecked(model, hooks, groupIndex, feedIndex, fetched, snapshot->identity);
-        if (!hooks.IsHiddenInTray()) {
-          hooks.RedrawFeedLabel(groupIndex, feedIndex);
-        }
-      }
-    }
-  } catch (...) {
-    result = kRefreshUnreadable;
+bool IsTemporaryDownloadName(const std::string& fileName) {
+  if (fileName == kTemporaryDownloadName) {
+    return true;
   }
-  std::error_code ignored;
-  std::filesystem::remove(target, ignored);
-  return result;
+  const std::string_view name(fileName);
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+    return false;
+  }
+  const std::string_view number = name.substr(
+      kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  return number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<RefreshJob> PrepareRefresh(SharedModel& model, int groupIndex, int feedIndex) {
+  const auto m = model.Locked();
+  const GroupList& groups = m->settings.groups;
+  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
+    return std::nullopt;
+  }
+  const CFeedGroup& group = groups[static_cast<std::size_t>(groupIndex)];
+  if (group.Deleted == 1 || feedIndex < 0 ||
+      static_cast<std::size_t>(feedIndex) >= group.FeedCount()) {
+    return std::nullopt;
+  }
+  const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
+  const Settings& settings = m->settings;
+  RefreshJob job;
+  job.groupIndex = groupIndex;
+  job.feedIndex = feedIndex;
+  job.identity = {feed.ID, feed.Link};
+  job.title = feed.Title;
+  DownloadRequest& request = job.request;
+  request.url = feed.Link;
+  request.auth = feed.Auth;
+  request.user = feed.User;
+  request.password = feed.Pass;
+  request.proxyMode = settings.UseProxy;
+  request.proxyAddress = settings.ProxyServer + ":" + std::to_string(settings.ProxyPort);
+  request.proxyUser = settings.ProxyUser;
+  request.proxyPassword = settings.ProxyPass;
+  request.timeout = settings.TimeOut;
+  request.targetPath = TemporaryDownloadPath(model.GetFolders().data, 0);
+  request.lastCheck = feed.LastCheck;
+  request.etag = feed.eTag;
+  request.conditGet = settings.ConditGet;
+  return job;
+}
+
+RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
+                          FetchResult fetched) {
+  RefreshOutcome outcome;
+  switch (fetched.kind) {
+    case FetchKind::Cancelled:
+      return Outcome(RefreshKind::Cancelled, fetched);
+    case FetchKind::DownloadFailed:
+      return Outcome(RefreshKind::DownloadFailed, fetched);
+    case FetchKind::NotModified: {
+      const auto m = model.Locked();
+      const bool there = FindFeed(*m, job.groupIndex, job.feedIndex, job.identity) != nullptr;
+      return Outcome(there ? RefreshKind::NotModified : RefreshKind::Gone, fetched);
+    }
+    case FetchKind::NotRepairable:
+    case FetchKind::UnknownFormat: {
+      // The validators are kept, so a document that fails is not fetched again unchanged.
+      auto m = model.Locked();
+      Feed* feed = FindFeed(*m, job.groupIndex, job.feedIndex, job.identity);
+      if (feed == nullptr) {
+        return Outcome(RefreshKind::Gone, fetched);
+      }
+      WriteValidators(*feed, fetched);
+      return Outcome(fetched.kind == FetchKind::NotRepairable ? RefreshKind::DownloadFailed
+                                                              : RefreshKind::Unreadable,
+                     fetched);
+    }
+    case FetchKind::Fetched:
+      outcome =
+          MergeFetched(model, hooks, job.groupIndex, job.feedIndex, job.identity, fetched, true);
+      break;
+  }
+  if (outcome.kind != RefreshKind::Gone && !hooks.IsHiddenInTray()) {
+    hooks.RedrawFeedLabel(job.groupIndex, job.feedIndex);
+  }
+  return outcome;
+}
+
+RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
+                           const std::atomic<bool>* cancel) {
+  try {
+    std::optional<RefreshJob> job = PrepareRefresh(model, groupIndex, feedIndex);
+    if (!job) {
+      return {RefreshKind::Gone, 0, 0, {}};
+    }
+    job->request.cancel = cancel;
+    FetchResult fetched = FetchFeed(job->request, model.GetLog());
+    return ApplyFetch(model, hooks, *job, std::move(fetched));
+  } catch (const std::exception& error) {
+    model.GetLog().WriteLog(std::string("Exception : Refresh Feed ") + error.what());
+    return {RefreshKind::Unreadable, 0, 0, error.what()};
+  }
+}
+
+void LoadLastOutcomes(SharedModel& model) {
+  FeedOutcomes loaded = FeedOutcomes::Load(model.GetFolders().cache / kOutcomesFileName);
+  model.Locked()->outcomes = std::move(loaded);
+}
+
+bool SaveLastOutcomes(SharedModel& model) {
+  const FeedOutcomes copy = model.Locked()->outcomes;
+  return !model.GetFolders().cache.empty() &&
+         copy.Save(model.GetFolders().cache / kOutcomesFileName);
+}
+
+void RecordOutcome(SharedModel& model, const FeedIdentity& feed, const RefreshOutcome& outcome) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  model.Locked()->outcomes.Record(feed.id, feed.link, outcome, now);
+}
+
+int Merge(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
+          const CFeedContent& fetched) {
+  FetchResult result;
+  result.kind = FetchKind::Fetched;
+  result.content = fetched;
+  const RefreshOutcome outcome =
+      MergeFetched(model, hooks, groupIndex, feedIndex, std::nullopt, result, false);
+  if (outcome.kind == RefreshKind::SaveFailed) {
+    return -1;
+  }
+  return outcome.newItems;
+}
+
+const char* RefreshKindName(RefreshKind kind) {
+  switch (kind) {
+    case RefreshKind::NotModified:
+      return "not modified";
+    case RefreshKind::Updated:
+      return "updated";
+    case RefreshKind::Gone:
+      return "gone";
+    case RefreshKind::DownloadFailed:
+      return "download failed";
+    case RefreshKind::Unreadable:
+      return "unreadable";
+    case RefreshKind::SaveFailed:
+      return "save failed";
+    case RefreshKind::Cancelled:
+      return "cancelled";
+  }
+  return "unknown";
 }
 
 }  // namespace quillhaven

@@ -1,11 +1,18 @@
 #include "app/refresh_worker.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/refresh.h"
 #include "app/text_format.h"
 #include "app/texts.h"
+#include "fetch/feed_fetch.h"
+#include "fetch/parallel_runner.h"
 
 namespace quillhaven {
 
@@ -20,74 +27,165 @@ constexpr std::size_t kPopUpTitleKeep = 15;
 constexpr int kAlways = 0;
 constexpr int kOnlyWhenMinimised = 1;
 
+// Runs a hook or a step whose exception must not leave the thread: logs it instead.
+template <typename Step>
+bool Guarded(const Log& log, const char* what, Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& error) {
+    log.WriteLog(std::string("Exception : ") + what + " " + error.what());
+  } catch (...) {
+    log.WriteLog(std::string("Exception : ") + what);
+  }
+  return false;
+}
+
 }  // namespace
 
 RefreshWorker::RefreshWorker(SharedModel& model, UiHooks& hooks, TextLookup texts)
-    : m_model(model), m_hooks(hooks), m_texts(std::move(texts)) {}
+    : m_model(model), m_hooks(hooks), m_texts(std::move(texts)) {
+  m_thread = std::thread(&RefreshWorker::Loop, this);
+}
 
 RefreshWorker::~RefreshWorker() {
-  m_abort = true;
-  WaitUntilIdle();
+  {
+    const std::lock_guard lock(m_mutex);
+    m_abort = true;
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
 }
 
 bool RefreshWorker::Request(const RefreshRequest& request) {
-  bool expected = false;
-  if (!m_running.compare_exchange_strong(expected, true)) {
-    return false;
+  {
+    const std::lock_guard lock(m_mutex);
+    if (m_running || m_quit) {
+      return false;
+    }
+    m_running = true;
+    // Cleared under the mutex that Abort takes: an abort after this line reaches the new run.
+    m_abort = false;
+    m_pending = request;
   }
-  // Cleared here rather than in the new thread, so a stop that comes while it starts holds.
-  m_abort = false;
-  const std::lock_guard lock(m_threadMutex);
-  // The previous worker has cleared the flag and is ending; collect it before starting anew.
-  if (m_thread.joinable()) {
-    m_thread.join();
-  }
-  m_thread = std::thread(&RefreshWorker::Run, this, request);
+  m_wake.notify_all();
   return true;
 }
 
+void RefreshWorker::Abort() {
+  const std::lock_guard lock(m_mutex);
+  m_abort = true;
+}
+
 void RefreshWorker::WaitUntilIdle() {
-  const std::lock_guard lock(m_threadMutex);
-  if (m_thread.joinable()) {
-    m_thread.join();
+  std::unique_lock lock(m_mutex);
+  m_idle.wait(lock, [this] { return !m_running; });
+}
+
+void RefreshWorker::SetJobs(int jobs) {
+  m_jobs = std::clamp(jobs, 1, kMaxRefreshJobs);
+}
+
+void RefreshWorker::Loop() {
+  for (;;) {
+    RefreshRequest request;
+    {
+      std::unique_lock lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_quit || m_pending.has_value(); });
+      if (m_quit) {
+        m_pending.reset();
+        m_running = false;
+        m_idle.notify_all();
+        return;
+      }
+      request = *m_pending;
+      m_pending.reset();
+    }
+    const Log& log = m_model.GetLog();
+    Guarded(log, "Refresh Start", [this] { m_hooks.RunningChanged(true); });
+    Guarded(log, "Refresh", [&] { Run(request); });
+    Guarded(log, "Refresh Outcomes", [this] { SaveLastOutcomes(m_model); });
+    Guarded(log, "Refresh End", [this] { m_hooks.RunningChanged(false); });
+    {
+      const std::lock_guard lock(m_mutex);
+      m_running = false;
+    }
+    m_idle.notify_all();
   }
 }
 
-void RefreshWorker::Run(RefreshRequest request) {
+void RefreshWorker::Run(const RefreshRequest& request) {
   int totalFeeds = 0;
   {
     const auto m = m_model.Locked();
     totalFeeds = m->settings.groups.TotalFeedCount;
   }
-  if (totalFeeds >= 1) {
-    if (request.allGroups || request.wholeGroup) {
-      RunMany(request);
-    } else {
-      RunOne(request);
+  if (totalFeeds < 1) {
+    return;
+  }
+  if (!request.allGroups && !request.wholeGroup) {
+    RunOne(request);
+    return;
+  }
+  const RefreshSummary summary = RunMany(request);
+  if (!summary.aborted) {
+    ApplySoundRule(summary.newItems);
+    const bool statusLineShown = m_hooks.WasShown() && !m_hooks.IsHiddenInTray();
+    if (!m_hooks.IsHiddenInTray()) {
+      if (statusLineShown) {
+        m_hooks.SetStatusText(
+            FormatText(m_texts(kTextRefreshSummary),
+                       {std::to_string(summary.succeeded), std::to_string(summary.attempted),
+                        std::to_string(summary.newItems)}));
+      }
+    } else if (summary.newItems > 0) {
+      m_hooks.ShowTrayNewItems();
     }
   }
-  m_running = false;
+  m_hooks.RefreshFinished(summary);
 }
 
-std::string RefreshWorker::FeedTitle(int groupIndex, int feedIndex) const {
-  const auto m = m_model.Locked();
-  const GroupList& groups = m->settings.groups;
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
-    return {};
+RefreshSummary RefreshWorker::RunMany(const RefreshRequest& request) {
+  const int jobs = m_jobs;
+  if (jobs <= 1) {
+    return RunSequential(request);
   }
-  const CFeedGroup& group = groups[static_cast<std::size_t>(groupIndex)];
-  if (feedIndex < 0 || static_cast<std::size_t>(feedIndex) >= group.FeedCount()) {
-    return {};
-  }
-  return group.Feeds[static_cast<std::size_t>(feedIndex)].Title;
+  std::vector<RefreshJob> collected = CollectJobs(request);
+  return RunParallel(std::move(collected), jobs);
 }
 
-void RefreshWorker::RunMany(const RefreshRequest& request) {
-  int attempted = 0;
-  int succeeded = 0;
-  int newItems = 0;
-  const auto statusLineShown = [this] { return m_hooks.WasShown() && !m_hooks.IsHiddenInTray(); };
+std::vector<RefreshJob> RefreshWorker::CollectJobs(const RefreshRequest& request) {
+  std::vector<std::pair<int, int>> feeds;
+  {
+    const auto m = m_model.Locked();
+    const GroupList& groups = m->settings.groups;
+    const int first = request.allGroups ? 0 : request.groupIndex;
+    const int end = request.allGroups ? static_cast<int>(groups.size()) : first + 1;
+    for (int group = std::max(first, 0); group < end && group < static_cast<int>(groups.size());
+         ++group) {
+      const CFeedGroup& g = groups[static_cast<std::size_t>(group)];
+      if (g.Deleted == 1) {
+        continue;
+      }
+      for (std::size_t feed = 0; feed < g.FeedCount(); ++feed) {
+        feeds.emplace_back(group, static_cast<int>(feed));
+      }
+    }
+  }
+  std::vector<RefreshJob> jobs;
+  jobs.reserve(feeds.size());
+  for (const auto& [group, feed] : feeds) {
+    if (std::optional<RefreshJob> job = PrepareRefresh(m_model, group, feed)) {
+      job->request.cancel = &m_abort;
+      jobs.push_back(std::move(*job));
+    }
+  }
+  return jobs;
+}
 
+RefreshSummary RefreshWorker::RunSequential(const RefreshRequest& request) {
+  RefreshSummary summary;
   // The group list may change while the worker runs, so its sizes are read anew at each step.
   const auto groupCount = [this] {
     const auto m = m_model.Locked();
@@ -102,65 +200,146 @@ void RefreshWorker::RunMany(const RefreshRequest& request) {
     }
     return static_cast<int>(groups[static_cast<std::size_t>(group)].FeedCount());
   };
+  int feedCount = 0;
+  {
+    const auto m = m_model.Locked();
+    feedCount = request.allGroups ? m->settings.groups.TotalFeedCount : 0;
+  }
+  m_hooks.RefreshStarted(request.allGroups ? feedCount : liveFeedCount(request.groupIndex));
 
   const int firstGroup = request.allGroups ? 0 : request.groupIndex;
   for (int group = firstGroup; request.allGroups ? group < groupCount() : group == firstGroup;
        ++group) {
     for (int feed = 0; feed < liveFeedCount(group); ++feed) {
       if (m_abort) {
-        return;
+        summary.aborted = true;
+        return summary;
       }
-      const std::string title = FeedTitle(group, feed);
-      if (statusLineShown()) {
-        m_hooks.SetStatusText(Shortened(FormatText("%s %s", {m_texts(kTextLoadingFeed), title}),
-                                        kProgressLimit, kProgressKeep));
+      std::optional<RefreshJob> job = PrepareRefresh(m_model, group, feed);
+      if (!job) {
+        continue;
       }
-      const int result = RefreshFeed(m_model, m_hooks, group, feed);
-      ++attempted;
-      if (result >= 0) {
-        ++succeeded;
-        newItems += result;
-      }
-      if (result > 0) {
-        int showPopUps = 0;
-        {
-          const auto m = m_model.Locked();
-          showPopUps = m->settings.ShowPopUps;
-        }
-        if (showPopUps == kAlways ||
-            (showPopUps == kOnlyWhenMinimised && m_hooks.IsHiddenInTray())) {
-          const std::string line =
-              FormatText("%s : %d %s", {Shortened(title, kPopUpTitleLimit, kPopUpTitleKeep),
-                                        std::to_string(result), m_texts(kTextNewMessages)});
-          m_hooks.Announce(line, kPopUpAppearMs, kPopUpStayMs, kPopUpDisappearMs, kPopUpStep);
-        }
-      }
+      job->request.cancel = &m_abort;
+      m_hooks.FeedStarted(group, feed, job->title);
+      ShowProgress(job->title);
+      FetchResult fetched = FetchFeed(job->request, m_model.GetLog());
+      Report(*job, ApplyFetch(m_model, m_hooks, *job, std::move(fetched)), summary);
     }
   }
+  summary.aborted = m_abort;
+  return summary;
+}
 
-  ApplySoundRule(newItems);
-  if (!m_hooks.IsHiddenInTray()) {
-    if (statusLineShown()) {
-      m_hooks.SetStatusText(FormatText(
-          m_texts(kTextRefreshSummary),
-          {std::to_string(succeeded), std::to_string(attempted), std::to_string(newItems)}));
+RefreshSummary RefreshWorker::RunParallel(std::vector<RefreshJob> jobs, int threads) {
+  RefreshSummary summary;
+  m_hooks.RefreshStarted(static_cast<int>(jobs.size()));
+  std::vector<std::string> hosts;
+  hosts.reserve(jobs.size());
+  for (const RefreshJob& job : jobs) {
+    hosts.push_back(HostOf(job.request.url));
+  }
+  const std::shared_ptr<ConnectionCache> connections = std::make_shared<ConnectionCache>();
+  std::vector<std::optional<FetchResult>> results(jobs.size());
+  const std::filesystem::path dataFolder = m_model.GetFolders().data;
+  const Log& log = m_model.GetLog();
+  // Fetch threads write only their own result slot; the runner hands each one over, in order,
+  // to this thread, which alone touches the shared model and the hooks.
+  ParallelRunner runner(std::move(hosts), threads, kMaxJobsPerHost,
+                        static_cast<std::size_t>(threads) * 2, [&](std::size_t task, int slot) {
+                          DownloadRequest request = jobs[task].request;
+                          request.targetPath = TemporaryDownloadPath(dataFolder, slot);
+                          request.connections = connections;
+                          results[task] = FetchFeed(request, log);
+                        });
+  for (std::size_t task = 0; task < jobs.size(); ++task) {
+    if (m_abort) {
+      break;
     }
-  } else if (newItems > 0) {
-    m_hooks.ShowTrayNewItems();
+    const RefreshJob& job = jobs[task];
+    m_hooks.FeedStarted(job.groupIndex, job.feedIndex, job.title);
+    ShowProgress(job.title);
+    if (!runner.WaitFor(task) || m_abort) {
+      break;
+    }
+    FetchResult fetched;
+    if (results[task]) {
+      fetched = std::move(*results[task]);
+      results[task].reset();
+    } else {
+      fetched.kind = FetchKind::UnknownFormat;
+      fetched.detail = "unexpected failure";
+    }
+    Report(job, ApplyFetch(m_model, m_hooks, job, std::move(fetched)), summary);
+  }
+  if (m_abort) {
+    runner.Cancel();
+    summary.aborted = true;
+  }
+  return summary;
+}
+
+void RefreshWorker::ShowProgress(const std::string& title) {
+  if (m_hooks.WasShown() && !m_hooks.IsHiddenInTray()) {
+    m_hooks.SetStatusText(Shortened(FormatText("%s %s", {m_texts(kTextLoadingFeed), title}),
+                                    kProgressLimit, kProgressKeep));
+  }
+}
+
+void RefreshWorker::Report(const RefreshJob& job, const RefreshOutcome& outcome,
+                           RefreshSummary& summary) {
+  RecordOutcome(m_model, job.identity, outcome);
+  ++summary.attempted;
+  if (outcome.Succeeded()) {
+    ++summary.succeeded;
+    summary.newItems += outcome.newItems;
+  }
+  m_hooks.FeedFinished(job.groupIndex, job.feedIndex, job.title, outcome);
+  if (outcome.newItems <= 0) {
+    return;
+  }
+  int showPopUps = 0;
+  {
+    const auto m = m_model.Locked();
+    showPopUps = m->settings.ShowPopUps;
+  }
+  if (showPopUps == kAlways || (showPopUps == kOnlyWhenMinimised && m_hooks.IsHiddenInTray())) {
+    const std::string line =
+        FormatText("%s : %d %s", {Shortened(job.title, kPopUpTitleLimit, kPopUpTitleKeep),
+                                  std::to_string(outcome.newItems), m_texts(kTextNewMessages)});
+    m_hooks.Announce(line, kPopUpAppearMs, kPopUpStayMs, kPopUpDisappearMs, kPopUpStep);
   }
 }
 
 void RefreshWorker::RunOne(const RefreshRequest& request) {
-  const std::string title = FeedTitle(request.groupIndex, request.feedIndex);
-  const int result = RefreshFeed(m_model, m_hooks, request.groupIndex, request.feedIndex);
-  if (result < 0) {
-    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshFailed), {title}));
+  m_hooks.RefreshStarted(1);
+  RefreshSummary summary;
+  std::optional<RefreshJob> job = PrepareRefresh(m_model, request.groupIndex, request.feedIndex);
+  if (!job) {
+    // A feed that no longer exists is a success with nothing new, as the refresh treats it.
+    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshed), {std::string(), "0"}));
+    m_hooks.RefreshFinished(summary);
     return;
   }
-  m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshed), {title, std::to_string(result)}));
-  if (result > 0) {
-    ApplySoundRule(result);
+  job->request.cancel = &m_abort;
+  m_hooks.FeedStarted(job->groupIndex, job->feedIndex, job->title);
+  FetchResult fetched = FetchFeed(job->request, m_model.GetLog());
+  const RefreshOutcome outcome = ApplyFetch(m_model, m_hooks, *job, std::move(fetched));
+  RecordOutcome(m_model, job->identity, outcome);
+  ++summary.attempted;
+  summary.aborted = outcome.kind == RefreshKind::Cancelled;
+  m_hooks.FeedFinished(job->groupIndex, job->feedIndex, job->title, outcome);
+  if (!outcome.Succeeded()) {
+    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshFailed), {job->title}));
+  } else {
+    ++summary.succeeded;
+    summary.newItems = outcome.newItems;
+    m_hooks.SetStatusText(
+        FormatText(m_texts(kTextFeedRefreshed), {job->title, std::to_string(outcome.newItems)}));
+    if (outcome.newItems > 0) {
+      ApplySoundRule(outcome.newItems);
+    }
   }
+  m_hooks.RefreshFinished(summary);
 }
 
 void RefreshWorker::ApplySoundRule(int newItems) {
@@ -177,59 +356,78 @@ void RefreshWorker::ApplySoundRule(int newItems) {
 
 Scheduler::Scheduler(SharedModel& model, RefreshWorker& worker, const Connectivity& connectivity,
                      std::chrono::milliseconds minute)
-    : m_model(model), m_worker(worker), m_connectivity(connectivity), m_minute(minute) {}
+    : m_model(model), m_worker(worker), m_connectivity(connectivity), m_minute(minute) {
+  m_thread = std::thread(&Scheduler::Loop, this);
+}
 
 Scheduler::~Scheduler() {
   Stop();
+  {
+    const std::lock_guard lock(m_mutex);
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
 }
 
 void Scheduler::Start() {
-  const std::lock_guard lock(m_mutex);
-  if (m_thread.joinable()) {
-    return;
+  {
+    const std::lock_guard lock(m_mutex);
+    if (m_started) {
+      return;
+    }
+    m_started = true;
+    ++m_generation;
   }
-  m_stopping = false;
-  m_thread = std::thread(&Scheduler::Run, this);
+  m_wake.notify_all();
 }
 
 void Scheduler::Stop() {
-  std::thread ending;
+  bool wasStarted = false;
   {
     const std::lock_guard lock(m_mutex);
-    if (!m_thread.joinable()) {
-      return;
-    }
-    m_stopping = true;
-    ending = std::move(m_thread);
+    wasStarted = m_started;
+    m_started = false;
+    ++m_generation;
   }
   m_wake.notify_all();
-  // The loop only sleeps or hands over a request, so it ends at once.
-  ending.join();
-  m_worker.Abort();
+  if (wasStarted) {
+    m_worker.Abort();
+  }
 }
 
-bool Scheduler::IsRunning() const {
-  const std::lock_guard lock(m_mutex);
-  return m_thread.joinable();
-}
-
-void Scheduler::Run() {
+void Scheduler::Loop() {
   std::unique_lock lock(m_mutex);
-  while (!m_stopping) {
+  for (;;) {
+    m_wake.wait(lock, [this] { return m_quit || m_started; });
+    if (m_quit) {
+      return;
+    }
+    const unsigned long round = m_generation;
+    lock.unlock();
     int totalFeeds = 0;
     int minutes = 30;
-    {
-      const auto m = m_model.Locked();
-      totalFeeds = m->settings.groups.TotalFeedCount;
-      minutes = m->settings.ScheduleMinutes;
+    bool online = false;
+    Guarded(m_model.GetLog(), "Schedule", [&] {
+      {
+        const auto m = m_model.Locked();
+        totalFeeds = m->settings.groups.TotalFeedCount;
+        minutes = m->settings.ScheduleMinutes;
+      }
+      online = m_connectivity.IsOnline();
+    });
+    lock.lock();
+    // A Stop (or a Stop and Start) that came while the model was read cancels this round.
+    if (m_quit || m_generation != round) {
+      continue;
     }
-    if (totalFeeds > 0 && m_connectivity.IsOnline()) {
+    if (totalFeeds > 0 && online) {
       m_worker.Request(RefreshRequest::AllGroups(true));
     }
     // Capped at about two years: a larger interval would overflow the clock and never sleep.
     constexpr int kLongestInterval = 1'000'000;
     m_wake.wait_for(lock, m_minute * std::clamp(minutes, 1, kLongestInterval),
-                    [this] { return m_stopping; });
+                    [this, round] { return m_quit || m_generation != round; });
   }
 }
 

@@ -5,9 +5,12 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/refresh.h"
 #include "app/shared_model.h"
 #include "app/ui_hooks.h"
 
@@ -35,38 +38,63 @@ inline constexpr int kPopUpStayMs = 8000;
 inline constexpr int kPopUpDisappearMs = 3000;
 inline constexpr int kPopUpStep = 2;
 
-// Runs refresh requests on a background thread, one at a time: a request that finds a worker
-// running is dropped. Progress, summary, pop-up lines, sound and tray picture go through UiHooks.
+// How many feeds one run downloads at once by default, and at most to one host.
+inline constexpr int kDefaultRefreshJobs = 16;
+inline constexpr int kMaxJobsPerHost = 4;
+inline constexpr int kMaxRefreshJobs = 64;
+
+// Runs refresh requests on its own thread, one at a time: a request that finds a run going is
+// dropped. Progress, summary, pop-up lines, sound and tray picture go through UiHooks, in list
+// order, one feed at a time, also while several downloads run at once.
+//
+// Locks: the worker's own mutex guards only the request hand-over; it is never held while taking
+// the model lock, calling a hook, waiting for a run or joining. Callers may hold the model lock
+// while calling Request, Abort and IsRunning; WaitUntilIdle and the destructor wait for the run,
+// so their callers must not hold it.
 class RefreshWorker {
  public:
   RefreshWorker(SharedModel& model, UiHooks& hooks, TextLookup texts);
-  // Stops a running refresh before its next feed and waits for it to end.
+  // Aborts a running refresh and waits for it to end.
   ~RefreshWorker();
   RefreshWorker(const RefreshWorker&) = delete;
   RefreshWorker& operator=(const RefreshWorker&) = delete;
 
-  // Starts a worker for the request unless one runs; testing and marking are one atomic step.
+  // Starts a run for the request unless one runs; testing and marking are one atomic step.
   // Returns false when the request was dropped.
   bool Request(const RefreshRequest& request);
-  // A running worker stops before its next feed.
-  void Abort() { m_abort = true; }
+  // A running refresh stops: downloads in flight end, no further feed starts. Holds also for a
+  // run whose request was accepted but that has not started yet.
+  void Abort();
   bool IsRunning() const { return m_running; }
-  // Waits until no worker runs (for front ends without an event loop, and tests).
+  // Waits until no run is going (for front ends without an event loop, and tests).
   void WaitUntilIdle();
+  // How many feeds one run downloads at once (1: one after the other).
+  void SetJobs(int jobs);
 
  private:
-  void Run(RefreshRequest request);
-  void RunMany(const RefreshRequest& request);
+  void Loop();
+  void Run(const RefreshRequest& request);
+  RefreshSummary RunMany(const RefreshRequest& request);
   void RunOne(const RefreshRequest& request);
+  // Everything the user sees of one finished feed, in list order.
+  void Report(const RefreshJob& job, const RefreshOutcome& outcome, RefreshSummary& summary);
+  void ShowProgress(const std::string& title);
   void ApplySoundRule(int newItems);
-  std::string FeedTitle(int groupIndex, int feedIndex) const;
+  std::vector<RefreshJob> CollectJobs(const RefreshRequest& request);
+  RefreshSummary RunSequential(const RefreshRequest& request);
+  RefreshSummary RunParallel(std::vector<RefreshJob> jobs, int threads);
 
   SharedModel& m_model;
   UiHooks& m_hooks;
   TextLookup m_texts;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_abort{false};
-  std::mutex m_threadMutex;  // guards m_thread
+  std::atomic<int> m_jobs{kDefaultRefreshJobs};
+  std::mutex m_mutex;  // guards m_pending, m_quit and the clearing of m_abort
+  std::condition_variable m_wake;
+  std::condition_variable m_idle;
+  std::optional<RefreshRequest> m_pending;
+  bool m_quit = false;
   std::thread m_thread;
 };
 
@@ -77,31 +105,39 @@ class Connectivity {
   virtual bool IsOnline() const { return true; }
 };
 
-// Requests a refresh of all groups at start and then every ScheduleMinutes, while online.
+// Requests a refresh of all groups at start and then every ScheduleMinutes, while online. Its
+// thread lives as long as the object; Start and Stop only switch it, so neither joins and both
+// may be called while the caller holds the model lock. Lock order: the scheduler's mutex may be
+// held while handing a request to the worker (which takes only its own mutex), never while
+// taking the model lock.
 class Scheduler {
  public:
   // `minute` is the length of one scheduling minute; tests shorten it.
   Scheduler(SharedModel& model, RefreshWorker& worker, const Connectivity& connectivity,
             std::chrono::milliseconds minute = std::chrono::minutes(1));
+  // Waits for its thread: not to be destroyed while holding the model lock.
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
   void Start();
-  // Ends the scheduler at once, also in the middle of its sleep, and aborts a running refresh.
+  // Ends the schedule at once, also in the middle of its sleep, and aborts a running refresh.
   void Stop();
-  bool IsRunning() const;
+  bool IsRunning() const { return m_started; }
 
  private:
-  void Run();
+  void Loop();
 
   SharedModel& m_model;
   RefreshWorker& m_worker;
   const Connectivity& m_connectivity;
   std::chrono::milliseconds m_minute;
-  mutable std::mutex m_mutex;
+  std::atomic<bool> m_started{false};
+  std::mutex m_mutex;  // guards m_generation and m_quit
   std::condition_variable m_wake;
-  bool m_stopping = false;
+  // Counts Start and Stop calls, so a sleep ends on either and a stale round requests nothing.
+  unsigned long m_generation = 0;
+  bool m_quit = false;
   std::thread m_thread;
 };
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app/feed_outcomes.h"
 #include "app/settings.h"
 #include "base/folders.h"
 #include "base/log.h"
@@ -20,6 +21,8 @@ struct SharedState {
   // Counts the writes of store files by the refresh merge; whoever read a store file without the
   // lock compares it to see whether a merge wrote the file meanwhile.
   unsigned long storeWrites = 0;
+  // Every feed's last refresh outcome; kept in the cache folder across starts.
+  FeedOutcomes outcomes;
 };
 
 // The shared state behind one mutex, reachable only through a guard that holds it:

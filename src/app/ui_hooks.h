@@ -2,11 +2,25 @@
 
 #include <string>
 
+#include "app/refresh_outcome.h"
+
 namespace quillhaven {
 
-// How the core reaches the user interface. The windows implement it and deliver each call to the
-// user-interface thread; tests implement it with a recorder. The core never holds the model lock
-// while it calls these. The defaults do nothing, for front ends without windows.
+// What a finished refresh run did.
+struct RefreshSummary {
+  int attempted = 0;
+  int succeeded = 0;
+  int newItems = 0;
+  bool aborted = false;
+};
+
+// How the core reaches the user interface. The windows implement it; tests implement it with a
+// recorder; the defaults do nothing, for front ends without windows.
+//
+// Contract: every call comes on a worker thread. An implementation returns at once: it posts the
+// call to its own thread (queued) and never blocks on it, and it must not call back into the
+// worker or scheduler. The core never holds the model lock or a lock of its own while it calls
+// these. IsHiddenInTray and WasShown answer from atomics.
 class UiHooks {
  public:
   virtual ~UiHooks() = default;
@@ -23,6 +37,15 @@ class UiHooks {
   virtual void PlayNewItemsSound() {}
   // The tray picture switches to the new-items icon.
   virtual void ShowTrayNewItems() {}
+
+  // The progress of a run, in list order, one feed at a time.
+  virtual void RefreshStarted(int /*feedCount*/) {}
+  virtual void FeedStarted(int /*groupIndex*/, int /*feedIndex*/, const std::string& /*title*/) {}
+  virtual void FeedFinished(int /*groupIndex*/, int /*feedIndex*/, const std::string& /*title*/,
+                            const RefreshOutcome& /*outcome*/) {}
+  virtual void RefreshFinished(const RefreshSummary& /*summary*/) {}
+  // A run started (true) or ended (false).
+  virtual void RunningChanged(bool /*running*/) {}
 
   // Whether the main window is hidden in the tray.
   virtual bool IsHiddenInTray() const { return false; }

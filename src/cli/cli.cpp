@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +16,14 @@
 #include "app/instance_lock.h"
 #include "app/language.h"
 #include "app/opml.h"
+#include "app/refresh.h"
 #include "app/refresh_worker.h"
 #include "app/shared_model.h"
 #include "app/texts.h"
 #include "base/folders.h"
 #include "base/version.h"
+#include "cli/console_hooks.h"
+#include "cli/interrupt_watch.h"
 #include "feeds/feed_store.h"
 
 namespace quillhaven {
@@ -34,62 +38,17 @@ constexpr const char* kUsage =
     "\n"
     "Commands:\n"
     "  list                     groups and feeds with their unread counts\n"
-    "  refresh [GROUP [FEED]]   refresh all feeds, one group or one feed\n"
+    "  refresh [--jobs N] [GROUP [FEED]]\n"
+    "                           refresh all feeds, one group or one feed, N downloads at once\n"
+    "                           (default 16; 1: one after the other)\n"
     "  items GROUP FEED         the items of a feed: read mark, dates, title\n"
     "  import-opml FILE         import a subscription list\n"
     "  export-opml [FILE]       export every group as OPML (to standard output without FILE)\n"
     "  --help                   this text\n"
     "\n"
     "GROUP and FEED are names or numbers as 'list' shows them.\n"
-    "Exit status: 0 done, 1 failed, 2 bad arguments, 3 unreadable file, 4 Quillhaven is busy.\n";
-
-// Prints the worker's texts: a progress bar on a terminal, one line each otherwise.
-class ConsoleHooks : public UiHooks {
- public:
-  ConsoleHooks(std::ostream& out, bool terminal, int feeds)
-      : m_out(out), m_terminal(terminal), m_feeds(feeds) {}
-
-  void SetStatusText(const std::string& text) override {
-    const bool progress = text.rfind(m_progressPrefix, 0) == 0 && !m_progressPrefix.empty();
-    if (!m_terminal) {
-      m_out << text << '\n';
-      return;
-    }
-    if (!progress) {
-      EndBar();
-      m_out << text << '\n';
-      return;
-    }
-    ++m_done;
-    constexpr int kWidth = 20;
-    const int filled = m_feeds > 0 ? kWidth * (m_done - 1) / m_feeds : 0;
-    m_out << "\r\x1b[K[" << std::string(static_cast<std::size_t>(filled), '#')
-          << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << m_done << '/'
-          << m_feeds << ' ' << text << std::flush;
-    m_barShown = true;
-  }
-  void Announce(const std::string& line, int, int, int, int) override {
-    m_announced.push_back(line);
-  }
-
-  void SetProgressPrefix(std::string prefix) { m_progressPrefix = std::move(prefix); }
-  void EndBar() {
-    if (m_barShown) {
-      m_out << "\r\x1b[K";
-      m_barShown = false;
-    }
-  }
-  const std::vector<std::string>& Announced() const { return m_announced; }
-
- private:
-  std::ostream& m_out;
-  bool m_terminal;
-  int m_feeds;
-  int m_done = 0;
-  bool m_barShown = false;
-  std::string m_progressPrefix;
-  std::vector<std::string> m_announced;
-};
+    "Exit status: 0 done, 1 failed, 2 bad arguments, 3 unreadable file, 4 Quillhaven is busy,\n"
+    "128+N ended by signal N (Ctrl+C: 130) after saving what was done.\n";
 
 // The language the user chose in the desktop program, kept in its settings file
 // (~/.config/Tovrik Software Solutions/Quillhaven.conf, key "Language" of [General]); "" if none.
@@ -201,6 +160,7 @@ class Session {
     if (key) {
       m_protector.emplace(*key);
     }
+    LoadLastOutcomes(m_model);
     ChooseStartupLanguage(m_texts, m_folders.program, StoredLanguageChoice(), UserLanguageId(),
                           m_model.GetLog());
     auto m = m_model.Locked();
@@ -250,23 +210,35 @@ class Session {
       m_out << g << "  " << groups[g].Name << '\n';
       for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
         const Feed& feed = groups[g].Feeds[f];
-        m_out << "   " << f << "  " << feed.Title << " (" << feed.Unread << ")  " << feed.Link
-              << '\n';
+        m_out << "   " << f << "  " << feed.Title << " (" << feed.Unread << ")  " << feed.Link;
+        if (const FeedOutcomeRecord* last = m->outcomes.Find(feed.ID, feed.Link);
+            last && last->Failed()) {
+          m_out << "  ! " << DescribeOutcome(last->kind, last->httpStatus, last->detail);
+        }
+        m_out << '\n';
       }
     }
     return kExitOk;
   }
 
-  int Refresh(const std::vector<std::string>& keys) {
+  int Refresh(std::vector<std::string> keys) {
+    int jobs = kDefaultRefreshJobs;
+    if (!keys.empty() && keys[0] == "--jobs") {
+      constexpr std::size_t kMaxDigits = 3;
+      if (keys.size() < 2 || keys[1].empty() || keys[1].size() > kMaxDigits ||
+          keys[1].find_first_not_of("0123456789") != std::string::npos || std::stoi(keys[1]) < 1) {
+        return Usage("--jobs needs a number from 1 to " + std::to_string(kMaxRefreshJobs));
+      }
+      jobs = std::stoi(keys[1]);
+      keys.erase(keys.begin(), keys.begin() + 2);
+    }
+    if (keys.size() > 2) {
+      return Usage("refresh takes [--jobs N] [GROUP [FEED]]");
+    }
     if (const int check = CheckCanSave(); check != kExitOk) {
       return check;
     }
     RefreshRequest request = RefreshRequest::AllGroups(false);
-    int feeds = 0;
-    {
-      const auto m = m_model.Locked();
-      feeds = m->settings.groups.TotalFeedCount;
-    }
     if (!keys.empty()) {
       const auto m = m_model.Locked();
       const auto group = FindGroup(m->settings.groups, keys[0]);
@@ -275,28 +247,50 @@ class Session {
       }
       const CFeedGroup& g = m->settings.groups[static_cast<std::size_t>(*group)];
       request = RefreshRequest::WholeGroup(*group);
-      feeds = static_cast<int>(g.FeedCount());
       if (keys.size() > 1) {
         const auto feed = FindFeed(g, keys[1]);
         if (!feed) {
           return NoSuch("feed", keys[1]);
         }
         request = RefreshRequest::OneFeed(*group, *feed);
-        feeds = 1;
       }
     }
-    ConsoleHooks hooks(m_out, isatty(STDOUT_FILENO) == 1, feeds);
-    hooks.SetProgressPrefix(m_texts.Text(kTextLoadingFeed));
+    ConsoleHooks hooks(m_out, isatty(STDOUT_FILENO) == 1, m_texts.Text(kTextLoadingFeed));
+    int signal = 0;
     {
+      // Started before the worker, so that the worker's threads inherit the blocked signals.
+      std::atomic<RefreshWorker*> running{nullptr};
+      InterruptWatch interrupts([&running] {
+        if (RefreshWorker* worker = running.load()) {
+          worker->Abort();
+        }
+      });
       RefreshWorker worker(m_model, hooks, [this](int number) { return m_texts.Text(number); });
-      worker.Request(request);
+      worker.SetJobs(jobs);
+      running = &worker;
+      if (interrupts.Signal() == 0) {
+        worker.Request(request);
+        if (interrupts.Signal() != 0) {
+          worker.Abort();
+        }
+      }
       worker.WaitUntilIdle();
+      running = nullptr;
+      signal = interrupts.Signal();
     }
     hooks.EndBar();
     for (const std::string& line : hooks.Announced()) {
       m_out << "  " << line << '\n';
     }
-    return Save();
+    for (const std::string& line : hooks.Failures()) {
+      m_out << "failed: " << line << '\n';
+    }
+    const int saved = Save();
+    if (signal != 0) {
+      m_err << "quillhaven-cli: interrupted; what was refreshed before is saved.\n";
+      return kExitSignalBase + signal;
+    }
+    return saved;
   }
 
   int Items(const std::vector<std::string>& keys) {
@@ -438,7 +432,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return rest.empty() ? session.List() : session.Usage("list takes no arguments");
   }
   if (command == "refresh") {
-    return rest.size() <= 2 ? session.Refresh(rest) : session.Usage("refresh takes GROUP [FEED]");
+    return session.Refresh(rest);
   }
   if (command == "items") {
     return session.Items(rest);

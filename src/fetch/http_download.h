@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace quillhaven {
+
+class ConnectionCache {};
 
 // Everything one download needs; the refresh fills it from the feed and the settings.
 struct DownloadRequest {
@@ -25,12 +29,16 @@ struct DownloadRequest {
   // Extra CA bundle to trust besides the system store (tests use their own CA); verification
   // itself is never switched off.
   std::filesystem::path extraCaFile;
+  // When it becomes true, a download in progress ends promptly.
+  const std::atomic<bool>* cancel = nullptr;
+  std::shared_ptr<ConnectionCache> connections;
 };
 
 struct DownloadResult {
   int status = 0;         // 0 when the URL does not split or the transfer failed
   std::string lastCheck;  // Last-Modified of the first answer, "" when absent
   std::string etag;       // ETag of the first answer, "" when absent
+  std::string detail;     // why it failed, in a few words
 };
 
 inline constexpr const char* kAcceptHeader =

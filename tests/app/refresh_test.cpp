@@ -14,6 +14,26 @@
 namespace quillhaven {
 namespace {
 
+// A refresh as one number: its new items, or the kind of its failure.
+constexpr int kUnreadable = -1;
+constexpr int kDownloadFailed = -2;
+constexpr int kSaveFailed = -3;
+constexpr int kCancelled = -4;
+int Code(const RefreshOutcome& outcome) {
+  switch (outcome.kind) {
+    case RefreshKind::Unreadable:
+      return kUnreadable;
+    case RefreshKind::DownloadFailed:
+      return kDownloadFailed;
+    case RefreshKind::SaveFailed:
+      return kSaveFailed;
+    case RefreshKind::Cancelled:
+      return kCancelled;
+    default:
+      return outcome.newItems;
+  }
+}
+
 struct FeedEntry {
   std::string title;
   std::string guid;  // empty: no guid element
@@ -72,7 +92,7 @@ class RefreshTest : public ::testing::Test {
     Serve(test::ReadFile(test::Fixture("refresh/" + name)), "");
   }
 
-  int Refresh() { return RefreshFeed(m_model, m_hooks, 0, 0); }
+  int Refresh() { return Code(RefreshFeed(m_model, m_hooks, 0, 0)); }
   Feed& TheFeed() { return m_model.Locked()->settings.groups[0].Feeds[0]; }
   std::filesystem::path StorePath() { return m_data.Path() / TheFeed().FileName; }
   CFeedContent Stored() {
@@ -212,7 +232,7 @@ TEST_F(RefreshTest, EveryFormatIsRecognisedByItsDocumentElement) {
   const struct {
     const char* fixture;
     int expected;
-  } cases[] = {{"atom.xml", 2}, {"rdf.xml", 1}, {"html_page.xml", kRefreshUnreadable}};
+  } cases[] = {{"atom.xml", 2}, {"rdf.xml", 1}, {"html_page.xml", kUnreadable}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fixture);
     std::filesystem::remove(StorePath());
@@ -238,15 +258,15 @@ TEST_F(RefreshTest, FailedRefreshesChangeNoItems) {
     std::string body;
     int expected;
   } cases[] = {
-      {"404", 404, "missing", kRefreshDownloadFailed},
-      {"error on line 1", 200, "this is not XML", kRefreshDownloadFailed},
-      {"binary", 200, std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), kRefreshDownloadFailed},
-      {"empty answer", 200, "", kRefreshDownloadFailed},
+      {"404", 404, "missing", kDownloadFailed},
+      {"error on line 1", 200, "this is not XML", kDownloadFailed},
+      {"binary", 200, std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), kDownloadFailed},
+      {"empty answer", 200, "", kDownloadFailed},
       // Cutting the line before the reported one never reaches the bare ampersand.
       {"unrepairable", 200, test::ReadFile(test::Fixture("refresh/bare_ampersand.xml")),
-       kRefreshUnreadable},
+       kUnreadable},
       {"undeclared entity", 200, test::ReadFile(test::Fixture("refresh/undeclared_nbsp.xml")),
-       kRefreshUnreadable},
+       kUnreadable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,19 +287,19 @@ TEST_F(RefreshTest, ValidatorsAreKeptEvenWhenTheDocumentThenFails) {
     response.set_header("ETag", "\"broken\"");
     response.set_content("not xml", "text/xml");
   });
-  EXPECT_EQ(Refresh(), kRefreshDownloadFailed);
+  EXPECT_EQ(Refresh(), kDownloadFailed);
   EXPECT_EQ(TheFeed().eTag, "\"broken\"");
 }
 
 TEST_F(RefreshTest, AnUnreachableServerFails) {
   TheFeed().Link = "http://127.0.0.1:1/feed.xml";
-  EXPECT_EQ(Refresh(), kRefreshDownloadFailed);
+  EXPECT_EQ(Refresh(), kDownloadFailed);
   ExpectNoTemporaryFile();
 }
 
 TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
-  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 0, 5), 0);
-  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 3, 0), 0);
+  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 0, 5).kind, RefreshKind::Gone);
+  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 3, 0).kind, RefreshKind::Gone);
   {
     auto m = m_model.Locked();
     m->settings.groups[0].RemoveAllFeeds(m->settings.groups, m_data.Path());

@@ -1,0 +1,94 @@
+#include "feeds/merge.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "feeds/new_id.h"
+
+namespace quillhaven {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n";
+  const auto first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  const auto last = text.find_last_not_of(kWhiteSpace);
+  return text.substr(first, last - first + 1);
+}
+
+// Finds the stored items a fetched one matches. Indexed so a merge into a large store stays
+// linear. Stored and fetched items go through the same key, so an item stored with white space
+// around its description is still known.
+class KnownItems {
+ public:
+  explicit KnownItems(const CFeedContent& target) {
+    m_guids.reserve(target.items.size());
+    for (const FeedItem& item : target.items) {
+      Add(item);
+    }
+  }
+
+  void Add(const FeedItem& item) {
+    const std::string_view guid = Trimmed(item.guid);
+    if (!guid.empty()) {
+      m_guids.emplace(guid);
+    }
+    m_titlesByDescription[std::string(Trimmed(item.description))].push_back(item.title);
+  }
+
+  bool Knows(const FeedItem& fetched) const {
+    const std::string_view guid = Trimmed(fetched.guid);
+    if (!guid.empty() && m_guids.count(std::string(guid)) > 0) {
+      return true;
+    }
+    const auto titles = m_titlesByDescription.find(std::string(Trimmed(fetched.description)));
+    if (titles == m_titlesByDescription.end()) {
+      return false;
+    }
+    const std::string_view title = Trimmed(fetched.title);
+    for (const std::string& stored : titles->second) {
+      if (stored.find(title) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::unordered_set<std::string> m_guids;
+  std::unordered_map<std::string, std::vector<std::string>> m_titlesByDescription;
+};
+
+}  // namespace
+
+std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
+  KnownItems known(target);
+  std::unordered_set<unsigned> itemIds;
+  for (const FeedItem& item : target.items) {
+    itemIds.insert(item.ID);
+  }
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < fetched.items.size(); ++i) {
+    if (known.Knows(fetched.items[i])) {
+      continue;
+    }
+    target.InsertItemFrom(fetched, i, added);
+    FeedItem& inserted = target.items[added];
+    if (!itemIds.insert(inserted.ID).second) {
+      inserted.ID = static_cast<unsigned>(
+          NewId([&itemIds](int id) { return itemIds.count(static_cast<unsigned>(id)) > 0; }));
+      itemIds.insert(inserted.ID);
+    }
+    known.Add(inserted);
+    ++added;
+  }
+  return added;
+}
+
+}  // namespace quillhaven

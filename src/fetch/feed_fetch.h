@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "base/log.h"
+#include "feeds/feed_model.h"
+#include "fetch/http_download.h"
+
+namespace quillhaven {
+
+// How fetching one feed ended.
+enum class FetchKind {
+  NotModified,     // 304: nothing new
+  Fetched,         // 200 and read: `content` holds the items
+  DownloadFailed,  // no answer, or an answer other than 200 and 304
+  NotRepairable,   // 200, but not XML even after the line repair
+  UnknownFormat,   // XML, but neither RSS, RDF nor Atom
+  Cancelled,       // the run was aborted during the download
+};
+
+struct FetchResult {
+  FetchKind kind = FetchKind::DownloadFailed;
+  int httpStatus = 0;
+  // The answer's validators; meaningful when the server answered 200.
+  std::string lastCheck;
+  std::string etag;
+  CFeedContent content;
+  // Why it failed, in a few words ("HTTP 404", "not XML at line 3").
+  std::string detail;
+};
+
+// Downloads one feed into request.targetPath, repairs and reads it. Touches no shared state and
+// calls no hooks, so several fetches may run at once (each with its own target path). The target
+// file never survives it.
+FetchResult FetchFeed(const DownloadRequest& request, const Log& log);
+
+}  // namespace quillhaven
