@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/log.h"
 #include "app/texts.h"
+#include "base/log.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {

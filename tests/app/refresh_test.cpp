@@ -291,6 +291,37 @@ TEST_F(RefreshTest, ValidatorsAreKeptEvenWhenTheDocumentThenFails) {
   EXPECT_EQ(TheFeed().eTag, "\"broken\"");
 }
 
+// The count and validators stay as they were, so the next refresh fetches the same items again
+// instead of counting items that were never stored.
+TEST_F(RefreshTest, AStoreFileThatCannotBeWrittenFailsAndChangesNothing) {
+  Serve(RssDocument(NumberedEntries(2)), "\"v1\"");
+  ASSERT_EQ(Refresh(), 2);
+  Serve(RssDocument(NumberedEntries(5)), "\"v2\"");
+  std::filesystem::remove(StorePath());
+  std::filesystem::create_directory(StorePath());
+  test::WriteFile(StorePath() / "keeps-the-folder-from-being-replaced", "");
+
+  const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, 0, 0);
+
+  EXPECT_EQ(outcome.kind, RefreshKind::SaveFailed);
+  EXPECT_FALSE(outcome.Succeeded());
+  EXPECT_EQ(TheFeed().Unread, 2u);
+  EXPECT_EQ(TheFeed().eTag, "\"v1\"");
+  ExpectNoTemporaryFile();
+}
+
+TEST(TemporaryDownloads, EachSlotHasItsOwnFileAndOnlyThoseNamesCount) {
+  const std::filesystem::path data = "/data";
+  EXPECT_EQ(TemporaryDownloadPath(data, 0), data / "tmp.xml");
+  EXPECT_EQ(TemporaryDownloadPath(data, 3), data / "tmp.3.xml");
+  for (const char* name : {"tmp.xml", "tmp.1.xml", "tmp.15.xml"}) {
+    EXPECT_TRUE(IsTemporaryDownloadName(name)) << name;
+  }
+  for (const char* name : {"tmp..xml", "tmp.x.xml", "tmp.1.rss", "1234.rss", "tmp.xml.bak", ""}) {
+    EXPECT_FALSE(IsTemporaryDownloadName(name)) << name;
+  }
+}
+
 TEST_F(RefreshTest, AnUnreachableServerFails) {
   TheFeed().Link = "http://127.0.0.1:1/feed.xml";
   EXPECT_EQ(Refresh(), kDownloadFailed);

@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <string>
@@ -12,6 +19,8 @@
 
 namespace quillhaven {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct CliRun {
   int status = -1;
@@ -43,6 +52,50 @@ class CliTest : public ::testing::Test {
   }
 
   std::filesystem::path Data() const { return m_home / "data"; }
+
+  // Starts quillhaven-cli directly (no shell between, so a signal reaches it), output discarded.
+  pid_t StartCli(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {QH_CLI_PATH, "--data-dir", Data().string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment = {
+        "LANG=" + m_locale, "XDG_CONFIG_HOME=" + (m_home / "config").string(),
+        "QUILLHAVEN_KEY_FILE=" + (m_home / "key").string(), "HOME=" + m_home.Path().string()};
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      std::vector<char*> argv;
+      for (std::string& word : words) {
+        argv.push_back(word.data());
+      }
+      argv.push_back(nullptr);
+      std::vector<char*> envp;
+      for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+      }
+      envp.push_back(nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    return child;
+  }
+
+  // The child's exit status, or -1 when it did not end in time (it is then killed).
+  static int WaitFor(pid_t child, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
   void ServeFeed(const std::string& path, int items) {
     std::string xml = "<rss version=\"2.0\"><channel>";
@@ -105,6 +158,86 @@ TEST_F(CliTest, ImportsRefreshesListsAndExports) {
   EXPECT_NE(again.output.find("0 new"), std::string::npos) << again.output;
 }
 
+TEST_F(CliTest, NamesEveryFailedFeedWithItsReasonAndMarksItInTheList) {
+  ServeFeed("/good.xml", 2);
+  m_server.Handle("/gone.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+  });
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml version=\"1.0\"><head><title>T</title></head><body>"
+                  "<outline text=\"Good\" xmlUrl=\"" +
+                      m_server.Url("/good.xml") +
+                      "\"/>"
+                      "<outline text=\"Gone\" xmlUrl=\"" +
+                      m_server.Url("/gone.xml") +
+                      "\"/>"
+                      "</body></opml>");
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+
+  for (const char* jobs : {"--jobs 1", "--jobs 8"}) {
+    SCOPED_TRACE(jobs);
+    const CliRun refreshed = Cli(std::string("refresh ") + jobs);
+    EXPECT_EQ(refreshed.status, 0) << refreshed.output;
+    EXPECT_NE(refreshed.output.find("failed: Gone: download failed (HTTP 404)"), std::string::npos)
+        << refreshed.output;
+    EXPECT_EQ(refreshed.output.find("failed: Good"), std::string::npos) << refreshed.output;
+  }
+  // A new run of the program still knows which feed fails and why.
+  const CliRun listed = Cli("list");
+  EXPECT_NE(listed.output.find("/gone.xml  ! download failed (HTTP 404)"), std::string::npos)
+      << listed.output;
+  EXPECT_NE(listed.output.find("Good (2)  " + m_server.Url("/good.xml") + "\n"), std::string::npos)
+      << listed.output;
+}
+
+// Ctrl+C while a server trickles: the run ends at once, keeps what it merged before, and says
+// it was interrupted.
+TEST_F(CliTest, AnInterruptedRefreshEndsPromptlyAndSavesWhatItMerged) {
+  ServeFeed("/first.xml", 2);
+  std::atomic<bool> slowStarted{false};
+  m_server.Handle("/slow.xml", [&](const httplib::Request&, httplib::Response& response) {
+    slowStarted = true;
+    response.set_chunked_content_provider(
+        "application/rss+xml", [&](std::size_t offset, httplib::DataSink& sink) {
+          // One byte every 200 ms, bounded to about a minute.
+          return offset < 300 && sink.write(" ", 1) && m_server.Pause(200ms);
+        });
+  });
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml version=\"1.0\"><head><title>T</title></head><body>"
+                  "<outline text=\"First\" xmlUrl=\"" +
+                      m_server.Url("/first.xml") +
+                      "\"/>"
+                      "<outline text=\"Slow\" xmlUrl=\"" +
+                      m_server.Url("/slow.xml") +
+                      "\"/>"
+                      "</body></opml>");
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+
+  for (const char* jobs : {"1", "16"}) {
+    SCOPED_TRACE(jobs);
+    slowStarted = false;
+    std::filesystem::remove(Data() / "Quillhaven.config.bak");
+    const pid_t child = StartCli({"refresh", "--jobs", jobs});
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 200 && !slowStarted; ++i) {
+      std::this_thread::sleep_for(25ms);
+    }
+    ASSERT_TRUE(slowStarted.load());
+    std::this_thread::sleep_for(300ms);  // the first feed's merge is done by now
+    const auto interrupted = std::chrono::steady_clock::now();
+    kill(child, SIGINT);
+    const int status = WaitFor(child, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 1500ms);
+    EXPECT_EQ(status, 128 + SIGINT);
+    const std::string config = test::ReadFile(Data() / "Quillhaven.config");
+    EXPECT_NE(config.find("Title=\"First\""), std::string::npos) << config;
+    EXPECT_NE(config.find("Unread=\"2\""), std::string::npos) << config;
+  }
+}
+
 TEST_F(CliTest, RefusesBadArgumentsAndUnreadableFiles) {
   const struct {
     const char* arguments;
@@ -115,6 +248,10 @@ TEST_F(CliTest, RefusesBadArgumentsAndUnreadableFiles) {
       {"items", 2},
       {"items nogroup nofeed", 2},
       {"refresh 7", 2},
+      {"refresh --jobs", 2},
+      {"refresh --jobs 0", 2},
+      {"refresh --jobs many", 2},
+      {"refresh --jobs 2 a b c", 2},
       {"import-opml /nonexistent.opml", 1},
       {"export-opml /nonexistent/folder/out.opml", 3},
       {"--help", 0},

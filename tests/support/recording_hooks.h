@@ -12,18 +12,55 @@ namespace quillhaven::test {
 // Records what the core asks of the user interface; safe to call from any thread.
 class RecordingHooks : public UiHooks {
  public:
-  void SetStatusText(const std::string& text) override { Add(m_status, text); }
-  void RedrawFeedLabel(int groupIndex, int feedIndex) override {
-    Add(m_labels, std::to_string(groupIndex) + "/" + std::to_string(feedIndex));
+  void SetStatusText(const std::string& text) override {
+    Add(m_status, text);
+    Add(m_events, "status " + text);
   }
-  void ShowOpenFeedAgain() override { ++m_showOpenFeedAgain; }
-  void Announce(const std::string& line, int, int, int, int) override { Add(m_popUps, line); }
-  void PlayNewItemsSound() override { ++m_sounds; }
-  void ShowTrayNewItems() override { ++m_trayNewItems; }
+  void RedrawFeedLabel(int groupIndex, int feedIndex) override {
+    const std::string label = std::to_string(groupIndex) + "/" + std::to_string(feedIndex);
+    Add(m_labels, label);
+    Add(m_events, "label " + label);
+  }
+  void ShowOpenFeedAgain() override {
+    ++m_showOpenFeedAgain;
+    Add(m_events, "show open feed");
+  }
+  void Announce(const std::string& line, int, int, int, int) override {
+    Add(m_popUps, line);
+    Add(m_events, "pop-up " + line);
+  }
+  void PlayNewItemsSound() override {
+    ++m_sounds;
+    Add(m_events, "sound");
+  }
+  void ShowTrayNewItems() override {
+    ++m_trayNewItems;
+    Add(m_events, "tray");
+  }
+  void RefreshStarted(int feedCount) override {
+    Add(m_events, "started " + std::to_string(feedCount));
+  }
+  void FeedStarted(int groupIndex, int feedIndex, const std::string& title) override {
+    Add(m_events,
+        "feed " + std::to_string(groupIndex) + "/" + std::to_string(feedIndex) + " " + title);
+  }
+  void FeedFinished(int groupIndex, int feedIndex, const std::string&,
+                    const RefreshOutcome& outcome) override {
+    Add(m_events, "finished " + std::to_string(groupIndex) + "/" + std::to_string(feedIndex) + " " +
+                      RefreshKindName(outcome.kind) + " " + std::to_string(outcome.newItems));
+  }
+  void RefreshFinished(const RefreshSummary& summary) override {
+    Add(m_events, "summary " + std::to_string(summary.succeeded) + "/" +
+                      std::to_string(summary.attempted) + " " + std::to_string(summary.newItems) +
+                      (summary.aborted ? " aborted" : ""));
+  }
+  void RunningChanged(bool running) override { Add(m_events, running ? "running" : "idle"); }
   bool IsHiddenInTray() const override { return hiddenInTray; }
   bool WasShown() const override { return wasShown; }
 
   std::vector<std::string> StatusTexts() const { return Copy(m_status); }
+  // Every call in the order it came.
+  std::vector<std::string> Events() const { return Copy(m_events); }
   std::vector<std::string> Labels() const { return Copy(m_labels); }
   std::vector<std::string> PopUps() const { return Copy(m_popUps); }
   int ShowOpenFeedAgainCount() const { return m_showOpenFeedAgain; }
@@ -44,7 +81,7 @@ class RecordingHooks : public UiHooks {
   }
 
   mutable std::mutex m_mutex;
-  std::vector<std::string> m_status, m_labels, m_popUps;
+  std::vector<std::string> m_status, m_labels, m_popUps, m_events;
   std::atomic<int> m_showOpenFeedAgain{0}, m_sounds{0}, m_trayNewItems{0};
 };
 

@@ -1,0 +1,88 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/language.h"
+#include "app/refresh_worker.h"
+#include "app/shared_model.h"
+#include "support/loopback_server.h"
+#include "support/recording_hooks.h"
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Rss(const std::string& prefix, int items) {
+  std::string xml = "<rss version=\"2.0\"><channel><title>t</title>";
+  for (int i = 0; i < items; ++i) {
+    xml += "<item><title>" + prefix + std::to_string(i) + "</title><guid>" + prefix +
+           std::to_string(i) + "</guid></item>";
+  }
+  return xml + "</channel></rss>";
+}
+
+// Runs one refresh of all groups with the given parallelism over a fresh data folder whose feeds
+// answer at different speeds, some failing, and returns every hook call in order.
+std::vector<std::string> RefreshEvents(int jobs, test::LoopbackServer& server) {
+  test::TempFolder data;
+  SharedModel model(Folders{{}, data.Path(), data.Path() / "Cache"});
+  test::RecordingHooks hooks;
+  TextService texts;
+  {
+    auto m = model.Locked();
+    SetDefaults(m->settings, {});
+    GroupList& groups = m->settings.groups;
+    for (int g = 0; g < 3; ++g) {
+      CFeedGroup& group =
+          groups.Append(CFeedGroup::CreateGroup("G" + std::to_string(g), -1, groups));
+      for (int f = 0; f < 4; ++f) {
+        const std::string name = std::to_string(g) + "-" + std::to_string(f);
+        group.AddFeed("Feed " + name, server.Url("/" + name), groups);
+      }
+    }
+  }
+  {
+    RefreshWorker worker(model, hooks, [&texts](int number) { return texts.Text(number); });
+    worker.SetJobs(jobs);
+    EXPECT_TRUE(worker.Request(RefreshRequest::AllGroups(false)));
+    worker.WaitUntilIdle();
+  }
+  return hooks.Events();
+}
+
+// Downloads may finish in any order; what the user sees must come out as one after the other.
+TEST(ParallelRefresh, ShowsExactlyWhatTheSequentialRefreshShows) {
+  test::LoopbackServer server;
+  for (int g = 0; g < 3; ++g) {
+    for (int f = 0; f < 4; ++f) {
+      const std::string name = std::to_string(g) + "-" + std::to_string(f);
+      // Earlier feeds answer later, so parallel downloads finish in reverse order.
+      const auto delay = std::chrono::milliseconds(10 * (12 - (g * 4 + f)));
+      server.Handle("/" + name, [&server, name, f, delay](const httplib::Request&,
+                                                          httplib::Response& response) {
+        server.Pause(delay);
+        if (f == 3) {
+          response.status = 500;
+          return;
+        }
+        response.set_content(Rss(name + "-", f + 1), "application/rss+xml");
+      });
+    }
+  }
+
+  const std::vector<std::string> sequential = RefreshEvents(1, server);
+  const std::vector<std::string> parallel = RefreshEvents(16, server);
+
+  EXPECT_EQ(parallel, sequential);
+  ASSERT_FALSE(sequential.empty());
+  EXPECT_EQ(sequential.front(), "running");
+  EXPECT_EQ(sequential.back(), "idle");
+  EXPECT_NE(std::find(sequential.begin(), sequential.end(), "summary 9/12 18"), sequential.end());
+}
+
+}  // namespace
+}  // namespace quillhaven
