@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -82,6 +86,59 @@ TEST(ParallelRefresh, ShowsExactlyWhatTheSequentialRefreshShows) {
   EXPECT_EQ(sequential.front(), "running");
   EXPECT_EQ(sequential.back(), "idle");
   EXPECT_NE(std::find(sequential.begin(), sequential.end(), "summary 9/12 18"), sequential.end());
+}
+
+// Quitting must never wait for a slow server: an abort ends the downloads in flight.
+TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
+  test::LoopbackServer server;
+  std::atomic<int> trickling{0};
+  server.Handle("/slow", [&](const httplib::Request&, httplib::Response& response) {
+    ++trickling;
+    response.set_chunked_content_provider(
+        "application/rss+xml", [&server](std::size_t offset, httplib::DataSink& sink) {
+          // A byte every 200 ms, bounded to about a minute.
+          return offset < 300 && sink.write(" ", 1) && server.Pause(200ms);
+        });
+  });
+  server.Handle("/fast", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(Rss("fast-", 2), "application/rss+xml");
+  });
+
+  for (const int jobs : {1, 16}) {
+    SCOPED_TRACE(jobs);
+    trickling = 0;
+    test::TempFolder data;
+    SharedModel model(Folders{{}, data.Path(), data.Path() / "Cache"});
+    test::RecordingHooks hooks;
+    {
+      auto m = model.Locked();
+      SetDefaults(m->settings, {});
+      GroupList& groups = m->settings.groups;
+      CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("G", -1, groups));
+      group.AddFeed("Fast", server.Url("/fast"), groups);
+      group.AddFeed("Slow", server.Url("/slow"), groups);
+      group.AddFeed("After", server.Url("/fast?after"), groups);
+    }
+    RefreshWorker worker(model, hooks, [](int) { return std::string("x"); });
+    worker.SetJobs(jobs);
+    ASSERT_TRUE(worker.Request(RefreshRequest::AllGroups(false)));
+    for (int i = 0; i < 200 && trickling == 0; ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(trickling, 1);
+
+    const auto aborted = std::chrono::steady_clock::now();
+    worker.Abort();
+    worker.WaitUntilIdle();
+    EXPECT_LT(std::chrono::steady_clock::now() - aborted, 1s);
+    EXPECT_EQ(model.Locked()->settings.groups[0].Feeds[0].Unread, 2u) << "merged before the abort";
+    const std::vector<std::string> events = hooks.Events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& e) { return e.starts_with("finished 0/2"); }),
+              0)
+        << "no feed after the abort is merged";
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "tmp.xml"));
+  }
 }
 
 }  // namespace
