@@ -6,13 +6,16 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <utility>
 
-#include "base/log.h"
 #include "app/texts.h"
+#include "base/decimal_text.h"
+#include "base/file_io.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/utf8.h"
 
 namespace quillhaven {
 
@@ -21,43 +24,11 @@ namespace {
 // Larger files are no language files; reading them whole would only waste memory.
 constexpr std::uintmax_t kMaxLanguageFileBytes = 8u * 1024u * 1024u;
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return AsciiLower(c); });
-  return lower;
-}
-
 bool ContainsMarker(std::string_view line) {
   const auto found =
       std::search(line.begin(), line.end(), kLanguageMarker.begin(), kLanguageMarker.end(),
                   [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
   return found != line.end();
-}
-
-// Blanks are space characters only; tabs belong to the text.
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && text.back() == ' ') {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
 // Calls visit(lineNumber, line) for each line, numbered from 1, without its line end (LF or
@@ -75,7 +46,7 @@ void ForEachLine(std::string_view bytes, Visit visit) {
     if (number < INT_MAX) {
       ++number;
     }
-    if (!visit(number, TrimBlanks(line))) {
+    if (!visit(number, Trim(line, kBlank))) {
       return;
     }
   }
@@ -87,67 +58,6 @@ std::string_view SkipByteOrderMark(std::string_view bytes) {
     bytes.remove_prefix(kBom.size());
   }
   return bytes;
-}
-
-// Length of the UTF-8 sequence at the start of text, or 0 when it is not well-formed.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  if (lead < 0x80) {
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) {
-      return 0;
-    }
-    code = (code << 6) | (byte(i) & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (overlong || surrogate || code > 0x10FFFF) {
-    return 0;
-  }
-  return length;
-}
-
-bool IsUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t length = Utf8SequenceLength(text);
-    if (length == 0) {
-      return false;
-    }
-    text.remove_prefix(length);
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // Language files written on Windows are in its Western code page; ours are UTF-8. Text that is not
@@ -171,45 +81,15 @@ std::string ToUtf8(std::string_view text) {
 
 // At most `limit` characters of UTF-8 text.
 std::string CutToCharacters(std::string text, std::size_t limit) {
-  std::size_t position = 0;
-  for (std::size_t count = 0; count < limit && position < text.size(); ++count) {
-    const std::size_t length = Utf8SequenceLength(std::string_view(text).substr(position));
-    position += length == 0 ? 1 : length;
-  }
-  text.resize(std::min(position, text.size()));
+  text.resize(Utf8Offset(text, limit));
   return text;
-}
-
-// Like the C library's reading of a decimal: leading digits count, the rest is ignored; values
-// too large to hold saturate.
-long long ReadDecimal(std::string_view text) {
-  while (!text.empty() && IsWhiteSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  long long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      break;
-    }
-    const int digit = c - '0';
-    if (value > (LLONG_MAX - digit) / 10) {
-      return negative ? LLONG_MIN : LLONG_MAX;
-    }
-    value = value * 10 + digit;
-  }
-  return negative ? -value : value;
 }
 
 std::vector<unsigned> ReadLanguageIds(std::string_view text) {
   std::vector<unsigned> ids;
   while (!text.empty()) {
     const std::size_t end = text.find(';');
-    const std::string_view item = TrimBlanks(text.substr(0, end));
+    const std::string_view item = Trim(text.substr(0, end), kBlank);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     unsigned id = 0;
     const auto [rest, error] = std::from_chars(item.data(), item.data() + item.size(), id, 16);
@@ -218,26 +98,6 @@ std::vector<unsigned> ReadLanguageIds(std::string_view text) {
     }
   }
   return ids;
-}
-
-// Reads at most `limit` bytes; nothing when the file cannot be opened.
-std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::uintmax_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::string bytes;
-  std::array<char, 4096> buffer{};
-  while (bytes.size() < limit && in) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uintmax_t>(buffer.size(), limit - bytes.size()));
-    in.read(buffer.data(), static_cast<std::streamsize>(wanted));
-    bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 LanguageHeader ParseHeader(std::string_view bytes) {
@@ -268,10 +128,10 @@ LanguageHeader ParseHeader(std::string_view bytes) {
     }
     return true;
   });
-  header.language = std::string(TrimBlanks(header.language));
+  header.language = std::string(Trim(header.language, kBlank));
   std::string digits = header.versionText;
   std::erase(digits, '.');
-  header.version = ReadDecimal(digits);
+  header.version = ParseLeadingLongDecimal(digits);
   header.languageIds = ReadLanguageIds(languageIds);
   header.valid = std::all_of(std::begin(keys), std::end(keys),
                              [](const HeaderKey& key) { return key.seen; }) &&
@@ -282,10 +142,7 @@ LanguageHeader ParseHeader(std::string_view bytes) {
 // The text after "=" of an entry line: leading white space skipped, trailing blanks removed and
 // each "\n" made a line break.
 std::string EntryValue(std::string_view raw) {
-  while (!raw.empty() && IsWhiteSpace(raw.front())) {
-    raw.remove_prefix(1);
-  }
-  raw = TrimTrailingBlanks(raw);
+  raw = TrimEnd(TrimStart(raw, kCWhiteSpace), kBlank);
   std::string value;
   value.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -347,7 +204,7 @@ Language::Language(LanguageHeader header, std::filesystem::path path, std::strin
     if (section == nullptr || equals == std::string_view::npos || equals == 0) {
       return true;
     }
-    const std::string key = AsciiLower(TrimTrailingBlanks(line.substr(0, equals)));
+    const std::string key = AsciiLower(TrimEnd(line.substr(0, equals), kBlank));
     (*section)[key] = EntryValue(line.substr(equals + 1));
     return true;
   });
@@ -625,7 +482,7 @@ unsigned UserLanguageIdFromLocale(const char* localeName) {
   std::string country;
   if (separator != std::string_view::npos) {
     for (const char c : name.substr(separator + 1)) {
-      country += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      country += AsciiUpper(c);
     }
   }
   unsigned fallback = 0;
