@@ -13,10 +13,12 @@
 
 #include "app/configuration.h"
 #include "app/instance_lock.h"
-#include "app/language.h"
+#include "app/language_choice.h"
+#include "app/language_id.h"
 #include "app/opml.h"
 #include "app/refresh_worker.h"
 #include "app/shared_model.h"
+#include "app/text_service.h"
 #include "app/texts.h"
 #include "base/folders.h"
 #include "base/version.h"
