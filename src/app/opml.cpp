@@ -10,28 +10,19 @@
 #include <vector>
 
 #include "base/decimal_text.h"
+#include "base/text.h"
 #include "feeds/xml_document.h"
 
 namespace quillhaven {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\r\n";
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return std::string(text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1));
-}
-
 // The first of the two attributes that holds something, trimmed like any other text the
 // document gives; empty when neither does. Other readers write "title" or "xmlurl" alone, or
 // leave "text" empty beside a useful "title".
 std::string FirstAttribute(const XmlNode& node, std::string_view name, std::string_view fallback) {
-  std::string value = Trimmed(node.Attribute(name).value_or(std::string()));
+  std::string value(Trim(node.Attribute(name).value_or(std::string()), kXmlWhiteSpace));
   if (value.empty()) {
-    value = Trimmed(node.Attribute(fallback).value_or(std::string()));
+    value = Trim(node.Attribute(fallback).value_or(std::string()), kXmlWhiteSpace);
   }
   return value;
 }

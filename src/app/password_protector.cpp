@@ -1,8 +1,7 @@
 #include "app/password_protector.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -10,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file_io.h"
+#include "base/folders.h"
 #include "base/unique_fd.h"
 
 namespace quillhaven {
@@ -58,34 +59,13 @@ KeyRead ReadKeyFile(const std::filesystem::path& path, PasswordProtector::Key& k
   return KeyRead::Ok;
 }
 
-bool WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = ::write(fd, bytes + done, size - done);
-    if (wrote < 0 && errno == EINTR) {
-      continue;
-    }
-    if (wrote <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
 enum class KeyCreate { Created, Exists, Failed };
 
 // Creates the key file with a fresh random key; never replaces an existing file.
 KeyCreate CreateKeyFile(const std::filesystem::path& path, PasswordProtector::Key& key) {
   const std::filesystem::path folder = path.parent_path();
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::exists(folder, error)) {
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-      return KeyCreate::Failed;
-    }
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
+  if (!folder.empty() && !EnsureUserFolder(folder)) {
+    return KeyCreate::Failed;
   }
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      S_IRUSR | S_IWUSR));
@@ -94,9 +74,9 @@ KeyCreate CreateKeyFile(const std::filesystem::path& path, PasswordProtector::Ke
   }
   randombytes_buf(key.data(), key.size());
   // The umask may have narrowed the mode further; the owner must still read it back.
-  const bool written = ::fchmod(fd.Get(), S_IRUSR | S_IWUSR) == 0 &&
-                       WriteAll(fd.Get(), key.data(), key.size()) && ::fsync(fd.Get()) == 0 &&
-                       fd.Close();
+  const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
+  const bool written = ::fchmod(fd.Get(), S_IRUSR | S_IWUSR) == 0 && WriteAll(fd.Get(), bytes) &&
+                       ::fsync(fd.Get()) == 0 && fd.Close();
   if (!written) {
     fd.Close();
     ::unlink(path.c_str());
@@ -192,22 +172,11 @@ std::optional<PasswordProtector::Key> PasswordProtector::LoadOrCreateKeyFile(
 }
 
 std::filesystem::path PasswordProtector::DefaultKeyFilePath() {
-  if (const char* file = std::getenv("QUILLHAVEN_KEY_FILE"); file != nullptr && *file != '\0') {
+  if (auto file = PathFromEnvironment("QUILLHAVEN_KEY_FILE"); !file.empty()) {
     return file;
   }
-  std::filesystem::path base;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
-    base = config;
-  }
-  // XDG asks to ignore relative values.
-  if (base.empty() || base.is_relative()) {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-      return {};
-    }
-    base = std::filesystem::path(home) / ".config";
-  }
-  return base / "Tovrik Software Solutions" / "Quillhaven.key";
+  const std::filesystem::path folder = SettingsFolder();
+  return folder.empty() ? folder : folder / "Quillhaven.key";
 }
 
 }  // namespace quillhaven

@@ -1,9 +1,9 @@
 #include "app/settings.h"
 
-#include <cctype>
 #include <limits>
 
 #include "base/decimal_text.h"
+#include "base/text.h"
 
 namespace quillhaven {
 
@@ -34,16 +34,7 @@ void SetDefaults(Settings& settings, const std::filesystem::path& programFolder)
 }
 
 int FlagFromText(std::string_view text) {
-  constexpr std::string_view kFalse = "false";
-  if (text.size() != kFalse.size()) {
-    return 1;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != kFalse[i]) {
-      return 1;
-    }
-  }
-  return 0;
+  return EqualsIgnoringAsciiCase(text, "false") ? 0 : 1;
 }
 
 const char* TextFromFlag(int flag) {

@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file_io.h"
 #include "base/unique_fd.h"
 
 namespace quillhaven {
@@ -20,18 +19,6 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 constexpr int kMaxUnreadableCopies = 100;
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return bytes;
-}
 
 // A name no other writer in this or another process picks: process id, a counter and randomness.
 std::string UniqueSuffix() {
@@ -54,20 +41,6 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
     }
   }
   return -1;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
 }
 
 // Makes the rename itself survive a crash; failing here does not undo a completed replacement.

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
 namespace quillhaven {
 
-// The decimal number at the start of a text, read as C's atoi reads it: white space, an optional
-// sign, then digits up to the first other character. No digits give 0; a number beyond the int
-// range saturates instead of overflowing.
-inline int ParseLeadingDecimal(std::string_view text) noexcept {
+// The decimal number at the start of a text, read as C's atoll reads it: white space, an optional
+// sign, then digits up to the first other character. No digits give 0; a number beyond the range
+// saturates instead of overflowing.
+inline long long ParseLeadingLongDecimal(std::string_view text) noexcept {
   std::size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) {
     ++at;
@@ -19,14 +20,19 @@ inline int ParseLeadingDecimal(std::string_view text) noexcept {
     ++at;
   }
   long long value = 0;
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value >= limit) {
-      return negative ? INT_MIN : INT_MAX;
+    const int digit = text[at] - '0';
+    if (value > (LLONG_MAX - digit) / 10) {
+      return negative ? LLONG_MIN : LLONG_MAX;
     }
+    value = value * 10 + digit;
   }
-  return static_cast<int>(negative ? -value : value);
+  return negative ? -value : value;
+}
+
+// The same as atoi reads it, saturating at the int range.
+inline int ParseLeadingDecimal(std::string_view text) noexcept {
+  return static_cast<int>(std::clamp<long long>(ParseLeadingLongDecimal(text), INT_MIN, INT_MAX));
 }
 
 }  // namespace quillhaven

@@ -7,9 +7,7 @@
 
 namespace quillhaven {
 
-namespace {
-
-std::filesystem::path FromEnvironment(const char* name) {
+std::filesystem::path PathFromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') {
     return {};
@@ -17,8 +15,27 @@ std::filesystem::path FromEnvironment(const char* name) {
   return std::filesystem::path(value);
 }
 
-// Creates the folder (and its parents) where missing; per-user data is kept from other users.
-bool EnsureFolder(const std::filesystem::path& folder) {
+std::filesystem::path XdgBaseFolder(XdgBase base) {
+  const bool data = base == XdgBase::kData;
+  std::filesystem::path folder = PathFromEnvironment(data ? "XDG_DATA_HOME" : "XDG_CONFIG_HOME");
+  // XDG asks to ignore relative values.
+  if (!folder.empty() && folder.is_absolute()) {
+    return folder;
+  }
+  const std::filesystem::path home = PathFromEnvironment("HOME");
+  if (home.empty()) {
+    return {};
+  }
+  return data ? home / ".local" / "share" : home / ".config";
+}
+
+std::filesystem::path SettingsFolder() {
+  const std::filesystem::path config = XdgBaseFolder(XdgBase::kConfig);
+  return config.empty() ? config : config / kSettingsFolderName;
+}
+
+// Per-user data is kept from other users.
+bool EnsureUserFolder(const std::filesystem::path& folder) {
   std::error_code error;
   if (std::filesystem::is_directory(folder, error)) {
     return true;
@@ -32,8 +49,6 @@ bool EnsureFolder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, error);
 }
 
-}  // namespace
-
 std::filesystem::path ProgramFolder() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -44,19 +59,11 @@ std::filesystem::path ProgramFolder() {
 }
 
 std::filesystem::path DefaultDataFolder() {
-  if (auto overridden = FromEnvironment("QUILLHAVEN_DATA_DIR"); !overridden.empty()) {
+  if (auto overridden = PathFromEnvironment("QUILLHAVEN_DATA_DIR"); !overridden.empty()) {
     return overridden;
   }
-  std::filesystem::path base = FromEnvironment("XDG_DATA_HOME");
-  // XDG asks to ignore relative values.
-  if (base.empty() || base.is_relative()) {
-    const std::filesystem::path home = FromEnvironment("HOME");
-    if (home.empty()) {
-      return {};
-    }
-    base = home / ".local" / "share";
-  }
-  return base / "Tovrik" / "Quillhaven";
+  const std::filesystem::path base = XdgBaseFolder(XdgBase::kData);
+  return base.empty() ? base : base / "Tovrik" / "Quillhaven";
 }
 
 Folders FindFolders() {
@@ -66,10 +73,10 @@ Folders FindFolders() {
 Folders FindFolders(const std::filesystem::path& dataFolder) {
   Folders folders;
   folders.program = ProgramFolder();
-  if (!dataFolder.empty() && EnsureFolder(dataFolder)) {
+  if (!dataFolder.empty() && EnsureUserFolder(dataFolder)) {
     folders.data = dataFolder;
     const std::filesystem::path cache = dataFolder / kCacheFolderName;
-    if (EnsureFolder(cache)) {
+    if (EnsureUserFolder(cache)) {
       folders.cache = cache;
     }
   }

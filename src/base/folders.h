@@ -12,6 +12,24 @@ struct Folders {
   std::filesystem::path cache;    // data + "Cache": generated pages
 };
 
+// The user's base folders of the XDG rules.
+enum class XdgBase { kData, kConfig };
+
+// $XDG_DATA_HOME or $XDG_CONFIG_HOME when it holds an absolute path, else ~/.local/share or
+// ~/.config; empty when neither it nor HOME is set.
+std::filesystem::path XdgBaseFolder(XdgBase base);
+// The value of an environment variable as a path; empty when it is unset or empty.
+std::filesystem::path PathFromEnvironment(const char* name);
+
+// The folder below the user's config folder that holds the desktop program's settings and the key
+// file: the settings' organisation name.
+inline constexpr const char* kSettingsFolderName = "Tovrik Software Solutions";
+// $XDG_CONFIG_HOME/Tovrik Software Solutions (default ~/.config/...), or empty. Only finds it.
+std::filesystem::path SettingsFolder();
+
+// Creates the folder and its parents where missing, open to the user only; whether it is there.
+bool EnsureUserFolder(const std::filesystem::path& folder);
+
 // The folder of the running executable, or empty.
 std::filesystem::path ProgramFolder();
 // QUILLHAVEN_DATA_DIR when set, else $XDG_DATA_HOME/Tovrik/Quillhaven (default

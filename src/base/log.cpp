@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file_io.h"
 #include "base/unique_fd.h"
 
 namespace quillhaven {
@@ -58,21 +59,6 @@ std::string TimeOfDayPrefix() {
   return buffer;
 }
 
-// One write() for the whole text so that an O_APPEND writer never splits it; the loop only
-// finishes a short write on a full disk.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 }  // namespace
 
 Log::Log(std::filesystem::path dataFolder) : m_path(std::move(dataFolder) / kLogFileName) {}
@@ -99,6 +85,8 @@ void Log::WriteLog(std::string_view message) const noexcept {
     text += TimeOfDayPrefix();
     text.append(message);
     text.append("\r\n");
+    // One write() for the whole text, so that an O_APPEND writer never splits it; a failure
+    // only loses the line.
     WriteAll(file.Get(), text);
   } catch (...) {
     // The log is for support only; losing a line must never disturb the caller.

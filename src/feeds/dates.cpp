@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/text.h"
+
 namespace quillhaven {
 
 namespace {
@@ -83,7 +85,7 @@ DateTime FromTotalSeconds(std::int64_t seconds) {
 }
 
 bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  return kCWhiteSpace.find(c) != std::string_view::npos;
 }
 
 bool IsDigit(char c) {
@@ -92,30 +94,6 @@ bool IsDigit(char c) {
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char ToUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-void TrimRight(std::string& text) {
-  while (!text.empty() && IsSpace(text.back())) {
-    text.pop_back();
-  }
-}
-
-void TrimBoth(std::string& text) {
-  text = std::string(Trim(text));
 }
 
 // Replaces every non-overlapping occurrence, scanning left to right once.
@@ -146,7 +124,7 @@ void CutOffset(std::string& text, char sign) {
   const std::size_t length = text.size() - position;
   if (length == 5 || length == 6) {
     text.erase(position);
-    TrimRight(text);
+    TrimEndInPlace(text, kCWhiteSpace);
   }
 }
 
@@ -159,7 +137,7 @@ class Scanner {
   char Peek() const { return AtEnd() ? '\0' : m_text[m_position]; }
 
   bool Accept(char c) {
-    if (AtEnd() || ToUpper(m_text[m_position]) != ToUpper(c)) {
+    if (AtEnd() || AsciiUpper(m_text[m_position]) != AsciiUpper(c)) {
       return false;
     }
     ++m_position;
@@ -203,7 +181,7 @@ class Scanner {
   std::string Word() {
     std::string word;
     while (!AtEnd() && IsLetter(m_text[m_position])) {
-      word.push_back(ToUpper(m_text[m_position]));
+      word.push_back(AsciiUpper(m_text[m_position]));
       ++m_position;
     }
     return word;
@@ -546,7 +524,7 @@ std::string FormatDate(const DateTime& value, std::string_view format) {
 std::string NormaliseDate(std::string_view text) {
   std::string result(text);
   for (char& c : result) {
-    c = ToUpper(c);
+    c = AsciiUpper(c);
   }
 
   constexpr std::array<std::string_view, 12> kNoise = {
@@ -554,7 +532,7 @@ std::string NormaliseDate(std::string_view text) {
   for (std::string_view noise : kNoise) {
     ReplaceAll(result, noise, "");
   }
-  TrimBoth(result);
+  TrimInPlace(result, kCWhiteSpace);
 
   CutOffset(result, '-');
   CutOffset(result, '+');
@@ -564,7 +542,7 @@ std::string NormaliseDate(std::string_view text) {
   if (colon != std::string::npos && result.size() >= colon + 3 &&
       result.size() - (colon + 3) >= 2) {
     result.erase(colon + 3);
-    TrimRight(result);
+    TrimEndInPlace(result, kCWhiteSpace);
   }
 
   // 2005-01-02T10:00 -> 2005-01-02 10:00, recognised by the "-" and ":" around the "T".
@@ -580,7 +558,7 @@ std::string NormaliseDate(std::string_view text) {
 }
 
 std::optional<DateTime> ParseDate(std::string_view text) {
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = Trim(text, kCWhiteSpace);
   if (trimmed.empty()) {
     return std::nullopt;
   }

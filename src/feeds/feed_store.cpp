@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/decimal_text.h"
+#include "base/text.h"
 #include "feeds/channel_fields.h"
 #include "feeds/dates.h"
-#include "base/decimal_text.h"
 #include "feeds/new_id.h"
 #include "feeds/xml_document.h"
 
@@ -42,27 +43,7 @@ unsigned UnsignedFromText(std::string_view text) {
 }
 
 bool IsFalse(std::string_view text) {
-  constexpr std::string_view kFalse = "false";
-  if (text.size() != kFalse.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c =
-        (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != kFalse[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string_view TrimWhiteSpace(std::string_view text) {
-  constexpr std::string_view kWhite = " \t\n\v\f\r";
-  const std::size_t first = text.find_first_not_of(kWhite);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+  return EqualsIgnoringAsciiCase(text, "false");
 }
 
 // Channel fields, each from the first element of its name in document order. One pass over the
@@ -282,7 +263,7 @@ void ReadLegacyItems(const XmlDocument& doc, CFeedContent& record) {
   for (const XmlNode& node : nodes) {
     FeedItem item;
     item.title = node.Attribute("Title").value_or(std::string());
-    item.description = std::string(TrimWhiteSpace(node.Attribute("Description").value_or("")));
+    item.description = std::string(Trim(node.Attribute("Description").value_or(""), kCWhiteSpace));
     item.author = node.Attribute("Autor").value_or(std::string());
     item.link = node.Attribute("Link").value_or(std::string());
     if (std::optional<std::string> image = node.Attribute("Image")) {

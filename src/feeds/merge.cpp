@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text.h"
 #include "feeds/new_id.h"
 
 namespace quillhaven {
@@ -13,13 +14,7 @@ namespace quillhaven {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kWhiteSpace = " \t\r\n";
-  const auto first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(kWhiteSpace);
-  return text.substr(first, last - first + 1);
+  return Trim(text, kXmlWhiteSpace);
 }
 
 // Finds the stored items a fetched one matches. Indexed so a merge into a large store stays

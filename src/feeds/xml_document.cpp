@@ -13,6 +13,8 @@
 #include <libxml/xmlsave.h>
 
 #include "base/atomic_file.h"
+#include "base/text.h"
+#include "base/utf8.h"
 
 namespace quillhaven {
 namespace {
@@ -23,7 +25,6 @@ namespace {
 constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_COMPACT;
 constexpr int kSaveOptions = XML_SAVE_FORMAT | XML_SAVE_NO_DECL;
 constexpr char kSaveEncoding[] = "UTF-8";
-constexpr std::string_view kWhiteSpace = " \t\r\n";
 
 xmlParserInputPtr RefuseExternalEntity(const char* /*url*/, const char* /*id*/,
                                        xmlParserCtxtPtr /*context*/) {
@@ -130,24 +131,6 @@ int WriteToString(void* context, const char* buffer, int length) {
   } catch (const std::bad_alloc&) {
     return -1;
   }
-}
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
-void TrimInPlace(std::string& text) {
-  const size_t last = text.find_last_not_of(kWhiteSpace);
-  if (last == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(last + 1);
-  text.erase(0, text.find_first_not_of(kWhiteSpace));
 }
 
 // Appends the character data below `root`. Entity reference nodes are not followed: loading
@@ -265,45 +248,6 @@ bool CanHoldChildren(const xmlNode* node) {
   return node != nullptr && node->type == XML_ELEMENT_NODE;
 }
 
-// Decodes one UTF-8 sequence at text[at]; returns its length, or 0 when malformed.
-size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint) {
-  const auto byte = [&](size_t index) { return static_cast<unsigned char>(text[index]); };
-  const unsigned char lead = byte(at);
-  size_t length = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xe0) == 0xc0) {
-    length = 2;
-    codePoint = lead & 0x1f;
-    minimum = 0x80;
-  } else if ((lead & 0xf0) == 0xe0) {
-    length = 3;
-    codePoint = lead & 0x0f;
-    minimum = 0x800;
-  } else if ((lead & 0xf8) == 0xf0) {
-    length = 4;
-    codePoint = lead & 0x07;
-    minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) {
-    return 0;
-  }
-  for (size_t index = 1; index < length; ++index) {
-    if ((byte(at + index) & 0xc0) != 0x80) {
-      return 0;
-    }
-    codePoint = (codePoint << 6) | (byte(at + index) & 0x3f);
-  }
-  if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) {
-    return 0;
-  }
-  return length;
-}
-
 bool IsXmlChar(char32_t c) {
   return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) ||
          (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
@@ -322,17 +266,16 @@ std::string XmlSafeText(std::string_view text) {
   safe.reserve(text.size());
   size_t at = 0;
   while (at < text.size()) {
-    char32_t codePoint = 0;
-    const size_t length = DecodeUtf8(text, at, codePoint);
-    if (length == 0) {
+    const Utf8Sequence sequence = DecodeUtf8(text.substr(at));
+    if (sequence.length == 0) {
       safe += "\xEF\xBF\xBD";
       ++at;
       continue;
     }
-    if (IsXmlChar(codePoint)) {
-      safe.append(text.substr(at, length));
+    if (IsXmlChar(sequence.codePoint)) {
+      safe.append(text.substr(at, sequence.length));
     }
-    at += length;
+    at += sequence.length;
   }
   return safe;
 }
@@ -389,7 +332,8 @@ std::string XmlNode::Text() const {
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
     case XML_PI_NODE:
-      return m_node->content != nullptr ? Owned(Trim(Chars(m_node->content))) : std::string();
+      return m_node->content != nullptr ? Owned(Trim(Chars(m_node->content), kXmlWhiteSpace))
+                                        : std::string();
     case XML_ELEMENT_NODE:
     case XML_ATTRIBUTE_NODE:
       break;
@@ -400,11 +344,12 @@ std::string XmlNode::Text() const {
   const xmlNode* only = m_node->children;
   if (only != nullptr && only->next == nullptr &&
       (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
-    return only->content != nullptr ? Owned(Trim(Chars(only->content))) : std::string();
+    return only->content != nullptr ? Owned(Trim(Chars(only->content), kXmlWhiteSpace))
+                                    : std::string();
   }
   std::string text;
   AppendCharacterData(m_node, text);
-  TrimInPlace(text);
+  TrimInPlace(text, kXmlWhiteSpace);
   return text;
 }
 

@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include "base/text.h"
 #include "base/version.h"
 
 namespace quillhaven {
@@ -59,18 +60,9 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
+// Header lines, names and values lose spaces, tabs and line ends around them.
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && IsBlank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
+  return quillhaven::Trim(text, kXmlWhiteSpace);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {

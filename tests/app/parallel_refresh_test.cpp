@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/language.h"
+#include "app/text_service.h"
 #include "app/refresh_worker.h"
 #include "app/shared_model.h"
 #include "support/loopback_server.h"

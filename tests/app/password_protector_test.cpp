@@ -1,14 +1,12 @@
 #include "app/password_protector.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -133,28 +131,13 @@ TEST(PasswordProtector, FindsTheKeyFileOutsideTheDataFolder) {
       {"", "relativ", "/home/anna", "/home/anna/.config/Tovrik Software Solutions/Quillhaven.key"},
       {nullptr, nullptr, nullptr, fs::path()},
   };
-  const std::vector<const char*> names = {"QUILLHAVEN_KEY_FILE", "XDG_CONFIG_HOME", "HOME"};
-  std::vector<std::optional<std::string>> saved;
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-  }
-  auto set = [](const char* name, const char* value) {
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.string());
-    set("QUILLHAVEN_KEY_FILE", c.keyFile);
-    set("XDG_CONFIG_HOME", c.configHome);
-    set("HOME", c.home);
+    test::ScopedEnvironment environment;
+    environment.Set("QUILLHAVEN_KEY_FILE", c.keyFile);
+    environment.Set("XDG_CONFIG_HOME", c.configHome);
+    environment.Set("HOME", c.home);
     EXPECT_EQ(c.expected, PasswordProtector::DefaultKeyFilePath());
-  }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    set(names[i], saved[i] ? saved[i]->c_str() : nullptr);
   }
 }
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/language.h"
 #include "app/text_format.h"
+#include "app/text_service.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
 #include "support/temp_folder.h"

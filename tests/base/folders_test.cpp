@@ -1,41 +1,16 @@
 #include "base/folders.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnvironment {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
+using test::ScopedEnvironment;
 
 TEST(Folders, ProgramFolderIsTheExecutablesFolder) {
   const auto folder = ProgramFolder();

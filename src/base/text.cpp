@@ -1,0 +1,50 @@
+#include "base/text.h"
+
+#include <algorithm>
+
+namespace quillhaven {
+
+std::string_view TrimStart(std::string_view text, std::string_view characters) noexcept {
+  const std::size_t first = text.find_first_not_of(characters);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view TrimEnd(std::string_view text, std::string_view characters) noexcept {
+  const std::size_t last = text.find_last_not_of(characters);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view Trim(std::string_view text, std::string_view characters) noexcept {
+  return TrimEnd(TrimStart(text, characters), characters);
+}
+
+void TrimInPlace(std::string& text, std::string_view characters) noexcept {
+  TrimEndInPlace(text, characters);
+  text.erase(0, text.size() - TrimStart(text, characters).size());
+}
+
+void TrimEndInPlace(std::string& text, std::string_view characters) noexcept {
+  text.resize(TrimEnd(text, characters).size());
+}
+
+char AsciiLower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char AsciiUpper(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return AsciiLower(c); });
+  return lower;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+}  // namespace quillhaven
