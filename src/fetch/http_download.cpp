@@ -1,10 +1,10 @@
 #include "fetch/http_download.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -13,11 +13,18 @@
 
 #include <curl/curl.h>
 
-#include "base/text.h"
 #include "base/version.h"
+#include "fetch/connection_lease.h"
+#include "fetch/web_address.h"
 
 namespace quillhaven {
 namespace {
+
+using web::Address;
+using web::EqualsIgnoringCase;
+using web::LowerCase;
+using web::Split;
+using web::Trim;
 
 const std::string kUserAgent = std::string("Quillhaven/") + kProgramVersion;
 
@@ -32,6 +39,9 @@ constexpr long kMinTransferSeconds = 60;
 // A server that sends header lines without end must not grow memory without end either.
 constexpr std::size_t kMaxHeaderBytes = 256u * 1024u;
 
+// How long a transfer waits for its sockets before it looks at the cancel flag again.
+constexpr int kCancelCheckMilliseconds = 100;
+
 // NTLM through winbind starts an outside helper program; every other scheme curl knows is fine.
 constexpr unsigned long kAuthSchemes = CURLAUTH_ANY & ~CURLAUTH_NTLM_WB;
 
@@ -40,91 +50,63 @@ struct EasyDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
-struct TextDeleter {
-  void operator()(char* text) const { curl_free(text); }
+long WaitSeconds(const DownloadRequest& request) {
+  return std::max(1L, static_cast<long>(request.timeout));
+}
+
+long TransferSeconds(const DownloadRequest& request) {
+  return std::max(kMinTransferSeconds,
+                  std::min(WaitSeconds(request), 24L * 3600L) * kTransferTimeouts);
+}
+
+// "32 MB", "256 KB" or "1000 bytes".
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kKilo = 1024;
+  if (bytes >= kKilo * kKilo && bytes % (kKilo * kKilo) == 0) {
+    return std::to_string(bytes / (kKilo * kKilo)) + " MB";
+  }
+  if (bytes >= kKilo && bytes % kKilo == 0) {
+    return std::to_string(bytes / kKilo) + " KB";
+  }
+  return std::to_string(bytes) + " bytes";
+}
+
+DownloadFailure FailureOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return DownloadFailure::kHostNotFound;
+    case CURLE_COULDNT_CONNECT:
+      return DownloadFailure::kConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+      return DownloadFailure::kTimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_USE_SSL_FAILED:
+      return DownloadFailure::kSecureChannel;
+    default:
+      return DownloadFailure::kTransferError;
+  }
+}
+
+// Why the last send brought no answer.
+struct Failure {
+  DownloadFailure kind = DownloadFailure::kNone;
+  std::string error;
+  std::string detail;
 };
-using CurlText = std::unique_ptr<char, TextDeleter>;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Header lines, names and values lose spaces, tabs and line ends around them.
-std::string_view Trim(std::string_view text) {
-  return quillhaven::Trim(text, kXmlWhiteSpace);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) {
-             return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-           };
-           return lower(x) == lower(y);
-         });
-}
-
-std::string UrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
-  char* raw = nullptr;
-  if (curl_url_get(url, part, &raw, flags) != CURLUE_OK || raw == nullptr) {
-    return {};
-  }
-  CurlText text(raw);
-  return std::string(text.get());
-}
-
-// A split address: curl's handle (the base for relative redirections) and the parts that decide
-// where credentials may go.
-struct Address {
-  UrlHandle url;
-  std::string text;
-  std::string scheme;
-  std::string host;
-  std::string port;
-};
-
-bool SameOrigin(const Address& a, const Address& b) {
-  return a.scheme == b.scheme && EqualsIgnoringCase(a.host, b.host) && a.port == b.port;
-}
-
-// Splits an absolute address, or resolves a relative one against base. Only http and https with a
-// host count as splittable.
-std::optional<Address> Split(std::string_view text, CURLU* base) {
-  const std::string trimmed(Trim(text));
-  if (trimmed.empty()) {
-    return std::nullopt;
-  }
-  UrlHandle url(base != nullptr ? curl_url_dup(base) : curl_url());
-  if (!url) {
-    return std::nullopt;
-  }
-  // Spaces and non-ASCII bytes are percent-encoded the way browsers do, rather than refused.
-  if (curl_url_set(url.get(), CURLUPART_URL, trimmed.c_str(),
-                   CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  Address address;
-  address.scheme = UrlPart(url.get(), CURLUPART_SCHEME);
-  address.host = UrlPart(url.get(), CURLUPART_HOST);
-  address.port = UrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  address.text = UrlPart(url.get(), CURLUPART_URL);
-  if ((address.scheme != "http" && address.scheme != "https") || address.host.empty() ||
-      address.text.empty()) {
-    return std::nullopt;
-  }
-  address.url = std::move(url);
-  return address;
-}
 
 bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -153,35 +135,51 @@ std::string HeaderLine(std::string_view name, std::string_view value) {
 // One download: the easy handle, the answer being received, and the target file.
 class Session {
  public:
-  Session(const DownloadRequest& request, CURL* handle) : m_request(request), m_handle(handle) {}
+  Session(const DownloadRequest& request, CURL* handle, CURLM* multi, CURLSH* share)
+      : m_request(request), m_handle(handle), m_multi(multi), m_share(share) {}
 
-  // Sends one GET and returns the status of its answer, or 0 when the transfer failed.
+  // Sends one GET and returns the status of its answer, or 0 when the transfer failed (then
+  // LastFailure says why).
   int Send(const Address& target, bool feedHeaders, bool serverCredentials, bool proxyCredentials) {
     m_headers.clear();
     m_headerBytes = 0;
     m_answerStatus = 0;
     m_received = 0;
+    m_failure = {};
+    m_ownFailure = {};
+    m_errorText[0] = '\0';
     curl_easy_reset(m_handle);
 
+    if (Cancelled()) {
+      m_failure = {DownloadFailure::kCancelled, "", "cancelled"};
+      return 0;
+    }
     HeaderList headers;
-    if (feedHeaders && !AddFeedHeaders(headers)) {
+    if ((feedHeaders && !AddFeedHeaders(headers)) ||
+        !Configure(target, headers.get(), serverCredentials, proxyCredentials)) {
+      m_failure = {DownloadFailure::kTransferError, "", "the request could not be set up"};
       return 0;
     }
-    if (!Configure(target, headers.get(), serverCredentials, proxyCredentials)) {
-      return 0;
-    }
-    const CURLcode code = curl_easy_perform(m_handle);
+    const auto started = std::chrono::steady_clock::now();
+    const CURLcode code = Perform();
     if (code != CURLE_OK) {
       // A proxy that refuses the tunnel for an https address answers 407 to the CONNECT; that is a
       // challenge to answer like a 407 on a plain request.
       long connectStatus = 0;
       curl_easy_getinfo(m_handle, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-      return (connectStatus == 407 && !m_file.is_open()) ? 407 : 0;
+      if (connectStatus == 407 && !m_file.is_open() &&
+          m_ownFailure.kind == DownloadFailure::kNone) {
+        return 407;
+      }
+      RecordFailure(code, target, std::chrono::steady_clock::now() - started);
+      return 0;
     }
     long status = 0;
     curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
     return static_cast<int>(status);
   }
+
+  const Failure& LastFailure() const { return m_failure; }
 
   // The first header of that name in the last answer, "" when absent.
   std::string Header(std::string_view name) const {
@@ -195,11 +193,14 @@ class Session {
 
   // Closes the body of a 200 answer; an empty body still leaves an (empty) file.
   bool FinishBody() {
-    if (!m_file.is_open() && !OpenTarget()) {
-      return false;
+    if (m_file.is_open() || OpenTarget()) {
+      m_file.close();
+      if (!m_file.fail()) {
+        return true;
+      }
     }
-    m_file.close();
-    return !m_file.fail();
+    m_failure = TargetFileFailure();
+    return false;
   }
 
   void DiscardBody() {
@@ -230,16 +231,21 @@ class Session {
 
   bool Configure(const Address& target, curl_slist* headers, bool serverCredentials,
                  bool proxyCredentials) {
-    const long seconds = std::max(1L, static_cast<long>(m_request.timeout));
-    const long transferSeconds =
-        std::max(kMinTransferSeconds, std::min(seconds, 24L * 3600L) * kTransferTimeouts);
+    const long seconds = WaitSeconds(m_request);
     CURL* h = m_handle;
     bool ok = curl_easy_setopt(h, CURLOPT_URL, target.text.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_errorText) == CURLE_OK;
+    if (m_share != nullptr) {
+      ok = ok && curl_easy_setopt(h, CURLOPT_SHARE, m_share) == CURLE_OK;
+    }
     ok = ok && curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     // Redirections are followed by hand so that passes, validators and credentials stay ours.
     ok = ok && curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    // A cancel during a slow name lookup leaves the lookup thread to finish and clean up by itself
+    // rather than waiting for it.
+    ok = ok && curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
@@ -247,7 +253,7 @@ class Session {
     // The receive time-out: less than one byte per second for that long ends the transfer.
     ok = ok && curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds) == CURLE_OK;
-    ok = ok && curl_easy_setopt(h, CURLOPT_TIMEOUT, transferSeconds) == CURLE_OK;
+    ok = ok && curl_easy_setopt(h, CURLOPT_TIMEOUT, TransferSeconds(m_request)) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     if (!m_request.extraCaFile.empty()) {
@@ -275,6 +281,86 @@ class Session {
       ok = ok && curl_easy_setopt(h, CURLOPT_PROXYAUTH, kAuthSchemes) == CURLE_OK;
     }
     return ok;
+  }
+
+  bool Cancelled() const { return m_request.cancel != nullptr && m_request.cancel->load(); }
+
+  // Runs the configured transfer on the multi handle, looking at the cancel flag between waits.
+  CURLcode Perform() {
+    if (m_multi == nullptr || curl_multi_add_handle(m_multi, m_handle) != CURLM_OK) {
+      return CURLE_FAILED_INIT;
+    }
+    CURLcode result = CURLE_FAILED_INIT;
+    bool finished = false;
+    // Ends by curl's own time-outs at the latest.
+    while (!finished) {
+      if (Cancelled()) {
+        m_ownFailure = {DownloadFailure::kCancelled, "", "cancelled"};
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      int running = 0;
+      if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+        break;
+      }
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_handle) {
+          result = message->data.result;
+          finished = true;
+        }
+      }
+      if (!finished &&
+          (running == 0 ||
+           curl_multi_poll(m_multi, nullptr, 0, kCancelCheckMilliseconds, nullptr) != CURLM_OK)) {
+        break;
+      }
+    }
+    curl_multi_remove_handle(m_multi, m_handle);
+    return result;
+  }
+
+  void RecordFailure(CURLcode code, const Address& target,
+                     std::chrono::steady_clock::duration elapsed) {
+    if (m_ownFailure.kind != DownloadFailure::kNone) {
+      m_failure = m_ownFailure;
+      if (m_failure.kind != DownloadFailure::kCancelled) {
+        m_failure.error = curl_easy_strerror(code);
+      }
+      return;
+    }
+    m_failure.kind = FailureOf(code);
+    m_failure.error = m_errorText[0] != '\0' ? std::string(Trim(m_errorText))
+                                             : std::string(curl_easy_strerror(code));
+    const std::string server = target.host + ":" + target.port;
+    switch (m_failure.kind) {
+      case DownloadFailure::kHostNotFound:
+        m_failure.detail = code == CURLE_COULDNT_RESOLVE_PROXY
+                               ? "cannot find the proxy"
+                               : "cannot find the host " + target.host;
+        break;
+      case DownloadFailure::kConnectFailed:
+        m_failure.detail = m_request.proxyMode == 2
+                               ? "cannot connect to the proxy " + m_request.proxyAddress
+                               : "cannot connect to " + server;
+        break;
+      case DownloadFailure::kTimedOut:
+        m_failure.detail =
+            elapsed >= std::chrono::seconds(TransferSeconds(m_request) - 1)
+                ? "took longer than " + std::to_string(TransferSeconds(m_request)) + " s"
+                : "timed out after " + std::to_string(WaitSeconds(m_request)) + " s";
+        break;
+      case DownloadFailure::kSecureChannel:
+        m_failure.detail = "no trusted secure connection to " + server;
+        break;
+      default:
+        m_failure.detail = m_failure.error;
+        break;
+    }
+  }
+
+  Failure TargetFileFailure() const {
+    return {DownloadFailure::kTargetFile, "", "cannot write " + m_request.targetPath.string()};
   }
 
   bool ConfigureProxy() {
@@ -315,6 +401,8 @@ class Session {
   bool TakeHeaderLine(std::string_view line) {
     m_headerBytes += line.size();
     if (m_headerBytes > kMaxHeaderBytes) {
+      m_ownFailure = {DownloadFailure::kTooLarge, "",
+                      "header lines larger than " + SizeText(kMaxHeaderBytes)};
       return false;
     }
     line = Trim(line);
@@ -354,17 +442,22 @@ class Session {
     // Counted for every answer, so that an endless redirect page ends as early as an endless feed.
     m_received += bytes;
     if (m_received > m_request.maxBodyBytes) {
+      m_ownFailure = {DownloadFailure::kTooLarge, "",
+                      "larger than " + SizeText(m_request.maxBodyBytes)};
       return false;
     }
     // Bodies of redirections and challenges are read and dropped.
     if (m_answerStatus != 200) {
       return true;
     }
-    if (!m_file.is_open() && !OpenTarget()) {
-      return false;
+    if (m_file.is_open() || OpenTarget()) {
+      m_file.write(data, static_cast<std::streamsize>(bytes));
+      if (!m_file.fail()) {
+        return true;
+      }
     }
-    m_file.write(data, static_cast<std::streamsize>(bytes));
-    return !m_file.fail();
+    m_ownFailure = TargetFileFailure();
+    return false;
   }
 
   bool OpenTarget() {
@@ -377,6 +470,11 @@ class Session {
 
   const DownloadRequest& m_request;
   CURL* m_handle;
+  CURLM* m_multi;
+  CURLSH* m_share;
+  char m_errorText[CURL_ERROR_SIZE] = {};
+  Failure m_failure;     // of the last send
+  Failure m_ownFailure;  // set where this side ended the last send
   std::vector<std::pair<std::string, std::string>> m_headers;
   std::size_t m_headerBytes = 0;
   int m_answerStatus = 0;
@@ -421,36 +519,69 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
   }
 
   result.status = status;
+  if (status == 0) {
+    const Failure& failure = session.LastFailure();
+    result.failure = failure.kind;
+    result.error = failure.error;
+    result.detail = failure.detail;
+  }
+  return result;
+}
+
+void RemoveTarget(const DownloadRequest& request) {
+  std::error_code ignored;
+  std::filesystem::remove(request.targetPath, ignored);
+}
+
+DownloadResult Failed(DownloadFailure kind, std::string detail) {
+  DownloadResult result;
+  result.failure = kind;
+  result.detail = std::move(detail);
   return result;
 }
 
 }  // namespace
 
 DownloadResult Download(const DownloadRequest& request) {
-  DownloadResult result;
   try {
     std::optional<Address> feed = Split(request.url, nullptr);
-    InitCurlOnce();
-    EasyHandle handle(feed ? curl_easy_init() : nullptr);
-    if (!handle) {
-      std::error_code ignored;
-      std::filesystem::remove(request.targetPath, ignored);
-      return result;
+    if (!feed) {
+      RemoveTarget(request);
+      return Failed(DownloadFailure::kBadAddress, "not an http or https address");
     }
-    Session session(request, handle.get());
-    result = Run(request, session, *feed);
+    InitCurlOnce();
+    // Held for the whole download; the lease hands its connections back to it at the end.
+    const std::shared_ptr<ConnectionCache> cache = request.connections;
+    const ConnectionLease lease(cache.get(), LowerCase(feed->host));
+    EasyHandle handle(curl_easy_init());
+    if (!handle || lease.Multi() == nullptr) {
+      RemoveTarget(request);
+      return Failed(DownloadFailure::kTransferError, "curl could not be set up");
+    }
+    Session session(request, handle.get(), lease.Multi(), lease.Share());
+    DownloadResult result = Run(request, session, *feed);
     if (result.status == 200 && !session.FinishBody()) {
       result.status = 0;
+      result.failure = session.LastFailure().kind;
+      result.detail = session.LastFailure().detail;
     }
     if (result.status != 200) {
       session.DiscardBody();
     }
+    return result;
   } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(request.targetPath, ignored);
-    return DownloadResult{};
+    RemoveTarget(request);
+    return Failed(DownloadFailure::kTransferError, "unexpected failure");
   }
-  return result;
+}
+
+std::string HostOf(const std::string& url) {
+  try {
+    const std::optional<Address> address = Split(url, nullptr);
+    return address ? LowerCase(address->host) : std::string();
+  } catch (...) {
+    return {};
+  }
 }
 
 }  // namespace quillhaven

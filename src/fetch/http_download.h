@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace quillhaven {
+#include "fetch/connection_cache.h"
 
-class ConnectionCache {};
+namespace quillhaven {
 
 // Everything one download needs; the refresh fills it from the feed and the settings.
 struct DownloadRequest {
@@ -29,16 +29,34 @@ struct DownloadRequest {
   // Extra CA bundle to trust besides the system store (tests use their own CA); verification
   // itself is never switched off.
   std::filesystem::path extraCaFile;
-  // When it becomes true, a download in progress ends promptly.
+  // When it turns true the download ends within a fraction of a second, as cancelled.
   const std::atomic<bool>* cancel = nullptr;
+  // Downloads that share a cache reuse each other's idle connections; without one a download
+  // opens its own.
   std::shared_ptr<ConnectionCache> connections;
+};
+
+// Why a download brought no answer from the server.
+enum class DownloadFailure {
+  kNone,           // the server answered; `status` says what
+  kBadAddress,     // not an http or https address with a host
+  kHostNotFound,   // the server's or the proxy's name does not resolve
+  kConnectFailed,  // no connection to the server or the proxy
+  kTimedOut,       // no data for `timeout` seconds, or the whole transfer took too long
+  kTooLarge,       // the answer is larger than allowed
+  kSecureChannel,  // the TLS handshake failed or the server's certificate is not trusted
+  kTargetFile,     // the target file could not be written
+  kCancelled,      // the cancel flag turned true
+  kTransferError,  // any other failure of the transfer
 };
 
 struct DownloadResult {
   int status = 0;         // 0 when the URL does not split or the transfer failed
   std::string lastCheck;  // Last-Modified of the first answer, "" when absent
   std::string etag;       // ETag of the first answer, "" when absent
-  std::string detail;     // why it failed, in a few words
+  DownloadFailure failure = DownloadFailure::kNone;
+  std::string error;   // curl's own text for the failure, "" when there was none
+  std::string detail;  // a short English account for the log, e.g. "timed out after 5 s"
 };
 
 inline constexpr const char* kAcceptHeader =
@@ -47,5 +65,9 @@ inline constexpr const char* kAcceptHeader =
 // Downloads one URL into targetPath on the calling thread. On 200 the decoded body is in the
 // target file; on any other outcome no target file is left behind.
 DownloadResult Download(const DownloadRequest& request);
+
+// The host of an address as Download would reach it, in lower case; "" when Download would refuse
+// the address. Parallel refreshes use it to spread their load over servers.
+std::string HostOf(const std::string& url);
 
 }  // namespace quillhaven

@@ -280,6 +280,7 @@ TEST_F(SchedulerTest, StoppingMidRefreshEndsItBeforeTheNextFeedWithoutSummary) {
   Connectivity online;
   // An interval far longer than the test: only the start request comes.
   Scheduler scheduler(m_model, m_worker, online);
+  m_worker.SetJobs(1);  // one after the other: the second feed is not even asked for
 
   scheduler.Start();
   ASSERT_TRUE(Eventually([&] { return inFirstFeed.load(); }));
@@ -289,6 +290,7 @@ TEST_F(SchedulerTest, StoppingMidRefreshEndsItBeforeTheNextFeedWithoutSummary) {
   m_worker.WaitUntilIdle();
 
   EXPECT_TRUE(m_server.RequestsFor("/second").empty());
+  EXPECT_EQ(m_model.Locked()->settings.groups[0].Feeds[1].Unread, 0u);
   for (const std::string& text : m_hooks.StatusTexts()) {
     EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
   }

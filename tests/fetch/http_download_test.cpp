@@ -38,6 +38,14 @@ void Redirect(LoopbackServer& server, const std::string& path, int status, std::
   });
 }
 
+// A download that brought no answer, and why.
+void ExpectFailure(const DownloadResult& result, DownloadFailure failure,
+                   const std::string& detail) {
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.failure, failure);
+  EXPECT_EQ(result.detail, detail);
+}
+
 // Sets or clears environment variables for one test and puts them back afterwards.
 class ScopedEnvironment {
  public:
@@ -183,6 +191,9 @@ TEST_F(HttpDownloadTest, SavesTheBodyOfA200AndReturnsItsValidators) {
   EXPECT_EQ(result.etag, "\"abc\"");
   EXPECT_EQ(result.lastCheck, "Sun, 02 Jan 2022 08:00:00 GMT");
   EXPECT_EQ(test::ReadFile(Target()), body);
+  EXPECT_EQ(result.failure, DownloadFailure::kNone);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.detail, "");
 }
 
 TEST_F(HttpDownloadTest, AnEmpty200BodyLeavesAnEmptyFile) {
@@ -219,7 +230,9 @@ TEST_F(HttpDownloadTest, ErrorStatusesAreReturnedWithoutAFile) {
       response.status = status;
       response.set_content("<html>error page</html>", "text/html");
     });
-    EXPECT_EQ(Download(RequestFor(m_server.Url("/feed.xml"))).status, status);
+    const DownloadResult result = Download(RequestFor(m_server.Url("/feed.xml")));
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.failure, DownloadFailure::kNone) << "the server answered";
     EXPECT_FALSE(std::filesystem::exists(Target()));
   }
 }
@@ -252,7 +265,7 @@ TEST_F(HttpDownloadTest, AnEndlessBodyStopsAtTheLimitAndLeavesNoFile) {
     request.maxBodyBytes = 256 * 1024;
     test::WriteFile(Target(), "stale");
 
-    EXPECT_EQ(Download(request).status, 0);
+    ExpectFailure(Download(request), DownloadFailure::kTooLarge, "larger than 256 KB");
     EXPECT_FALSE(std::filesystem::exists(Target()));
     EXPECT_TRUE(m_server.RequestsFor("/elsewhere.xml").empty());
   }
@@ -262,7 +275,8 @@ TEST_F(HttpDownloadTest, ATargetFileThatCannotBeCreatedFailsTheDownload) {
   Serve(m_server, "/feed.xml", kFeedBody);
   DownloadRequest request = RequestFor(m_server.Url("/feed.xml"));
   request.targetPath = m_temp / "no such folder" / "tmp.xml";
-  EXPECT_EQ(Download(request).status, 0);
+  ExpectFailure(Download(request), DownloadFailure::kTargetFile,
+                "cannot write " + request.targetPath.string());
 }
 
 // --- addresses -------------------------------------------------------------------------------
@@ -281,19 +295,40 @@ TEST_F(HttpDownloadTest, AnAddressThatDoesNotSplitSendsNothing) {
   Serve(m_server, "/feed.xml", kFeedBody);
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
-    EXPECT_EQ(Download(RequestFor(url)).status, 0);
+    ExpectFailure(Download(RequestFor(url)), DownloadFailure::kBadAddress,
+                  "not an http or https address");
     EXPECT_FALSE(std::filesystem::exists(Target()));
   }
   EXPECT_TRUE(m_server.Requests().empty());
 }
 
+TEST(HostOf, IsTheLowerCaseHostOfAnAddressDownloadWouldReach) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"http://Feeds.Example.COM:8080/rss?x=1", "feeds.example.com"},
+      {"  https://example.org/feed  ", "example.org"},
+      {"http://user:pass@127.0.0.1/feed.xml", "127.0.0.1"},
+      {"http://[::1]:81/feed.xml", "[::1]"},
+      {"feed.xml", ""},
+      {"ftp://example.org/feed.xml", ""},
+      {"http://", ""},
+  };
+  for (const auto& [url, host] : cases) {
+    EXPECT_EQ(HostOf(url), host) << url;
+  }
+}
+
 TEST_F(HttpDownloadTest, ARefusedConnectionIsStatusZero) {
   std::string url;
+  int port = 0;
   {
     LoopbackServer gone;
     url = gone.Url("/feed.xml");
+    port = gone.Port();
   }
-  EXPECT_EQ(Download(RequestFor(url)).status, 0);
+  const DownloadResult result = Download(RequestFor(url));
+  ExpectFailure(result, DownloadFailure::kConnectFailed,
+                "cannot connect to 127.0.0.1:" + std::to_string(port));
+  EXPECT_NE(result.error, "") << "curl's own text";
 }
 
 // --- redirections ----------------------------------------------------------------------------
@@ -632,7 +667,9 @@ TEST_F(HttpDownloadTest, AServerSlowerThanTheTimeOutIsStatusZero) {
   DownloadRequest request = RequestFor(m_server.Url("/slow.xml"));
   request.timeout = 1;
 
-  EXPECT_EQ(Download(request).status, 0);
+  const DownloadResult result = Download(request);
+  ExpectFailure(result, DownloadFailure::kTimedOut, "timed out after 1 s");
+  EXPECT_NE(result.error, "");
   EXPECT_FALSE(std::filesystem::exists(Target()));
 }
 
@@ -653,7 +690,7 @@ TEST_F(HttpDownloadTest, AServerTricklingSlowerThanTheTimeOutIsStatusZero) {
   DownloadRequest request = RequestFor(m_server.Url("/trickle.xml"));
   request.timeout = 1;
 
-  EXPECT_EQ(Download(request).status, 0);
+  ExpectFailure(Download(request), DownloadFailure::kTimedOut, "timed out after 1 s");
   EXPECT_FALSE(std::filesystem::exists(Target()));
 }
 
@@ -679,7 +716,10 @@ TEST_F(HttpsDownloadTest, TrustsAServerSignedByTheExtraCa) {
 
 TEST_F(HttpsDownloadTest, RefusesAServerItDoesNotTrust) {
   Serve(m_tlsServer, "/feed.xml", kFeedBody);
-  EXPECT_EQ(Download(RequestFor(m_tlsServer.Url("/feed.xml"))).status, 0);
+  const DownloadResult result = Download(RequestFor(m_tlsServer.Url("/feed.xml")));
+  ExpectFailure(result, DownloadFailure::kSecureChannel,
+                "no trusted secure connection to 127.0.0.1:" + std::to_string(m_tlsServer.Port()));
+  EXPECT_NE(result.error, "");
   EXPECT_FALSE(std::filesystem::exists(Target()));
   EXPECT_TRUE(m_tlsServer.Requests().empty());
 }

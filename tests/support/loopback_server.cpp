@@ -116,7 +116,8 @@ void LoopbackServer::Route(const httplib::Request& request, httplib::Response& r
   Handler handler;
   {
     std::lock_guard lock(m_mutex);
-    m_requests.push_back(RecordedRequest{request.method, request.target, request.headers});
+    m_requests.push_back(
+        RecordedRequest{request.method, request.target, request.headers, request.remote_port});
     const auto found = m_handlers.find(request.path);
     handler = found != m_handlers.end() ? found->second : m_others;
   }

@@ -23,6 +23,7 @@ struct RecordedRequest {
   // As on the request line: "/feed.xml?x=1", or an absolute URL when the server acts as a proxy.
   std::string target;
   httplib::Headers headers;  // names compare case-insensitively
+  int clientPort = -1;       // the client's end of the connection: equal ports, one connection
 
   bool HasHeader(const std::string& name) const;
   std::string Header(const std::string& name) const;  // first value, "" when absent

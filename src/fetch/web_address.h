@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <curl/curl.h>
+
+namespace quillhaven::web {
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+// Without blanks, tabs and line ends at either end.
+std::string_view Trim(std::string_view text);
+// ASCII letters compared without case, as in header names and host names.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+std::string LowerCase(std::string_view text);
+
+// A split address: curl's handle (the base for relative redirections) and the parts that decide
+// where credentials may go.
+struct Address {
+  UrlHandle url;
+  std::string text;
+  std::string scheme;
+  std::string host;
+  std::string port;
+};
+
+bool SameOrigin(const Address& a, const Address& b);
+
+// Splits an absolute address, or resolves a relative one against base. Only http and https with a
+// host count as splittable.
+std::optional<Address> Split(std::string_view text, CURLU* base);
+
+}  // namespace quillhaven::web
