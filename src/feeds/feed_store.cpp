@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/decimal_text.h"
 #include "feeds/channel_fields.h"
 #include "feeds/dates.h"
-#include "base/decimal_text.h"
 #include "feeds/new_id.h"
 #include "feeds/xml_document.h"
 
@@ -521,6 +521,31 @@ int FeedStore::SaveItems(const CFeedGroup& group, const CFeedContent& record, in
   const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
   const std::optional<std::filesystem::path> path = StorePath(feed);
   return path ? WriteStoreFile(*path, record, feed.Title, m_log) : 0;
+}
+
+void FeedStore::WaitWhileBusy(int groupIndex, int feedIndex) const {
+  m_busy.WaitWhileNames(groupIndex, feedIndex);
+}
+
+StoredChange FeedStore::ChangeItems(const Feed& feed,
+                                    const std::function<bool(CFeedContent&)>& change) const {
+  const std::optional<std::filesystem::path> path = StorePath(feed);
+  if (!path) {
+    return StoredChange::Unreadable;
+  }
+  CFeedContent record;
+  if (ReadStoreFile(*path, record, m_log) != 1) {
+    std::error_code error;
+    if (std::filesystem::exists(*path, error) || error) {
+      return StoredChange::Unreadable;
+    }
+    record.Clear();  // a feed without a store file simply has no items yet
+  }
+  if (!change(record)) {
+    return StoredChange::Unchanged;
+  }
+  return WriteStoreFile(*path, record, feed.Title, m_log) == 1 ? StoredChange::Saved
+                                                               : StoredChange::NotSaved;
 }
 
 std::optional<std::filesystem::path> FeedStore::StorePath(const Feed& feed) const {
