@@ -13,9 +13,9 @@ using test::Items;
 class FeedLookupTest : public test::OperationsTest {};
 
 TEST_F(FeedLookupTest, FindsAFeedByTheIdsItsTreeNodeCarries) {
-  const int deleted = AddGroup("Gone");
+  const int deleted = NewGroup("Gone");
   AddFeed(deleted, "Old");
-  const int live = AddGroup("Technik");
+  const int live = NewGroup("Technik");
   AddFeed(live, "Heise");
   const FeedPosition golem = AddFeed(live, "Golem");
   int deletedId = 0;
@@ -38,7 +38,7 @@ TEST_F(FeedLookupTest, FindsAFeedByTheIdsItsTreeNodeCarries) {
 }
 
 TEST_F(FeedLookupTest, FindsAnItemOfTheOpenFeedByItsId) {
-  const FeedPosition feed = AddFeed(AddGroup("Technik"), "Heise", Items({{5, 0}, {6, 1}}));
+  const FeedPosition feed = AddFeed(NewGroup("Technik"), "Heise", Items({{5, 0}, {6, 1}}));
   const FeedPosition other = AddFeed(0, "Golem", Items({{5, 0}}));
 
   EXPECT_FALSE(FindOpenFeedItem(m_model, feed, 6)) << "no feed open yet";

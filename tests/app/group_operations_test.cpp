@@ -20,7 +20,7 @@ using test::Items;
 class GroupOperationsTest : public test::OperationsTest {
  protected:
   GroupOperationsTest() {
-    const int first = AddGroup("Technik");
+    const int first = NewGroup("Technik");
     m_stored = AddFeed(first, "Heise", Items({{1, 0}, {2, 1}, {3, 0, 0}}));
     m_noFile = AddFeed(first, "Neu");
     m_open = AddFeed(first, "Golem", Items({{4, 0}, {5, 0}}));
@@ -28,8 +28,8 @@ class GroupOperationsTest : public test::OperationsTest {
     test::WriteFile(StorePath(m_broken), kBroken);
     SetUnread(m_noFile, 3);
     SetUnread(m_broken, 6);
-    m_second = AddFeed(AddGroup("Sport"), "Kicker", Items({{6, 0}, {7, 0}}));
-    m_deleted = AddFeed(AddGroup("Alt"), "Alt", Items({{8, 0}}));
+    m_second = AddFeed(NewGroup("Sport"), "Kicker", Items({{6, 0}, {7, 0}}));
+    m_deleted = AddFeed(NewGroup("Alt"), "Alt", Items({{8, 0}}));
     m_model.Locked()->settings.groups[static_cast<std::size_t>(m_deleted.group)].Deleted = 1;
     LoadOpenFeed(m_model, m_open);
   }

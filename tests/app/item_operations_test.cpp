@@ -19,7 +19,7 @@ using test::Items;
 class ItemOperationsTest : public test::OperationsTest {
  protected:
   ItemOperationsTest() {
-    const int group = AddGroup("Technik");
+    const int group = NewGroup("Technik");
     m_feed = AddFeed(group, "Heise", Items({{1, 0}, {2, 1}, {3, 0}, {4, 0, 0}}));
     m_other = AddFeed(group, "Golem", Items({{7, 0}}));
     LoadOpenFeed(m_model, m_feed);

@@ -26,7 +26,7 @@ std::vector<unsigned> RowIds(const OpenFeedShown& shown) {
 class OpenFeedTest : public test::OperationsTest {
  protected:
   OpenFeedTest() {
-    const int group = AddGroup("Technik");
+    const int group = NewGroup("Technik");
     // Newest first: unread, read, a deleted unread one, unread.
     m_feed = AddFeed(group, "Heise", Items({{1, 0}, {2, 1}, {3, 0, 0}, {4, 0}}));
     m_other = AddFeed(group, "Golem", Items({{7, 0}, {8, 0}}));
@@ -78,7 +78,7 @@ TEST_F(OpenFeedTest, LoadingAppliesTheCleanUpRulesAndLeavingSavesTheirChange) {
 }
 
 TEST_F(OpenFeedTest, APositionThatNamesNoFeedShowsNothing) {
-  const int deleted = AddGroup("Gone");
+  const int deleted = NewGroup("Gone");
   AddFeed(deleted, "Old");
   m_model.Locked()->settings.groups[static_cast<std::size_t>(deleted)].Deleted = 1;
   for (const FeedPosition at : {FeedPosition{}, FeedPosition{0, -1}, FeedPosition{0, 9},

@@ -50,7 +50,7 @@ class OperationsTest : public testing::Test {
   OperationsTest() : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}) {}
 
   // Appends a live group and returns its index.
-  int AddGroup(const std::string& name) {
+  int NewGroup(const std::string& name) {
     const auto m = m_model.Locked();
     GroupList& groups = m->settings.groups;
     groups.Append(CFeedGroup::CreateGroup(name, -1, groups));
