@@ -13,7 +13,9 @@
 namespace quillhaven {
 namespace {
 
+using test::ActiveMarks;
 using test::Items;
+using test::ReadMarks;
 
 // Two groups and a deleted one. Group 0: a stored feed, a feed without store file, the open feed
 // and a feed whose store file is damaged. Group 1: one stored feed.

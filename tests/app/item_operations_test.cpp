@@ -12,7 +12,9 @@
 namespace quillhaven {
 namespace {
 
+using test::ActiveMarks;
 using test::Items;
+using test::ReadMarks;
 
 // One group with a feed shown in the article list: unread 1, read 2, unread 3, and a deleted
 // unread 4 that the list does not show.

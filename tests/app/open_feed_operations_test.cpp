@@ -13,7 +13,9 @@
 namespace quillhaven {
 namespace {
 
+using test::ActiveMarks;
 using test::Items;
+using test::ReadMarks;
 
 std::vector<unsigned> RowIds(const OpenFeedShown& shown) {
   std::vector<unsigned> ids;

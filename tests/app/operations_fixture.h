@@ -44,6 +44,22 @@ inline CFeedContent Items(const std::vector<ItemState>& states) {
   return content;
 }
 
+// The read or active marks of the items, in record order.
+inline std::vector<unsigned> ReadMarks(const CFeedContent& content) {
+  std::vector<unsigned> marks;
+  for (const FeedItem& item : content.items) {
+    marks.push_back(item.Readed);
+  }
+  return marks;
+}
+inline std::vector<unsigned> ActiveMarks(const CFeedContent& content) {
+  std::vector<unsigned> marks;
+  for (const FeedItem& item : content.items) {
+    marks.push_back(item.Active);
+  }
+  return marks;
+}
+
 // A shared model over a temporary data folder, with groups and feeds whose store files are real.
 class OperationsTest : public testing::Test {
  protected:
@@ -95,22 +111,6 @@ class OperationsTest : public testing::Test {
     CFeedContent content;
     EXPECT_EQ(ReadStoreFile(StorePath(at), content, m_model.GetLog()), 1);
     return content;
-  }
-
-  // The read or active marks of the items, in record order.
-  static std::vector<unsigned> ReadMarks(const CFeedContent& content) {
-    std::vector<unsigned> marks;
-    for (const FeedItem& item : content.items) {
-      marks.push_back(item.Readed);
-    }
-    return marks;
-  }
-  static std::vector<unsigned> ActiveMarks(const CFeedContent& content) {
-    std::vector<unsigned> marks;
-    for (const FeedItem& item : content.items) {
-      marks.push_back(item.Active);
-    }
-    return marks;
   }
 
   CFeedContent OpenContent() const { return m_model.Locked()->openFeed.content; }
