@@ -55,7 +55,7 @@ FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const Item
   const auto m = model.Locked();
   Feed* feed = FeedAt(m->settings.groups, at);
   // Only the feed whose file this was: its position may name another one by now.
-  if (feed != nullptr && feed->ID == copy.ID && feed->FileName == copy.FileName) {
+  if (feed != nullptr && IsSameFeed(*feed, copy)) {
     result.unreadChanged = feed->Unread != unread;
     feed->Unread = unread;
   }

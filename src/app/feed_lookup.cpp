@@ -29,6 +29,10 @@ Feed* FeedAt(GroupList& groups, FeedPosition at) {
   return const_cast<Feed*>(FeedAt(std::as_const(groups), at));
 }
 
+bool IsSameFeed(const Feed& a, const Feed& b) {
+  return a.ID == b.ID && a.FileName == b.FileName;
+}
+
 FeedPosition FindFeedById(const GroupList& groups, int groupId, unsigned feedId) {
   FeedPosition position;
   position.group = groups.FindGroupById(groupId);

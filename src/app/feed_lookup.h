@@ -24,6 +24,10 @@ const Feed* FeedAt(const GroupList& groups, FeedPosition at);
 CFeedGroup* LiveGroupAt(GroupList& groups, int groupIndex);
 const CFeedGroup* LiveGroupAt(const GroupList& groups, int groupIndex);
 
+// Whether two copies are of the same feed: a position may name another feed once feeds before it
+// were removed, and a new feed may draw a removed one's ID, but never with its store file too.
+bool IsSameFeed(const Feed& a, const Feed& b);
+
 // The position of a tree node's feed from the IDs the node carries: the first live group with the
 // group ID, and in it the first feed with the feed ID (-1 when there is none).
 FeedPosition FindFeedById(const GroupList& groups, int groupId, unsigned feedId);

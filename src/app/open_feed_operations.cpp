@@ -28,10 +28,6 @@ ArticleRow RowOf(const FeedItem& item) {
   return row;
 }
 
-bool SameFeed(const Feed& a, const Feed& b) {
-  return a.ID == b.ID && a.FileName == b.FileName;
-}
-
 // The list's view of the open feed, which is the feed at `at`; the caller holds the lock. The
 // clean-up rules run every time the list shows a feed, and the count follows the rows.
 OpenFeedShown Show(SharedState& state, FeedPosition at, std::optional<unsigned> keepItemId) {
@@ -108,7 +104,7 @@ OpenFeedShown Load(SharedModel& model, FeedPosition at, std::optional<unsigned> 
 
   const auto m = model.Locked();
   const Feed* feed = FeedAt(m->settings.groups, at);
-  if (feed == nullptr || !SameFeed(*feed, copy)) {
+  if (feed == nullptr || !IsSameFeed(*feed, copy)) {
     return shown;
   }
   m->openFeed.content = std::move(record);
