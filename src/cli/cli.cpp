@@ -19,6 +19,7 @@
 #include "app/opml.h"
 #include "app/refresh.h"
 #include "app/refresh_worker.h"
+#include "app/settings_store.h"
 #include "app/shared_model.h"
 #include "app/text_service.h"
 #include "app/texts.h"
@@ -52,31 +53,9 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 1 failed, 2 bad arguments, 3 unreadable file, 4 Quillhaven is busy,\n"
     "128+N ended by signal N (Ctrl+C: 130) after saving what was done.\n";
 
-// The language the user chose in the desktop program, kept in its settings file
-// (~/.config/Tovrik Software Solutions/Quillhaven.conf, key "Language" of [General]); "" if none.
+// The language the user chose in the desktop program, kept in its settings store; "" if none.
 std::string StoredLanguageChoice() {
-  std::filesystem::path folder;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folder = std::filesystem::path(home) / ".config";
-  } else {
-    return {};
-  }
-  std::ifstream in(folder / "Tovrik Software Solutions" / "Quillhaven.conf");
-  std::string line;
-  bool inGeneral = false;
-  for (int count = 0; count < 10000 && std::getline(in, line); ++count) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (!line.empty() && line.front() == '[') {
-      inGeneral = line == "[General]";
-    } else if (inGeneral && line.rfind("Language=", 0) == 0) {
-      return line.substr(9);
-    }
-  }
-  return {};
+  return ReadStoredLanguageChoice();
 }
 
 struct Arguments {

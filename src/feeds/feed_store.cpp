@@ -504,6 +504,31 @@ int FeedStore::SaveItems(const CFeedGroup& group, const CFeedContent& record, in
   return path ? WriteStoreFile(*path, record, feed.Title, m_log) : 0;
 }
 
+void FeedStore::WaitWhileBusy(int groupIndex, int feedIndex) const {
+  m_busy.WaitWhileNames(groupIndex, feedIndex);
+}
+
+StoredChange FeedStore::ChangeItems(const Feed& feed,
+                                    const std::function<bool(CFeedContent&)>& change) const {
+  const std::optional<std::filesystem::path> path = StorePath(feed);
+  if (!path) {
+    return StoredChange::Unreadable;
+  }
+  CFeedContent record;
+  if (ReadStoreFile(*path, record, m_log) != 1) {
+    std::error_code error;
+    if (std::filesystem::exists(*path, error) || error) {
+      return StoredChange::Unreadable;
+    }
+    record.Clear();  // a feed without a store file simply has no items yet
+  }
+  if (!change(record)) {
+    return StoredChange::Unchanged;
+  }
+  return WriteStoreFile(*path, record, feed.Title, m_log) == 1 ? StoredChange::Saved
+                                                               : StoredChange::NotSaved;
+}
+
 std::optional<std::filesystem::path> FeedStore::StorePath(const Feed& feed) const {
   return StoreFilePath(m_dataFolder, feed.FileName);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,14 @@ int ReadStoreFile(const std::filesystem::path& path, CFeedContent& record, const
 int WriteStoreFile(const std::filesystem::path& path, const CFeedContent& record,
                    const std::string& title, const Log& log);
 
+// What became of a change to a feed's stored items.
+enum class StoredChange {
+  Unchanged,   // read (or no file yet), nothing changed, nothing written
+  Saved,       // changed and written
+  Unreadable,  // the file exists but does not load: left as it is, the change not made
+  NotSaved,    // changed, but the write failed: the earlier file stays
+};
+
 // The feeds' store files in the data folder.
 class FeedStore {
  public:
@@ -31,6 +40,15 @@ class FeedStore {
   // With wait set, first waits until the busy marker names another feed.
   int SaveItems(const CFeedGroup& group, const CFeedContent& record, int groupIndex, int feedIndex,
                 bool wait) const;
+
+  // Returns once the busy marker no longer names the feed.
+  void WaitWhileBusy(int groupIndex, int feedIndex) const;
+
+  // Reads the feed's items (none when it has no store file yet), lets `change` work on them and
+  // writes them back when it reports a change. File work only, no waiting: the caller has the
+  // feed's files to itself. A file that exists but does not load is never replaced.
+  StoredChange ChangeItems(const Feed& feed,
+                           const std::function<bool(CFeedContent&)>& change) const;
 
   // The feed's store file; nothing for a file name that is not a plain name.
   std::optional<std::filesystem::path> StorePath(const Feed& feed) const;

@@ -45,8 +45,10 @@ int ApplyRetention(CFeedContent& record, const RetentionRules& rules, unsigned& 
   return ApplyRetention(record, rules, unread, Now());
 }
 
-void CleanAllNow(GroupList& groups, OpenFeed& openFeed, const RetentionRules& rules,
-                 const FeedStore& store, const std::function<void()>& rebuildTree) {
+int CleanAllNow(GroupList& groups, OpenFeed& openFeed, const RetentionRules& rules,
+                const FeedStore& store) {
+  const DateTime now = Now();
+  int changedFeeds = 0;
   for (std::size_t groupIndex = 0; groupIndex < groups.size(); ++groupIndex) {
     CFeedGroup& group = groups[groupIndex];
     if (group.Deleted != 0) {
@@ -55,26 +57,25 @@ void CleanAllNow(GroupList& groups, OpenFeed& openFeed, const RetentionRules& ru
     for (std::size_t feedIndex = 0; feedIndex < group.FeedCount(); ++feedIndex) {
       const int g = static_cast<int>(groupIndex);
       const int f = static_cast<int>(feedIndex);
-      unsigned& unread = group.Feeds[feedIndex].Unread;
+      Feed& feed = group.Feeds[feedIndex];
       if (openFeed.Is(g, f)) {
         // The article list holds this feed; it is saved when the user leaves it.
-        ApplyRetention(openFeed.content, rules, unread);
+        changedFeeds += ApplyRetention(openFeed.content, rules, feed.Unread, now);
         continue;
       }
-      CFeedContent record;
-      // A feed without a readable store file has nothing to expire, and an unreadable file must
-      // not be replaced by an empty one.
-      if (store.LoadItems(group, feedIndex, record) != 1) {
-        continue;
-      }
-      if (ApplyRetention(record, rules, unread) == 1) {
-        store.SaveItems(group, record, g, f, true);
+      store.WaitWhileBusy(g, f);
+      unsigned unread = feed.Unread;
+      // An unreadable store file is left as it is rather than replaced by an empty one.
+      const StoredChange outcome = store.ChangeItems(feed, [&](CFeedContent& record) {
+        return ApplyRetention(record, rules, unread, now) == 1;
+      });
+      if (outcome == StoredChange::Saved) {
+        feed.Unread = unread;
+        ++changedFeeds;
       }
     }
   }
-  if (rebuildTree) {
-    rebuildTree();
-  }
+  return changedFeeds;
 }
 
 }  // namespace quillhaven

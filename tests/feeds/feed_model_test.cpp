@@ -470,8 +470,8 @@ TEST(BusyMarker, WaitEndsOnlyOnceTheMarkerMovesOn) {
   std::atomic<bool> released{false};
   std::thread merge([&] {
     released = true;
-    marker.Clear(2, 3);
     marker.Set(2, 4);
+    marker.Clear(2, 3);
   });
   // A long poll: the wake-up must come from the change itself, not from re-testing.
   marker.WaitWhileNames(2, 3, std::chrono::milliseconds(60000));

@@ -10,10 +10,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "base/decimal_text.h"
 #include "base/log.h"
 #include "feeds/busy_marker.h"
 #include "feeds/dates.h"
-#include "base/decimal_text.h"
 #include "feeds/feed_model.h"
 #include "support/temp_folder.h"
 
@@ -406,6 +406,64 @@ TEST_F(FeedStoreTest, LoadAndSaveUseTheFeedsFileAndTitle) {
   EXPECT_EQ(store.LoadItems(group, 2, read), 0);
   EXPECT_EQ(store.SaveItems(group, written, 0, 2, false), 0);
   EXPECT_EQ(store.SaveItems(group, written, 0, -1, false), 0);
+}
+
+TEST_F(FeedStoreTest, ChangeItemsWritesOnlyAChangeAndNeverOverAnUnreadableFile) {
+  enum class Before { NoFile, GoodFile, BrokenFile };
+  struct Case {
+    const char* name;
+    Before before;
+    bool changes;
+    StoredChange expected;
+  };
+  const std::vector<Case> cases = {
+      {"a change to a good file is written", Before::GoodFile, true, StoredChange::Saved},
+      {"no change writes nothing", Before::GoodFile, false, StoredChange::Unchanged},
+      {"a feed without a file has no items", Before::NoFile, false, StoredChange::Unchanged},
+      {"an unreadable file is left alone", Before::BrokenFile, true, StoredChange::Unreadable},
+  };
+  BusyMarker busy;
+  const FeedStore store(m_folder.Path(), m_log, busy);
+  Feed feed;
+  feed.FileName = "517.rss";
+  feed.Title = "Feed seventeen";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(StorePath());
+    CFeedContent stored = GoldenRecord();
+    stored.items[2].sourceUrl.clear();
+    if (c.before == Before::GoodFile) {
+      ASSERT_EQ(WriteStoreFile(StorePath(), stored, feed.Title, m_log), 1);
+    } else if (c.before == Before::BrokenFile) {
+      WriteFile(StorePath(), "<rss><channel>");
+    }
+    const std::string bytesBefore = c.before == Before::NoFile ? "" : ReadFile(StorePath());
+    std::size_t itemsSeen = 0;
+    bool called = false;
+
+    const StoredChange outcome = store.ChangeItems(feed, [&](CFeedContent& items) {
+      called = true;
+      itemsSeen = items.ItemCount();
+      if (c.changes) {
+        items.Deactivate(0);
+      }
+      return c.changes;
+    });
+
+    EXPECT_EQ(outcome, c.expected);
+    EXPECT_EQ(itemsSeen, c.before == Before::GoodFile ? stored.ItemCount() : 0u);
+    EXPECT_EQ(called, c.before != Before::BrokenFile);
+    if (c.expected == StoredChange::Saved) {
+      CFeedContent read;
+      ASSERT_EQ(ReadStoreFile(StorePath(), read, m_log), 1);
+      stored.Deactivate(0);
+      EXPECT_EQ(read, stored);
+    } else if (c.before == Before::NoFile) {
+      EXPECT_FALSE(std::filesystem::exists(StorePath()));
+    } else {
+      EXPECT_EQ(ReadFile(StorePath()), bytesBefore);
+    }
+  }
 }
 
 TEST_F(FeedStoreTest, AFileNameThatIsNoPlainNameNeverReachesOutsideTheDataFolder) {

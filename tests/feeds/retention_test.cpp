@@ -261,11 +261,10 @@ TEST_F(CleanAllNowTest, SavesChangedFeedsOnlyAndChangesTheOpenFeedInMemory) {
   const auto underTime = std::filesystem::last_write_time(PathOf(group, under));
   const auto openTime = std::filesystem::last_write_time(PathOf(group, open));
   group.Feeds[open].Unread = 42;
-  int rebuilds = 0;
 
-  CleanAllNow(m_groups, m_open, CountRule(5), m_store, [&] { ++rebuilds; });
+  // The feed over the limit and the open feed changed.
+  EXPECT_EQ(CleanAllNow(m_groups, m_open, CountRule(5), m_store), 2);
 
-  EXPECT_EQ(rebuilds, 1);
   EXPECT_EQ(ActiveInFile(group, over), Flags(8, 5));
   EXPECT_EQ(group.Feeds[over].Unread, 5u);
 
@@ -291,12 +290,10 @@ TEST_F(CleanAllNowTest, LeavesAnUnreadableStoreFileAsItIs) {
   CFeedGroup& group = m_groups.Append(CFeedGroup::CreateGroup("G", 1, m_groups));
   const std::size_t broken = AddFeed(group, 0);
   test::WriteFile(PathOf(group, broken), "<rss><channel><item>");
-  int rebuilds = 0;
 
-  CleanAllNow(m_groups, m_open, AgeRule(1, 1), m_store, [&] { ++rebuilds; });
+  EXPECT_EQ(CleanAllNow(m_groups, m_open, AgeRule(1, 1), m_store), 0);
 
   EXPECT_EQ(test::ReadFile(PathOf(group, broken)), "<rss><channel><item>");
-  EXPECT_EQ(rebuilds, 1);
 }
 
 TEST_F(CleanAllNowTest, WaitsWithTheSaveOfTheFeedTheRefreshIsMerging) {
@@ -307,7 +304,7 @@ TEST_F(CleanAllNowTest, WaitsWithTheSaveOfTheFeedTheRefreshIsMerging) {
   const std::string mergingBytes = test::ReadFile(PathOf(group, merging));
   m_busy.Set(0, static_cast<int>(merging));
 
-  std::thread cleaner([&] { CleanAllNow(m_groups, m_open, CountRule(5), m_store, {}); });
+  std::thread cleaner([&] { CleanAllNow(m_groups, m_open, CountRule(5), m_store); });
   // Once the first feed is saved the clean-up has moved on to the busy one.
   for (int poll = 0; poll < 6000 && test::ReadFile(PathOf(group, first)) == firstBytes; ++poll) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/feed_lookup.h"
+#include "app/shared_model.h"
+
+namespace quillhaven {
+
+// What the windows do with a feed or group dialog's result once its check passed. Each operation
+// takes the model lock itself; none writes a file (the configuration file keeps the records at
+// its next save, and a new feed's store file comes with its first refresh).
+
+// The values the feed properties dialog edits.
+struct FeedProperties {
+  std::string Title;
+  std::string Link;
+  std::string User;
+  std::string Pass;
+  int Auth = 0;
+};
+
+// The feed's properties for the dialog; nothing when the position names no feed.
+std::optional<FeedProperties> ReadFeedProperties(const SharedModel& model, FeedPosition at);
+// Stores the dialog's values. The feed keeps its ID, store file, items and validators; no refresh
+// starts. False when the position names no feed.
+bool EditFeedProperties(SharedModel& model, FeedPosition at, const FeedProperties& properties);
+
+struct AddedFeed {
+  FeedPosition at;
+  unsigned id = 0;  // the tree node's data
+};
+
+// Appends a feed with a fresh ID to a live group; nothing when the index names none.
+std::optional<AddedFeed> AddFeedToGroup(SharedModel& model, int groupIndex,
+                                        const std::string& title, const std::string& link);
+
+struct AddedGroup {
+  int index = -1;
+  int groupId = 0;  // the tree node's data
+};
+
+// Appends a live group with a fresh ID.
+AddedGroup AddGroup(SharedModel& model, const std::string& name);
+// When no live group is left, appends one with that name (the default group) and returns it.
+std::optional<AddedGroup> AddDefaultGroupIfNone(SharedModel& model, const std::string& name);
+// False when the index names no live group.
+bool RenameGroup(SharedModel& model, int groupIndex, const std::string& name);
+
+// One entry of the dialog that lets the user pick the group of a new feed.
+struct GroupChoice {
+  std::string name;
+  int groupId = 0;
+};
+// Every live group in list order.
+std::vector<GroupChoice> LiveGroupChoices(const SharedModel& model);
+
+}  // namespace quillhaven
