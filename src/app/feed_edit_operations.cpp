@@ -85,4 +85,51 @@ std::vector<GroupChoice> LiveGroupChoices(const SharedModel& model) {
   return choices;
 }
 
+bool DeleteFeed(SharedModel& model, FeedPosition at) {
+  auto m = model.ClaimFeedFiles(at.group, at.feed);
+  const FeedFilesClaim claim(model, at.group, at.feed);
+  GroupList& groups = m->settings.groups;
+  CFeedGroup* group = LiveGroupAt(groups, at.group);
+  if (group == nullptr || FeedAt(groups, at) == nullptr) {
+    return false;
+  }
+  // One unlink under the claim; the claim keeps a merge from writing the file again.
+  group->RemoveFeed(static_cast<std::size_t>(at.feed), groups, model.GetFolders().data);
+  OpenFeed& open = m->openFeed;
+  if (open.groupIndex == at.group && open.feedIndex == at.feed) {
+    open = OpenFeed{};
+    m->openFeedChanged = false;
+  } else if (open.groupIndex == at.group && open.feedIndex > at.feed) {
+    --open.feedIndex;
+  }
+  return true;
+}
+
+bool DeleteGroup(SharedModel& model, int groupIndex) {
+  int feeds = 0;
+  {
+    const auto m = model.Locked();
+    const CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+    if (group == nullptr) {
+      return false;
+    }
+    feeds = static_cast<int>(group->FeedCount());
+  }
+  for (int feed = feeds - 1; feed >= 0; --feed) {
+    DeleteFeed(model, {groupIndex, feed});
+  }
+  auto m = model.Locked();
+  CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+  if (group == nullptr) {
+    return false;
+  }
+  // Feeds added meanwhile go the same way; the group then becomes a deleted slot.
+  group->RemoveAllFeeds(m->settings.groups, model.GetFolders().data);
+  if (m->openFeed.groupIndex == groupIndex) {
+    m->openFeed = OpenFeed{};
+    m->openFeedChanged = false;
+  }
+  return true;
+}
+
 }  // namespace quillhaven

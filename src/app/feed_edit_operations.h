@@ -49,6 +49,13 @@ std::optional<AddedGroup> AddDefaultGroupIfNone(SharedModel& model, const std::s
 // False when the index names no live group.
 bool RenameGroup(SharedModel& model, int groupIndex, const std::string& name);
 
+// Deletes the feed and its store file. Waits until no refresh works on that file, so the file is
+// not written again once it is gone. The open feed is closed unsaved when it is this feed, and
+// keeps pointing at its own feed when a feed before it goes. False when the position names no feed.
+bool DeleteFeed(SharedModel& model, FeedPosition at);
+// Deletes every feed of the group as DeleteFeed does and leaves the group as a deleted slot.
+bool DeleteGroup(SharedModel& model, int groupIndex);
+
 // One entry of the dialog that lets the user pick the group of a new feed.
 struct GroupChoice {
   std::string name;

@@ -1,6 +1,11 @@
 #include "app/feed_edit_operations.h"
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,6 +120,49 @@ TEST_F(FeedEditTest, TheDefaultGroupComesOnlyWhenNoLiveGroupIsLeft) {
   ASSERT_EQ(choices.size(), 1u);
   EXPECT_EQ(choices[0].name, "Meine Feeds");
   EXPECT_EQ(choices[0].groupId, created->groupId);
+}
+
+// A refresh that works on the feed's file when it is deleted must not leave the file behind, and
+// the open feed must keep naming its own feed.
+TEST_F(FeedEditTest, DeletingAFeedWaitsForItsFileWorkAndKeepsTheOpenFeedOnItsOwnFeed) {
+  const int group = NewGroup("Technik");
+  const FeedPosition first = AddFeed(group, "First", Items({{1}}));
+  AddFeed(group, "Second", Items({{2}}));
+  const FeedPosition third = AddFeed(group, "Third", Items({{3}}));
+  const std::filesystem::path firstFile = StorePath(first);
+  const unsigned thirdId = FeedCopy(third).ID;
+  {
+    const auto m = m_model.Locked();
+    m->openFeed.groupIndex = third.group;
+    m->openFeed.feedIndex = third.feed;
+  }
+
+  std::atomic<bool> deleted{false};
+  std::thread user;
+  {
+    // A merge's file work on the first feed: the deletion waits for it to end.
+    std::optional<SharedModel::Guard<SharedState>> m(
+        m_model.ClaimFeedFiles(first.group, first.feed));
+    const FeedFilesClaim claim(m_model, first.group, first.feed);
+    m.reset();
+    user = std::thread([&] { deleted = DeleteFeed(m_model, first); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(deleted.load());
+    EXPECT_TRUE(std::filesystem::exists(firstFile));
+  }
+  user.join();
+
+  EXPECT_TRUE(deleted.load());
+  EXPECT_FALSE(std::filesystem::exists(firstFile));
+  EXPECT_EQ(m_model.Locked()->settings.groups.TotalFeedCount, 2);
+  EXPECT_EQ(OpenPosition(), (FeedPosition{group, 1}));
+  EXPECT_EQ(FeedCopy(OpenPosition()).ID, thirdId);
+
+  EXPECT_TRUE(DeleteGroup(m_model, group));
+  EXPECT_EQ(OpenPosition(), (FeedPosition{-1, -1}));
+  EXPECT_EQ(m_model.Locked()->settings.groups.TotalFeedCount, 0);
+  EXPECT_FALSE(DeleteGroup(m_model, group)) << "a deleted group is no longer live";
+  EXPECT_FALSE(DeleteFeed(m_model, {group, 0}));
 }
 
 }  // namespace
