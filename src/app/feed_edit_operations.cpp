@@ -1,6 +1,8 @@
 #include "app/feed_edit_operations.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace quillhaven {
 
@@ -86,23 +88,31 @@ std::vector<GroupChoice> LiveGroupChoices(const SharedModel& model) {
 }
 
 bool DeleteFeed(SharedModel& model, FeedPosition at) {
-  auto m = model.ClaimFeedFiles(at.group, at.feed);
-  const FeedFilesClaim claim(model, at.group, at.feed);
-  GroupList& groups = m->settings.groups;
-  CFeedGroup* group = LiveGroupAt(groups, at.group);
-  if (group == nullptr || FeedAt(groups, at) == nullptr) {
-    return false;
+  // The busy marker names places: every later feed of the group moves up one, so all of them are
+  // claimed, or a merge still writing one of them would go unseen under its new place.
+  std::vector<std::unique_ptr<FeedFilesClaim>> claims;
+  for (int feed = at.feed;; ++feed) {
+    auto m = model.ClaimFeedFiles(at.group, feed);
+    claims.push_back(std::make_unique<FeedFilesClaim>(model, at.group, feed));
+    GroupList& groups = m->settings.groups;
+    CFeedGroup* group = LiveGroupAt(groups, at.group);
+    if (group == nullptr || FeedAt(groups, at) == nullptr) {
+      return false;
+    }
+    if (feed + 1 < static_cast<int>(group->FeedCount())) {
+      continue;
+    }
+    // One unlink under the lock; the claims keep merges from writing the file again.
+    group->RemoveFeed(static_cast<std::size_t>(at.feed), groups, model.GetFolders().data);
+    OpenFeed& open = m->openFeed;
+    if (open.groupIndex == at.group && open.feedIndex == at.feed) {
+      open = OpenFeed{};
+      m->openFeedChanged = false;
+    } else if (open.groupIndex == at.group && open.feedIndex > at.feed) {
+      --open.feedIndex;
+    }
+    return true;
   }
-  // One unlink under the claim; the claim keeps a merge from writing the file again.
-  group->RemoveFeed(static_cast<std::size_t>(at.feed), groups, model.GetFolders().data);
-  OpenFeed& open = m->openFeed;
-  if (open.groupIndex == at.group && open.feedIndex == at.feed) {
-    open = OpenFeed{};
-    m->openFeedChanged = false;
-  } else if (open.groupIndex == at.group && open.feedIndex > at.feed) {
-    --open.feedIndex;
-  }
-  return true;
 }
 
 bool DeleteGroup(SharedModel& model, int groupIndex) {
