@@ -1,16 +1,24 @@
 // Refreshes 200 feeds of 50 items each from a loopback server, first and unchanged, and merges 100
 // fetched items into a store of 10,000. Prints items per second and where the time goes.
+// Then the worker refreshes 200 feeds spread over 20 loopback addresses, one download at a time
+// and with the default number at once, with and without 100 ms added to each answer; and a probe
+// thread measures the longest wait for the model lock while one 20,000-item feed is refreshed.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 
 #include "bench_server.h"
 
 #include "app/refresh.h"
+#include "app/refresh_worker.h"
 #include "app/shared_model.h"
 #include "app/ui_hooks.h"
 #include "bench_timer.h"
@@ -81,6 +89,169 @@ void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
       100 * Seconds(merge) / total);
 }
 
+// The spread run: feeds over several loopback addresses, so the per-host limit is not the bound.
+constexpr int kAddresses = 20;
+constexpr int kAddedLatencyMs = 100;
+// The big feed: its store holds kBigFeedItems; its answer repeats all but the oldest
+// kBigFeedNewItems of them and brings as many new ones.
+constexpr int kBigFeedItems = 20000;
+constexpr int kBigFeedNewItems = 1000;
+
+// Counts what a run's feeds brought.
+class CountingHooks : public UiHooks {
+ public:
+  void FeedFinished(int, int, const std::string&, const RefreshOutcome& outcome) override {
+    if (outcome.Succeeded()) {
+      ++succeeded;
+      newItems += outcome.newItems;
+    }
+  }
+  std::atomic<int> succeeded{0};
+  std::atomic<int> newItems{0};
+};
+
+// One server on each of 127.0.0.1 ... 127.0.0.<kAddresses>, answering /feed/<n> after the
+// latency set.
+class SpreadServers {
+ public:
+  SpreadServers() {
+    for (int a = 1; a <= kAddresses; ++a) {
+      const std::string address = "127.0.0." + std::to_string(a);
+      auto server = std::make_unique<httplib::Server>();
+      server->Get(R"(/feed/(\d+))",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                    const int latency = m_latencyMs;
+                    if (latency > 0) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+                    }
+                    response.set_content(FeedDocument(std::stoi(request.matches[1]), kItemsPerFeed),
+                                         "application/rss+xml");
+                  });
+      m_serving.push_back(std::make_unique<bench::LoopbackServer>(*server, address));
+      const int port = m_serving.back()->Port();
+      m_origins.push_back(port < 0 ? std::string()
+                                   : "http://" + address + ":" + std::to_string(port));
+      m_servers.push_back(std::move(server));
+    }
+  }
+
+  bool Ready() const {
+    return std::none_of(m_origins.begin(), m_origins.end(),
+                        [](const std::string& origin) { return origin.empty(); });
+  }
+  void SetLatency(int milliseconds) { m_latencyMs = milliseconds; }
+  // Feed n lives on address n modulo kAddresses, so neighbours in the list use different hosts.
+  std::string Link(int feed) const {
+    return m_origins[static_cast<std::size_t>(feed % kAddresses)] + "/feed/" + std::to_string(feed);
+  }
+
+ private:
+  std::atomic<int> m_latencyMs{0};
+  // Declared before the running servers, so those stop first.
+  std::vector<std::unique_ptr<httplib::Server>> m_servers;
+  std::vector<std::unique_ptr<bench::LoopbackServer>> m_serving;
+  std::vector<std::string> m_origins;
+};
+
+// A model in a fresh data folder whose one group holds the given feeds.
+class BenchModel {
+ public:
+  explicit BenchModel(const std::vector<std::string>& links)
+      : m_model(Folders{{}, m_scratch.Path(), m_scratch.Path() / kCacheFolderName}) {
+    std::filesystem::create_directories(m_scratch.Path() / kCacheFolderName);
+    auto m = m_model.Locked();
+    SetDefaults(m->settings, {});
+    GroupList& groups = m->settings.groups;
+    CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("Bench", 1, groups));
+    for (std::size_t f = 0; f < links.size(); ++f) {
+      group.AddFeed("Feed " + std::to_string(f), links[f], groups);
+    }
+  }
+  bool Ready() const { return static_cast<bool>(m_scratch); }
+  SharedModel& Model() { return m_model; }
+
+ private:
+  const bench::ScratchFolder m_scratch;
+  SharedModel m_model;
+};
+
+// One worker run over every feed, `jobs` downloads at a time, into empty store files.
+void TimeWorkerRefresh(const SpreadServers& servers, int latencyMs, int jobs) {
+  std::vector<std::string> links;
+  for (int f = 0; f < kFeeds; ++f) {
+    links.push_back(servers.Link(f));
+  }
+  BenchModel bench(links);
+  if (!bench.Ready()) {
+    std::printf("no scratch folder\n");
+    return;
+  }
+  CountingHooks hooks;
+  RefreshWorker worker(bench.Model(), hooks, [](int) { return std::string(); });
+  worker.SetJobs(jobs);
+  const auto start = Clock::now();
+  worker.Request(RefreshRequest::AllGroups(false));
+  worker.WaitUntilIdle();
+  const double seconds = Seconds(Clock::now() - start);
+  std::printf("  %3d ms added   %2d jobs   %6.2f s   %3d/%d feeds refreshed", latencyMs, jobs,
+              seconds, hooks.succeeded.load(), kFeeds);
+  if (latencyMs > 0) {
+    // Downloads run at most `jobs` at once and at most kMaxJobsPerHost to one address.
+    const int parallel = std::min(jobs, kAddresses * kMaxJobsPerHost);
+    std::printf("   ideal %d x %.1f s / %d = %.2f s", kFeeds, latencyMs / 1000.0, parallel,
+                kFeeds * (latencyMs / 1000.0) / parallel);
+  }
+  std::printf("\n");
+}
+
+// Refreshes the big feed once while a probe thread takes the model lock again and again, and
+// prints the probe's longest wait: what the windows would feel during the refresh.
+void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stored, bool open) {
+  BenchModel bench({link});
+  if (!bench.Ready()) {
+    std::printf("no scratch folder\n");
+    return;
+  }
+  SharedModel& model = bench.Model();
+  const Feed feed = model.Locked()->settings.groups[0].Feeds[0];
+  WriteStoreFile(*model.Store().StorePath(feed), stored, feed.Title, model.GetLog());
+  {
+    auto m = model.Locked();
+    m->settings.groups[0].Feeds[0].Unread = static_cast<unsigned>(stored.CountUnread());
+    if (open) {
+      m->openFeed.content = stored;
+      m->openFeed.groupIndex = 0;
+      m->openFeed.feedIndex = 0;
+    }
+  }
+  CountingHooks hooks;
+  RefreshWorker worker(model, hooks, [](int) { return std::string(); });
+  std::atomic<bool> refreshed{false};
+  Clock::duration longest{};
+  long probes = 0;
+  std::thread probe([&] {
+    while (!refreshed) {
+      const auto t0 = Clock::now();
+      { const auto m = model.Locked(); }
+      longest = std::max(longest, Clock::now() - t0);
+      ++probes;
+      std::this_thread::yield();
+    }
+  });
+  const auto start = Clock::now();
+  worker.Request(RefreshRequest::OneFeed(0, 0));
+  worker.WaitUntilIdle();
+  const double seconds = Seconds(Clock::now() - start);
+  refreshed = true;
+  probe.join();
+  std::printf(
+      "  %-16s longest wait for the model lock %8.2f ms  (%ld probes, refresh %.2f s, %d "
+      "new items)\n",
+      open ? "feed open:" : "feed not open:",
+      std::chrono::duration<double, std::milli>(longest).count(), probes, seconds,
+      hooks.newItems.load());
+}
+
 }  // namespace
 
 int main() {
@@ -94,6 +265,10 @@ int main() {
   server.Get(R"(/feed/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content(FeedDocument(std::stoi(request.matches[1]), kItemsPerFeed),
                          "application/rss+xml");
+  });
+  const std::string bigFeed = FeedDocument(0, kBigFeedItems, kBigFeedNewItems);
+  server.Get("/big", [&bigFeed](const httplib::Request&, httplib::Response& response) {
+    response.set_content(bigFeed, "application/rss+xml");
   });
   const bench::LoopbackServer serving(server);
   const int port = serving.Port();
@@ -130,6 +305,33 @@ int main() {
         bench::MedianMilliseconds(1, [&] { added = Merge(model, hooks, 0, 0, fetched); });
     std::printf("merge of 100 items (%d new) into 10,000: %.1f ms (load, merge and save)\n", added,
                 ms);
+  }
+
+  SpreadServers spread;
+  if (!spread.Ready()) {
+    std::printf("cannot bind every address 127.0.0.1-127.0.0.%d\n", kAddresses);
+    return 1;
+  }
+  std::printf("\n%d feeds on %d loopback addresses, refreshed by the worker into empty stores\n",
+              kFeeds, kAddresses);
+  for (const int latencyMs : {0, kAddedLatencyMs}) {
+    spread.SetLatency(latencyMs);
+    for (const int jobs : {1, kDefaultRefreshJobs}) {
+      TimeWorkerRefresh(spread, latencyMs, jobs);
+    }
+  }
+
+  {
+    XmlDocument document;
+    document.LoadMemory(FeedDocument(0, kBigFeedItems));
+    CFeedContent stored;
+    const Log log(folder);
+    ReadRss(document, stored, log);
+    std::printf("\none feed of %d items (%d new) refreshed into a store of %d\n", kBigFeedItems,
+                kBigFeedNewItems, kBigFeedItems);
+    const std::string link = "http://127.0.0.1:" + std::to_string(port) + "/big";
+    ProbeLockDuringBigRefresh(link, stored, false);
+    ProbeLockDuringBigRefresh(link, stored, true);
   }
 
   return 0;

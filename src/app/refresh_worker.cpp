@@ -233,6 +233,12 @@ RefreshSummary RefreshWorker::RunSequential(const RefreshRequest& request) {
 RefreshSummary RefreshWorker::RunParallel(std::vector<RefreshJob> jobs, int threads) {
   RefreshSummary summary;
   m_hooks.RefreshStarted(static_cast<int>(jobs.size()));
+  // Downloads may start as soon as the runner exists: an abort that came before the run ends
+  // it here, before any feed is fetched.
+  if (m_abort) {
+    summary.aborted = true;
+    return summary;
+  }
   std::vector<std::string> hosts;
   hosts.reserve(jobs.size());
   for (const RefreshJob& job : jobs) {

@@ -59,7 +59,9 @@ class SharedModel {
 
   // Waits without the lock until nobody works on the feed's store file, then names it on the busy
   // marker and returns with the lock held, so the caller copies what the file work needs. The
-  // caller clears the marker (ReleaseFeedFiles) when its file work ends.
+  // caller clears the marker (ReleaseFeedFiles) when its file work ends. The marker names places,
+  // not feeds: whoever removes a feed from its group first claims it and every later feed of the
+  // group, which all move up a place, or a merge still writing one of them would go unseen.
   Guard<SharedState> ClaimFeedFiles(int groupIndex, int feedIndex) {
     for (;;) {
       Guard<SharedState> guard = Locked();

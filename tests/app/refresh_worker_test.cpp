@@ -3,7 +3,11 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +45,19 @@ bool Eventually(Condition condition, milliseconds bound = milliseconds(10000)) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   return true;
+}
+
+// Runs `step` on its own thread and fails when it does not end in time. A deadlocked thread cannot
+// be unwound, so the process ends there with the failure printed instead of hanging the run.
+template <typename Step>
+void EndsWithin(std::chrono::seconds bound, const char* what, Step step) {
+  std::future<void> done = std::async(std::launch::async, step);
+  if (done.wait_for(bound) == std::future_status::timeout) {
+    ADD_FAILURE() << what << " did not end within " << bound.count() << " s: deadlock";
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+  }
+  done.get();
 }
 
 class RefreshWorkerTest : public ::testing::Test {
@@ -342,6 +359,160 @@ TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesWithoutDataRaces) {
   stop = true;
   user.join();
   SUCCEED();
+}
+
+// Regressions: lock order, hooks that fail, and an abort that comes before the run.
+class WorkerRegressionTest : public RefreshWorkerTest {};
+
+// Counts the scheduler's rounds: it asks after it has read the model, before it sleeps.
+class CountingConnectivity : public Connectivity {
+ public:
+  bool IsOnline() const override {
+    ++rounds;
+    return true;
+  }
+  mutable std::atomic<int> rounds{0};
+};
+
+TEST_F(WorkerRegressionTest, StopUnderTheModelLockEndsWhileTheSchedulerWaitsForIt) {
+  AddFeed("News", "Technik", "a", 200, FeedWithItems(1, "a"));
+  m_model.Locked()->settings.ScheduleMinutes = 1;
+  CountingConnectivity connectivity;
+  constexpr milliseconds kMinute(5);
+  Scheduler scheduler(m_model, m_worker, connectivity, kMinute);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const int seen = connectivity.rounds;
+    scheduler.Start();
+    ASSERT_TRUE(Eventually([&] { return connectivity.rounds > seen; }));
+    EndsWithin(std::chrono::seconds(5), "Stop while holding the model lock", [&] {
+      const auto m = m_model.Locked();
+      // Longer than a scheduling interval: the scheduler's thread, and the worker's if it runs,
+      // now wait for this lock.
+      std::this_thread::sleep_for(kMinute * 4);
+      EXPECT_TRUE(scheduler.IsRunning());
+      scheduler.Stop();
+      EXPECT_FALSE(scheduler.IsRunning());
+    });
+    EndsWithin(std::chrono::seconds(5), "the worker after the stop",
+               [&] { m_worker.WaitUntilIdle(); });
+  }
+}
+
+// Throws from one hook while `failing`, as a broken front end might.
+class ThrowingHooks : public test::RecordingHooks {
+ public:
+  enum class Hook { SetStatusText, FeedFinished, RunningChanged };
+  explicit ThrowingHooks(Hook hook) : m_hook(hook) {}
+
+  void SetStatusText(const std::string& text) override {
+    ThrowIf(Hook::SetStatusText);
+    RecordingHooks::SetStatusText(text);
+  }
+  void FeedFinished(int, int, const std::string&, const RefreshOutcome&) override {
+    ThrowIf(Hook::FeedFinished);
+  }
+  void RefreshStarted(int) override { ++started; }
+  void RunningChanged(bool) override {
+    // Not even a standard exception.
+    if (failing && m_hook == Hook::RunningChanged) {
+      throw 42;
+    }
+  }
+
+  std::atomic<bool> failing{true};
+  std::atomic<int> started{0};
+
+ private:
+  void ThrowIf(Hook hook) const {
+    if (failing && hook == m_hook) {
+      throw std::runtime_error("the window is gone");
+    }
+  }
+  Hook m_hook;
+};
+
+TEST_F(WorkerRegressionTest, AHookThatThrowsEndsTheRunButNotTheWorker) {
+  m_server.Handle("/f", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(FeedWithItems(2, request.path), "text/xml");
+  });
+  using Hook = ThrowingHooks::Hook;
+  const struct {
+    Hook hook;
+    RefreshRequest request;
+  } cases[] = {
+      {Hook::SetStatusText, RefreshRequest::AllGroups(false)},
+      {Hook::SetStatusText, RefreshRequest::OneFeed(0, 0)},
+      {Hook::FeedFinished, RefreshRequest::AllGroups(false)},
+      {Hook::FeedFinished, RefreshRequest::OneFeed(0, 0)},
+      {Hook::RunningChanged, RefreshRequest::AllGroups(false)},
+      {Hook::RunningChanged, RefreshRequest::OneFeed(0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "hook " << static_cast<int>(c.hook) << ", all groups " << c.request.allGroups);
+    test::TempFolder data;
+    ThrowingHooks hooks(c.hook);
+    SharedModel model(Folders{{}, data.Path(), {}});
+    SetDefaults(model.Locked()->settings, {});
+    {
+      GroupList& groups = model.Locked()->settings.groups;
+      groups.Append(CFeedGroup::CreateGroup("G", -1, groups))
+          .AddFeed("F", m_server.Url("/f"), groups);
+    }
+    RefreshWorker worker(model, hooks, [this](int number) { return m_texts.Text(number); });
+
+    ASSERT_TRUE(worker.Request(c.request));
+    EndsWithin(std::chrono::seconds(10), "a run whose hook throws",
+               [&] { worker.WaitUntilIdle(); });
+    EXPECT_FALSE(worker.IsRunning());
+
+    hooks.failing = false;
+    const std::size_t before = m_server.RequestsFor("/f").size();
+    ASSERT_TRUE(worker.Request(c.request));
+    EndsWithin(std::chrono::seconds(10), "the run after", [&] { worker.WaitUntilIdle(); });
+    EXPECT_EQ(hooks.started, 2);
+    EXPECT_EQ(m_server.RequestsFor("/f").size(), before + 1);
+    EXPECT_FALSE(hooks.StatusTexts().empty());
+  }
+}
+
+TEST_F(WorkerRegressionTest, AnAbortRightAfterTheRequestReachesTheRun) {
+  AddFeed("News", "First", "a", 200, FeedWithItems(1, "a"));
+  AddFeed("News", "Second", "b", 200, FeedWithItems(1, "b"));
+  AddFeed("More", "Third", "c", 200, FeedWithItems(1, "c"));
+  const struct {
+    RefreshRequest request;
+    int jobs;
+  } cases[] = {
+      {RefreshRequest::AllGroups(false), 1}, {RefreshRequest::AllGroups(true), 4},
+      {RefreshRequest::WholeGroup(0), 1},    {RefreshRequest::WholeGroup(0), 4},
+      {RefreshRequest::OneFeed(0, 0), 1},
+  };
+  for (int round = 0; round < 10; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << c.jobs << " jobs, group "
+                                        << c.request.groupIndex);
+      m_worker.SetJobs(c.jobs);
+      const std::size_t before = m_server.Requests().size();
+      {
+        // The worker may take the request up at once or later; with the model lock held, the run
+        // cannot get past its first step before the abort either way.
+        const auto m = m_model.Locked();
+        ASSERT_TRUE(m_worker.Request(c.request));
+        m_worker.Abort();
+      }
+      EndsWithin(std::chrono::seconds(10), "an aborted run", [&] { m_worker.WaitUntilIdle(); });
+      const std::vector<test::RecordedRequest> requests = m_server.Requests();
+      ASSERT_LE(requests.size(), before + 1) << "no feed after the first";
+      if (requests.size() == before + 1) {
+        EXPECT_EQ(requests.back().target, "/a");
+      }
+    }
+  }
+  for (const std::string& text : m_hooks.StatusTexts()) {
+    EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
