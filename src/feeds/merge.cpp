@@ -1,5 +1,6 @@
 #include "feeds/merge.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,22 +69,28 @@ std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
   for (const FeedItem& item : target.items) {
     itemIds.insert(item.ID);
   }
-  std::size_t added = 0;
-  for (std::size_t i = 0; i < fetched.items.size(); ++i) {
-    if (known.Knows(fetched.items[i])) {
+  // Gathered first and inserted in one step: inserting one by one at the top would move every
+  // stored item once per new one.
+  std::vector<FeedItem> fresh;
+  for (const FeedItem& candidate : fetched.items) {
+    if (known.Knows(candidate)) {
       continue;
     }
-    target.InsertItemFrom(fetched, i, added);
-    FeedItem& inserted = target.items[added];
+    FeedItem& inserted = fresh.emplace_back(candidate);
+    inserted.Active = 1;
     if (!itemIds.insert(inserted.ID).second) {
       inserted.ID = static_cast<unsigned>(
           NewId([&itemIds](int id) { return itemIds.count(static_cast<unsigned>(id)) > 0; }));
       itemIds.insert(inserted.ID);
     }
     known.Add(inserted);
-    ++added;
   }
-  return added;
+  if (!fresh.empty()) {
+    target.channel = fetched.channel;
+    target.items.insert(target.items.begin(), std::make_move_iterator(fresh.begin()),
+                        std::make_move_iterator(fresh.end()));
+  }
+  return fresh.size();
 }
 
 }  // namespace quillhaven
