@@ -19,12 +19,15 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // Finds the stored items a fetched one matches. Indexed so a merge into a large store stays
-// linear. Stored and fetched items go through the same key, so an item stored with white space
-// around its description is still known.
+// linear, and by views into the items rather than copies, since a merge into the open feed runs
+// under the model lock. Stored and fetched items go through the same key, so an item stored with
+// white space around its description is still known. The items added must outlive the index and
+// keep their strings where they are.
 class KnownItems {
  public:
   explicit KnownItems(const CFeedContent& target) {
     m_guids.reserve(target.items.size());
+    m_titlesByDescription.reserve(target.items.size());
     for (const FeedItem& item : target.items) {
       Add(item);
     }
@@ -33,23 +36,20 @@ class KnownItems {
   void Add(const FeedItem& item) {
     const std::string_view guid = Trimmed(item.guid);
     if (!guid.empty()) {
-      m_guids.emplace(guid);
+      m_guids.insert(guid);
     }
-    m_titlesByDescription[std::string(Trimmed(item.description))].push_back(item.title);
+    m_titlesByDescription.emplace(Trimmed(item.description), item.title);
   }
 
   bool Knows(const FeedItem& fetched) const {
     const std::string_view guid = Trimmed(fetched.guid);
-    if (!guid.empty() && m_guids.count(std::string(guid)) > 0) {
+    if (!guid.empty() && m_guids.contains(guid)) {
       return true;
     }
-    const auto titles = m_titlesByDescription.find(std::string(Trimmed(fetched.description)));
-    if (titles == m_titlesByDescription.end()) {
-      return false;
-    }
     const std::string_view title = Trimmed(fetched.title);
-    for (const std::string& stored : titles->second) {
-      if (stored.find(title) != std::string::npos) {
+    const auto [first, last] = m_titlesByDescription.equal_range(Trimmed(fetched.description));
+    for (auto stored = first; stored != last; ++stored) {
+      if (stored->second.find(title) != std::string_view::npos) {
         return true;
       }
     }
@@ -57,8 +57,8 @@ class KnownItems {
   }
 
  private:
-  std::unordered_set<std::string> m_guids;
-  std::unordered_map<std::string, std::vector<std::string>> m_titlesByDescription;
+  std::unordered_set<std::string_view> m_guids;
+  std::unordered_multimap<std::string_view, std::string_view> m_titlesByDescription;
 };
 
 }  // namespace
@@ -72,6 +72,8 @@ std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
   // Gathered first and inserted in one step: inserting one by one at the top would move every
   // stored item once per new one.
   std::vector<FeedItem> fresh;
+  // Never reallocated: the index holds views into the items added.
+  fresh.reserve(fetched.items.size());
   for (const FeedItem& candidate : fetched.items) {
     if (known.Knows(candidate)) {
       continue;

@@ -126,6 +126,15 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
       std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(trickling, 1);
+    // Side by side, the first feed's merge may still be coming: the abort waits for it.
+    const auto firstFinished = [&hooks] {
+      const std::vector<std::string> events = hooks.Events();
+      return std::find(events.begin(), events.end(), "finished 0/0 updated 2") != events.end();
+    };
+    for (int i = 0; i < 200 && !firstFinished(); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(firstFinished());
 
     const auto aborted = std::chrono::steady_clock::now();
     worker.Abort();
