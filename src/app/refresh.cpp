@@ -256,6 +256,9 @@ RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, i
 }
 
 void LoadLastOutcomes(SharedModel& model) {
+  if (model.GetFolders().cache.empty()) {
+    return;
+  }
   FeedOutcomes loaded = FeedOutcomes::Load(model.GetFolders().cache / kOutcomesFileName);
   model.Locked()->outcomes = std::move(loaded);
 }

@@ -26,6 +26,7 @@
 #include "base/folders.h"
 #include "base/version.h"
 #include "cli/console_hooks.h"
+#include "cli/console_text.h"
 #include "cli/interrupt_watch.h"
 #include "feeds/feed_store.h"
 
@@ -50,7 +51,8 @@ constexpr const char* kUsage =
     "  --help                   this text\n"
     "\n"
     "GROUP and FEED are names or numbers as 'list' shows them.\n"
-    "Exit status: 0 done, 1 failed, 2 bad arguments, 3 unreadable file, 4 Quillhaven is busy,\n"
+    "Exit status: 0 done, 1 failed (refresh: at least one feed failed), 2 bad arguments,\n"
+    "3 a file or the data folder cannot be read or written, 4 Quillhaven is busy,\n"
     "128+N ended by signal N (Ctrl+C: 130) after saving what was done.\n";
 
 // The language the user chose in the desktop program, kept in its settings store; "" if none.
@@ -129,13 +131,20 @@ class Session {
   Session(const Folders& folders, std::ostream& out, std::ostream& err)
       : m_folders(folders), m_out(out), m_err(err), m_model(folders) {}
 
-  int Open() {
-    m_lock = InstanceLock::TryAcquire(m_folders.data);
-    if (!m_lock) {
+  // `readOnly`: the command only reads, so a data folder that cannot be written will do.
+  int Open(bool readOnly) {
+    InstanceLock::Attempt attempt = InstanceLock::Acquire(m_folders.data, readOnly);
+    if (attempt.outcome == InstanceLock::Outcome::NotWritable) {
+      m_err << "quillhaven-cli: the data folder " << m_folders.data.string()
+            << " cannot be written; nothing was changed.\n";
+      return kExitUnreadable;
+    }
+    if (attempt.outcome == InstanceLock::Outcome::Busy) {
       m_err << "quillhaven-cli: Quillhaven is running on " << m_folders.data.string()
             << "; close it first.\n";
       return kExitBusy;
     }
+    m_lock = std::move(attempt.lock);
     const auto key =
         PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
     if (key) {
@@ -188,13 +197,15 @@ class Session {
       if (groups[g].Deleted == 1) {
         continue;
       }
-      m_out << g << "  " << groups[g].Name << '\n';
+      m_out << g << "  " << ConsoleSafe(groups[g].Name) << '\n';
       for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
         const Feed& feed = groups[g].Feeds[f];
-        m_out << "   " << f << "  " << feed.Title << " (" << feed.Unread << ")  " << feed.Link;
+        m_out << "   " << f << "  " << ConsoleSafe(feed.Title) << " (" << feed.Unread << ")  "
+              << ConsoleSafe(feed.Link);
         if (const FeedOutcomeRecord* last = m->outcomes.Find(feed.ID, feed.Link);
             last && last->Failed()) {
-          m_out << "  ! " << DescribeOutcome(last->kind, last->httpStatus, last->detail);
+          m_out << "  ! "
+                << ConsoleSafe(DescribeOutcome(last->kind, last->httpStatus, last->detail));
         }
         m_out << '\n';
       }
@@ -261,17 +272,20 @@ class Session {
     }
     hooks.EndBar();
     for (const std::string& line : hooks.Announced()) {
-      m_out << "  " << line << '\n';
+      m_out << "  " << ConsoleSafe(line) << '\n';
     }
     for (const std::string& line : hooks.Failures()) {
-      m_out << "failed: " << line << '\n';
+      m_out << "failed: " << ConsoleSafe(line) << '\n';
     }
     const int saved = Save();
     if (signal != 0) {
       m_err << "quillhaven-cli: interrupted; what was refreshed before is saved.\n";
       return kExitSignalBase + signal;
     }
-    return saved;
+    if (saved != kExitOk) {
+      return saved;
+    }
+    return hooks.Failures().empty() ? kExitOk : kExitFailed;
   }
 
   int Items(const std::vector<std::string>& keys) {
@@ -302,8 +316,8 @@ class Session {
     }
     for (const FeedItem& item : record.items) {
       if (item.Active == 1) {
-        m_out << (item.Readed == 1 ? "  " : "* ") << item.pubDate << "  (" << item.RealPullTime
-              << ")  " << item.title << '\n';
+        m_out << (item.Readed == 1 ? "  " : "* ") << ConsoleSafe(item.pubDate) << "  ("
+              << ConsoleSafe(item.RealPullTime) << ")  " << ConsoleSafe(item.title) << '\n';
       }
     }
     return kExitOk;
@@ -405,7 +419,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return kExitUnreadable;
   }
   Session session(folders, out, err);
-  if (const int opened = session.Open(); opened != kExitOk) {
+  const bool readOnly = command == "list" || command == "items" || command == "export-opml";
+  if (const int opened = session.Open(readOnly); opened != kExitOk) {
     return opened;
   }
   const std::vector<std::string>& rest = arguments->rest;

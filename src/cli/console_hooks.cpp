@@ -1,5 +1,7 @@
 #include "cli/console_hooks.h"
 
+#include "cli/console_text.h"
+
 namespace quillhaven {
 
 void ConsoleHooks::RefreshStarted(int feedCount) {
@@ -10,7 +12,7 @@ void ConsoleHooks::RefreshStarted(int feedCount) {
 void ConsoleHooks::FeedStarted(int, int, const std::string& title) {
   m_inFeed = true;
   ++m_done;
-  const std::string text = m_loadingText + " " + title;
+  const std::string text = ConsoleSafe(m_loadingText + " " + title);
   if (!m_terminal) {
     m_out << text << '\n';
     return;
@@ -37,7 +39,7 @@ void ConsoleHooks::SetStatusText(const std::string& text) {
     return;
   }
   EndBar();
-  m_out << text << '\n';
+  m_out << ConsoleSafe(text) << '\n';
 }
 
 void ConsoleHooks::EndBar() {

@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <cstdio>
@@ -178,7 +180,7 @@ TEST_F(CliTest, NamesEveryFailedFeedWithItsReasonAndMarksItInTheList) {
   for (const char* jobs : {"--jobs 1", "--jobs 8"}) {
     SCOPED_TRACE(jobs);
     const CliRun refreshed = Cli(std::string("refresh ") + jobs);
-    EXPECT_EQ(refreshed.status, 0) << refreshed.output;
+    EXPECT_EQ(refreshed.status, 1) << "one feed failed: " << refreshed.output;
     EXPECT_NE(refreshed.output.find("failed: Gone: download failed (HTTP 404)"), std::string::npos)
         << refreshed.output;
     EXPECT_EQ(refreshed.output.find("failed: Good"), std::string::npos) << refreshed.output;
@@ -236,6 +238,88 @@ TEST_F(CliTest, AnInterruptedRefreshEndsPromptlyAndSavesWhatItMerged) {
     EXPECT_NE(config.find("Title=\"First\""), std::string::npos) << config;
     EXPECT_NE(config.find("Unread=\"2\""), std::string::npos) << config;
   }
+}
+
+// A title may hold line breaks, terminal escapes and direction overrides: printed, it must not
+// forge a line, colour the screen or hide text.
+TEST_F(CliTest, PrintsFeedTextSafely) {
+  m_server.Handle("/evil.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        "<rss version=\"2.0\"><channel><title>t</title><item><title>real&#10;* "
+        "2099-01-01 FORGED&#13;\xC2\x9B"
+        "31m red \xE2\x80\xAE"
+        "evil</title>"
+        "<guid>e1</guid></item></channel></rss>",
+        "application/rss+xml");
+  });
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml version=\"1.0\"><head><title>T</title></head><body>"
+                  "<outline text=\"Evil\" xmlUrl=\"" +
+                      m_server.Url("/evil.xml") +
+                      "\"/>"
+                      "</body></opml>");
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+  ASSERT_EQ(Cli("refresh").status, 0);
+
+  const CliRun items = Cli("items 0 0");
+  EXPECT_EQ(items.status, 0);
+  EXPECT_EQ(std::count(items.output.begin(), items.output.end(), '\n'), 1) << items.output;
+  EXPECT_EQ(items.output.find('\r'), std::string::npos) << items.output;
+  EXPECT_EQ(items.output.find("\xC2\x9B"), std::string::npos) << items.output;
+  EXPECT_EQ(items.output.find("\xE2\x80\xAE"), std::string::npos) << items.output;
+  EXPECT_NE(items.output.find("real\\u{a}* 2099-01-01 FORGED\\u{d}\\u{9b}31m red \\u{202e}evil"),
+            std::string::npos)
+      << items.output;
+}
+
+// Reading works on a data folder that cannot be written; writing says why it cannot, not that
+// another Quillhaven runs. Needs a private mount namespace for the read-only view.
+TEST_F(CliTest, AReadOnlyDataFolderIsReadAndReportedAsNotWritable) {
+  ServeFeed("/a.xml", 2);
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml version=\"1.0\"><head><title>T</title></head><body>"
+                  "<outline text=\"A\" xmlUrl=\"" +
+                      m_server.Url("/a.xml") +
+                      "\"/>"
+                      "</body></opml>");
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+  ASSERT_EQ(Cli("refresh").status, 0);
+  const std::filesystem::path view = m_home / "view";
+  std::filesystem::create_directory(view);
+  const auto inReadOnlyView = [&](const std::string& arguments) {
+    return "unshare -m sh -c \"mount --bind '" + Data().string() + "' '" + view.string() +
+           "' && mount -o remount,ro,bind '" + view.string() + "' && LANG=C XDG_CONFIG_HOME='" +
+           (m_home / "config").string() + "' QUILLHAVEN_KEY_FILE='" + (m_home / "key").string() +
+           "' '" QH_CLI_PATH "' --data-dir '" + view.string() + "' " + arguments +
+           "\" 2>&1 </dev/null";
+  };
+  if (std::system(("unshare -m sh -c \"mount --bind '" + Data().string() + "' '" + view.string() +
+                   "'\" >/dev/null 2>&1")
+                      .c_str()) != 0) {
+    GTEST_SKIP() << "no private mount namespace here";
+  }
+  const auto run = [](const std::string& command) {
+    CliRun result;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t read = 0;
+    while (pipe != nullptr && (read = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+      result.output.append(buffer, read);
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+  };
+
+  const CliRun listed = run(inReadOnlyView("list"));
+  EXPECT_EQ(listed.status, 0) << listed.output;
+  EXPECT_NE(listed.output.find("A (2)"), std::string::npos) << listed.output;
+  const CliRun refreshed = run(inReadOnlyView("refresh"));
+  EXPECT_EQ(refreshed.status, 3) << refreshed.output;
+  EXPECT_NE(refreshed.output.find("cannot be written"), std::string::npos) << refreshed.output;
+  EXPECT_EQ(refreshed.output.find("running"), std::string::npos) << refreshed.output;
 }
 
 TEST_F(CliTest, RefusesBadArgumentsAndUnreadableFiles) {
