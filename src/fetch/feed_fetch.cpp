@@ -78,15 +78,21 @@ LoadOutcome DropLinesUntilLoaded(XmlDocument& document, const std::filesystem::p
   return LoadOutcome::NotLoaded;
 }
 
-void LogRepair(const Log& log, std::string_view how, const std::string& url) {
-  log.WriteLog("Repair : " + std::string(how) + " " + url);
-}
-
-std::string_view MendedWhat(const MendedDocument& mended) {
+// One log line per repaired feed: what was mended without loss, then the lossy step if any
+// ("Repair : entities mended, lines dropped http://...").
+void LogRepair(const Log& log, const MendedDocument& mended, std::string_view lossyStep,
+               const std::string& url) {
+  std::string how;
   if (mended.encodingMended && mended.entitiesMended) {
-    return "encoding and entities mended";
+    how = "encoding and entities mended";
+  } else if (mended.Changed()) {
+    how = mended.encodingMended ? "encoding mended" : "entities mended";
   }
-  return mended.encodingMended ? "encoding mended" : "entities mended";
+  if (!lossyStep.empty()) {
+    how += how.empty() ? "" : ", ";
+    how += lossyStep;
+  }
+  log.WriteLog("Repair : " + how + " " + url);
 }
 
 // Loads the downloaded file, repairing a document that is not well-formed: first what loses
@@ -108,7 +114,7 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request
   if (mended.Changed()) {
     result = document.LoadMemory(mended.bytes);
     if (result.ok) {
-      LogRepair(log, MendedWhat(mended), request.url);
+      LogRepair(log, mended, {}, request.url);
       return LoadOutcome::Loaded;
     }
   }
@@ -118,11 +124,11 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request
     cut = DropLinesUntilLoaded(document, path, std::move(result), detail);
   }
   if (cut == LoadOutcome::Loaded) {
-    LogRepair(log, "lines dropped", request.url);
+    LogRepair(log, mended, "lines dropped", request.url);
     return cut;
   }
   if (document.LoadMemoryRecovering(mended.bytes)) {
-    LogRepair(log, "recovered", request.url);
+    LogRepair(log, mended, "recovered", request.url);
     return LoadOutcome::Loaded;
   }
   return cut;

@@ -95,6 +95,10 @@ TEST_F(WildFeedTest, EveryItemSurvivesWhatMendingLosesNothingOf) {
        Rss(Item("Kept") + "<item><title>Repaired</title>\n<b>\n</item>\n" + Item("Also kept")),
        {"Kept", "Repaired", "Also kept"},
        "lines dropped"},
+      {"mended first, then cut",
+       Rss(Item("Caf&eacute;") + "<item><title>Repaired</title>\n<b>\n</item>\n"),
+       {"Caf\u00e9", "Repaired"},
+       "entities mended, lines dropped"},
   };
   for (const WildCase& c : cases) {
     SCOPED_TRACE(c.name);
