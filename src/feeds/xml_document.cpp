@@ -23,6 +23,7 @@ namespace {
 // tree holds plain text and nothing later re-expands an entity. NONET and the refusing loader
 // keep every external resource (DTD, external entity) out. XML_PARSE_HUGE stays off on purpose.
 constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_COMPACT;
+constexpr int kRecoveringParseOptions = kParseOptions | XML_PARSE_RECOVER;
 constexpr int kSaveOptions = XML_SAVE_FORMAT | XML_SAVE_NO_DECL;
 constexpr char kSaveEncoding[] = "UTF-8";
 
@@ -253,8 +254,19 @@ bool IsXmlChar(char32_t c) {
          (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
 }
 
-// Text headed for a saved file must load again: characters XML forbids (control characters, NUL)
-// are dropped and malformed UTF-8 becomes U+FFFD. Valid text comes back unchanged.
+void RemoveChildren(xmlNode* node) {
+  xmlNode* child = node->children;
+  while (child != nullptr) {
+    xmlNode* next = child->next;
+    xmlUnlinkNode(child);
+    xmlFreeNode(child);
+    child = next;
+  }
+}
+
+}  // namespace
+
+// Text headed for a saved file must load again, so building goes through this too.
 std::string XmlSafeText(std::string_view text) {
   const auto plain = [](char c) {
     return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r';
@@ -279,18 +291,6 @@ std::string XmlSafeText(std::string_view text) {
   }
   return safe;
 }
-
-void RemoveChildren(xmlNode* node) {
-  xmlNode* child = node->children;
-  while (child != nullptr) {
-    xmlNode* next = child->next;
-    xmlUnlinkNode(child);
-    xmlFreeNode(child);
-    child = next;
-  }
-}
-
-}  // namespace
 
 // ---- XmlNode -------------------------------------------------------------------------------
 
@@ -489,9 +489,14 @@ struct DocDeleter {
 };
 using OwnedDoc = std::unique_ptr<xmlDoc, DocDeleter>;
 
-// Hands the parsed document to `target` only when it is well-formed.
+enum class Acceptance {
+  WellFormed,   // only a well-formed document
+  WhatWasRead,  // whatever a recovering parse produced, as long as it has a document element
+};
+
+// Hands the parsed document to `target` when it is acceptable.
 template <typename Read>
-XmlLoadResult Parse(OwnedDoc& target, Read read) {
+XmlLoadResult Parse(OwnedDoc& target, Acceptance acceptance, Read read) {
   XmlLoadResult result;
   ParserContext context(xmlNewParserCtxt());
   if (!context) {
@@ -503,9 +508,14 @@ XmlLoadResult Parse(OwnedDoc& target, Read read) {
   context->sax->serror = ErrorCollector::Collect;
   QuietErrors quiet;
   OwnedDoc doc(read(context.get()));
-  if (doc && context->wellFormed != 0) {
+  const bool accepted =
+      doc && (context->wellFormed != 0 || (acceptance == Acceptance::WhatWasRead &&
+                                           xmlDocGetRootElement(doc.get()) != nullptr));
+  if (accepted) {
     target = std::move(doc);
     result.ok = true;
+  }
+  if (accepted && context->wellFormed != 0) {
     return result;
   }
   if (errors.haveFatal) {
@@ -535,7 +545,7 @@ XmlLoadResult XmlDocument::LoadFile(const std::filesystem::path& path) {
   m_doc.reset();
   const std::string url = path.string();
   OwnedDoc loaded;
-  XmlLoadResult result = Parse(loaded, [&](xmlParserCtxtPtr context) {
+  XmlLoadResult result = Parse(loaded, Acceptance::WellFormed, [&](xmlParserCtxtPtr context) {
     return xmlCtxtReadIO(context, ReadFromFile, nullptr, file.get(), url.c_str(), nullptr,
                          kParseOptions);
   });
@@ -544,17 +554,26 @@ XmlLoadResult XmlDocument::LoadFile(const std::filesystem::path& path) {
 }
 
 XmlLoadResult XmlDocument::LoadMemory(std::string_view bytes) {
+  return LoadBytes(bytes, false);
+}
+
+XmlLoadResult XmlDocument::LoadMemoryRecovering(std::string_view bytes) {
+  return LoadBytes(bytes, true);
+}
+
+XmlLoadResult XmlDocument::LoadBytes(std::string_view bytes, bool recovering) {
+  m_doc.reset();
   if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-    m_doc.reset();
     XmlLoadResult result;
     result.message = "the document is too large";
     return result;
   }
-  m_doc.reset();
   OwnedDoc loaded;
-  XmlLoadResult result = Parse(loaded, [&](xmlParserCtxtPtr context) {
+  const Acceptance acceptance = recovering ? Acceptance::WhatWasRead : Acceptance::WellFormed;
+  const int options = recovering ? kRecoveringParseOptions : kParseOptions;
+  XmlLoadResult result = Parse(loaded, acceptance, [&](xmlParserCtxtPtr context) {
     return xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                             nullptr, kParseOptions);
+                             nullptr, options);
   });
   m_doc.reset(loaded.release());
   return result;

@@ -61,6 +61,10 @@ class XmlNode {
   _xmlNode* m_node = nullptr;
 };
 
+// Text that XML can hold: characters XML forbids (control characters, NUL) are dropped and
+// malformed UTF-8 becomes U+FFFD. Valid text comes back unchanged.
+std::string XmlSafeText(std::string_view text);
+
 // One XML document, owned by the operation that created it. Loading never touches the network,
 // loads no DTD and no external entity, and keeps libxml2's limits against entity expansion.
 class XmlDocument {
@@ -74,6 +78,10 @@ class XmlDocument {
 
   XmlLoadResult LoadFile(const std::filesystem::path& path);
   XmlLoadResult LoadMemory(std::string_view bytes);
+  // The last resort for a document that is not well-formed: libxml2's recovery mode keeps what it
+  // can read, under the same protections. Succeeds when a document element came out; the result
+  // still names the first error.
+  XmlLoadResult LoadMemoryRecovering(std::string_view bytes);
 
   // The document element, or nothing.
   XmlNode DocumentElement() const;
@@ -93,6 +101,8 @@ class XmlDocument {
   std::string ToString() const;
 
  private:
+  XmlLoadResult LoadBytes(std::string_view bytes, bool recovering);
+
   struct Deleter {
     void operator()(_xmlDoc* doc) const;
   };

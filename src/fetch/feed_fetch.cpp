@@ -1,19 +1,30 @@
 #include "fetch/feed_fetch.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "base/file_io.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
+#include "fetch/lossless_repair.h"
 
 namespace quillhaven {
 
 namespace {
 
 constexpr int kMaxLoads = 5;
+
+// The download is a scratch file of this fetch alone, so it is simply overwritten.
+bool Rewrite(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
 
 // Rewrites the file without the line at `lineIndex` (from 0). False when there is no such line.
 bool DropLine(const std::filesystem::path& path, std::size_t lineIndex) {
@@ -39,20 +50,19 @@ bool DropLine(const std::filesystem::path& path, std::size_t lineIndex) {
       out << lines[i] << '\n';
     }
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  const std::string bytes = out.str();
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
+  return Rewrite(path, out.str());
 }
 
 enum class LoadOutcome { Loaded, NotLoaded, Unrepairable };
 
-// Loads the downloaded file; when the parser reports an error on line L, the line before it is cut
-// and the load repeated, at most five loads in all.
-LoadOutcome LoadWithRepair(XmlDocument& document, const std::filesystem::path& path,
-                           std::string& detail) {
+// Cuts the line before the one the parser reports and loads again, starting from a failed load
+// and counting it, at most five loads in all.
+LoadOutcome DropLinesUntilLoaded(XmlDocument& document, const std::filesystem::path& path,
+                                 XmlLoadResult result, std::string& detail) {
   for (int pass = 1; pass <= kMaxLoads; ++pass) {
-    const XmlLoadResult result = document.LoadFile(path);
+    if (pass > 1) {
+      result = document.LoadFile(path);
+    }
     if (result.ok) {
       return LoadOutcome::Loaded;
     }
@@ -66,6 +76,62 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const std::filesystem::path& p
     }
   }
   return LoadOutcome::NotLoaded;
+}
+
+// One log line per repaired feed: what was mended without loss, then the lossy step if any
+// ("Repair : entities mended, lines dropped http://...").
+void LogRepair(const Log& log, const MendedDocument& mended, std::string_view lossyStep,
+               const std::string& url) {
+  std::string how;
+  if (mended.encodingMended && mended.entitiesMended) {
+    how = "encoding and entities mended";
+  } else if (mended.Changed()) {
+    how = mended.encodingMended ? "encoding mended" : "entities mended";
+  }
+  if (!lossyStep.empty()) {
+    how += how.empty() ? "" : ", ";
+    how += lossyStep;
+  }
+  log.WriteLog("Repair : " + how + " " + url);
+}
+
+// Loads the downloaded file, repairing a document that is not well-formed: first what loses
+// nothing (see MendLosslessly), then by cutting lines, and when that gives up, whatever a
+// recovering parse of the mended bytes can read.
+LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request, const Log& log,
+                           std::string& detail) {
+  const std::filesystem::path& path = request.targetPath;
+  XmlLoadResult result = document.LoadFile(path);
+  if (result.ok) {
+    return LoadOutcome::Loaded;
+  }
+  std::optional<std::string> downloaded = ReadBytes(path, request.maxBodyBytes + 1);
+  if (!downloaded || downloaded->size() > request.maxBodyBytes) {
+    return DropLinesUntilLoaded(document, path, std::move(result), detail);
+  }
+  MendedDocument mended = MendLosslessly(*downloaded);
+  downloaded.reset();
+  if (mended.Changed()) {
+    result = document.LoadMemory(mended.bytes);
+    if (result.ok) {
+      LogRepair(log, mended, {}, request.url);
+      return LoadOutcome::Loaded;
+    }
+  }
+  // The line cuts work on the mended text, so they cost only what is still broken.
+  LoadOutcome cut = LoadOutcome::Unrepairable;
+  if (!mended.Changed() || Rewrite(path, mended.bytes)) {
+    cut = DropLinesUntilLoaded(document, path, std::move(result), detail);
+  }
+  if (cut == LoadOutcome::Loaded) {
+    LogRepair(log, mended, "lines dropped", request.url);
+    return cut;
+  }
+  if (document.LoadMemoryRecovering(mended.bytes)) {
+    LogRepair(log, mended, "recovered", request.url);
+    return LoadOutcome::Loaded;
+  }
+  return cut;
 }
 
 // Reads the document with the reader its document element asks for; false for an unknown format.
@@ -82,9 +148,9 @@ bool ReadDocument(const XmlDocument& document, CFeedContent& record, const Log& 
   return false;
 }
 
-FetchResult ReadDownloaded(const std::filesystem::path& path, const Log& log, FetchResult result) {
+FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, FetchResult result) {
   XmlDocument document;
-  switch (LoadWithRepair(document, path, result.detail)) {
+  switch (LoadWithRepair(document, request, log, result.detail)) {
     case LoadOutcome::Unrepairable:
       result.kind = FetchKind::NotRepairable;
       return result;
@@ -125,7 +191,7 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
     } else {
       result.lastCheck = download.lastCheck;
       result.etag = download.etag;
-      result = ReadDownloaded(request.targetPath, log, std::move(result));
+      result = ReadDownloaded(request, log, std::move(result));
     }
   } catch (const std::exception& error) {
     result.kind = FetchKind::UnknownFormat;

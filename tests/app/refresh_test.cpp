@@ -251,6 +251,32 @@ TEST_F(RefreshTest, ABrokenDocumentIsRepairedLineByLine) {
   ExpectNoTemporaryFile();
 }
 
+// Cutting the line before the reported one would never reach these faults and lose the feed;
+// mending them first keeps every item.
+TEST_F(RefreshTest, HtmlEntitiesAndBareAmpersandsCostNoItem) {
+  const struct {
+    const char* fixture;
+    std::size_t items;
+    std::size_t index;
+    std::string title;
+    std::string description;
+  } cases[] = {
+      {"bare_ampersand.xml", 7, 2, "Fish & chips", ""},
+      {"undeclared_nbsp.xml", 2, 1, "Second", "a\u00a0b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::filesystem::remove(StorePath());
+    ServeFixture(c.fixture);
+    EXPECT_EQ(Refresh(), static_cast<int>(c.items));
+    const CFeedContent stored = Stored();
+    ASSERT_EQ(stored.items.size(), c.items);
+    EXPECT_EQ(stored.items[c.index].title, c.title);
+    EXPECT_EQ(stored.items[c.index].description, c.description);
+    ExpectNoTemporaryFile();
+  }
+}
+
 TEST_F(RefreshTest, FailedRefreshesChangeNoItems) {
   const struct {
     const char* name;
@@ -262,11 +288,6 @@ TEST_F(RefreshTest, FailedRefreshesChangeNoItems) {
       {"error on line 1", 200, "this is not XML", kDownloadFailed},
       {"binary", 200, std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), kDownloadFailed},
       {"empty answer", 200, "", kDownloadFailed},
-      // Cutting the line before the reported one never reaches the bare ampersand.
-      {"unrepairable", 200, test::ReadFile(test::Fixture("refresh/bare_ampersand.xml")),
-       kUnreadable},
-      {"undeclared entity", 200, test::ReadFile(test::Fixture("refresh/undeclared_nbsp.xml")),
-       kUnreadable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -273,6 +273,34 @@ class Listener {
   int m_port = 0;
 };
 
+enum class LoadWay { kFile, kMemory, kRecovering };
+constexpr LoadWay kEveryLoadWay[] = {LoadWay::kFile, LoadWay::kMemory, LoadWay::kRecovering};
+
+const char* LoadWayName(LoadWay way) {
+  switch (way) {
+    case LoadWay::kFile:
+      return "file";
+    case LoadWay::kMemory:
+      return "memory";
+    case LoadWay::kRecovering:
+      return "recovering";
+  }
+  return "?";
+}
+
+XmlLoadResult Load(XmlDocument& doc, LoadWay way, const std::filesystem::path& path,
+                   std::string_view bytes) {
+  switch (way) {
+    case LoadWay::kFile:
+      return doc.LoadFile(path);
+    case LoadWay::kMemory:
+      return doc.LoadMemory(bytes);
+    case LoadWay::kRecovering:
+      return doc.LoadMemoryRecovering(bytes);
+  }
+  return {};
+}
+
 TEST(XmlDocumentSafety, FetchesNeitherDtdNorExternalEntities) {
   Listener listener;
   ASSERT_NE(listener.Port(), 0);
@@ -282,13 +310,12 @@ TEST(XmlDocumentSafety, FetchesNeitherDtdNorExternalEntities) {
   for (size_t at = bytes.find(nowhere); at != std::string::npos; at = bytes.find(nowhere, at)) {
     bytes.replace(at, nowhere.size(), here);
   }
-  for (const bool fromFile : {false, true}) {
-    SCOPED_TRACE(fromFile ? "file" : "memory");
+  for (const LoadWay way : kEveryLoadWay) {
+    SCOPED_TRACE(LoadWayName(way));
     TempFolder folder;
     WriteFile(folder / "feed.xml", bytes);
     XmlDocument doc;
-    const XmlLoadResult loaded =
-        fromFile ? doc.LoadFile(folder / "feed.xml") : doc.LoadMemory(bytes);
+    const XmlLoadResult loaded = Load(doc, way, folder / "feed.xml", bytes);
     ASSERT_TRUE(loaded) << loaded.message;
     EXPECT_EQ(doc.SelectSingleNode("rss/channel/title").Text(), "beforeafter");
     EXPECT_FALSE(listener.WasContacted());
@@ -318,18 +345,20 @@ TEST(XmlDocumentSafety, EntityBombsStayBounded) {
       {"quadratic blow-up in an attribute", RepeatedEntity("<t a=\"", "\"/>")},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    XmlDocument doc;
-    if (!doc.LoadMemory(c.bytes)) {
-      continue;
+    for (const bool recovering : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (recovering ? ", recovering" : ""));
+      XmlDocument doc;
+      if (!(recovering ? doc.LoadMemoryRecovering(c.bytes) : doc.LoadMemory(c.bytes))) {
+        continue;
+      }
+      const XmlNode root = doc.DocumentElement();
+      EXPECT_LT(root.Text().size(), kBound);
+      for (const XmlNode& child : root.ChildElements()) {
+        EXPECT_LT(child.Text().size(), kBound);
+        EXPECT_LT(child.Attribute("a").value_or("").size(), kBound);
+      }
+      EXPECT_LT(root.Attribute("a").value_or("").size(), kBound);
     }
-    const XmlNode root = doc.DocumentElement();
-    EXPECT_LT(root.Text().size(), kBound);
-    for (const XmlNode& child : root.ChildElements()) {
-      EXPECT_LT(child.Text().size(), kBound);
-      EXPECT_LT(child.Attribute("a").value_or("").size(), kBound);
-    }
-    EXPECT_LT(root.Attribute("a").value_or("").size(), kBound);
   }
 }
 
@@ -407,6 +436,28 @@ TEST(XmlDocumentErrors, FailsCleanlyOnInputThatIsNoDocument) {
   const XmlLoadResult missing = doc.LoadFile("/nonexistent/quillhaven.xml");
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.errorLine, 0);
+}
+
+TEST(XmlDocumentRecovering, KeepsWhatItCanReadOfABrokenDocument) {
+  XmlDocument doc;
+  const XmlLoadResult loaded = doc.LoadMemoryRecovering(
+      "<rss><item><title>One</title></item><item><title>Two<b></title></item>"
+      "<item><title>Three</title></item></rss>");
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded.message.empty()) << "the first error is still reported";
+  const std::vector<XmlNode> items = doc.SelectNodes("rss/item");
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.front().SelectSingleNode("title").Text(), "One");
+}
+
+TEST(XmlDocumentRecovering, FailsWhenNoDocumentElementComesOut) {
+  for (const std::string_view bytes : {std::string_view(""), std::string_view("hello"),
+                                       std::string_view("\x89PNG\r\n\x1a\n\0\0", 10)}) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadMemory("<old/>"));
+    EXPECT_FALSE(doc.LoadMemoryRecovering(bytes));
+    EXPECT_FALSE(doc.DocumentElement()) << "a failed load leaves no document behind";
+  }
 }
 
 // An undeclared entity is only an error when no external DTD could have declared it; with one,

@@ -1,0 +1,185 @@
+#include "fetch/feed_fetch.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/log.h"
+#include "support/loopback_server.h"
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+// Feeds as servers really send them, fetched from the loopback server.
+class WildFeedTest : public ::testing::Test {
+ protected:
+  FetchResult Fetch(const std::string& body) {
+    m_server.Handle("/feed.xml", [body](const httplib::Request&, httplib::Response& response) {
+      response.set_content(body, "application/rss+xml");
+    });
+    DownloadRequest request;
+    request.url = m_server.Url("/feed.xml");
+    request.targetPath = m_folder / "tmp.xml";
+    const FetchResult result = FetchFeed(request, m_log);
+    EXPECT_FALSE(std::filesystem::exists(request.targetPath)) << "the download is removed";
+    return result;
+  }
+  std::string LogText() const {
+    return std::filesystem::exists(m_log.Path()) ? test::ReadFile(m_log.Path()) : std::string();
+  }
+  std::string Url() const { return m_server.Url("/feed.xml"); }
+
+  test::TempFolder m_folder;
+  const Log m_log{m_folder.Path()};
+  test::LoopbackServer m_server;
+};
+
+std::vector<std::string> Titles(const FetchResult& result) {
+  std::vector<std::string> titles;
+  for (const FeedItem& item : result.content.items) {
+    titles.push_back(item.title);
+  }
+  return titles;
+}
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string Item(const std::string& title, const std::string& link = "http://example.org/") {
+  return "<item><title>" + title + "</title><link>" + link + "</link></item>\n";
+}
+
+std::string Rss(const std::string& items) {
+  return std::string(kDeclaration) + "<rss version=\"2.0\"><channel>\n" + items +
+         "</channel></rss>\n";
+}
+
+struct WildCase {
+  const char* name;
+  std::string body;
+  std::vector<std::string> titles;
+  std::string repair;  // how the log says it was repaired; empty: it loaded as it came
+};
+
+TEST_F(WildFeedTest, EveryItemSurvivesWhatMendingLosesNothingOf) {
+  const WildCase cases[] = {
+      {"well-formed", Rss(Item("One") + Item("Two")), {"One", "Two"}, ""},
+      {"HTML entities",
+       Rss(Item("Caf&eacute;") + Item("a&nbsp;b") + Item("&copy; 2026") + Item("&amp; &#233;")),
+       {"Caf\u00e9", "a\u00a0b", "\u00a9 2026", "& \u00e9"},
+       "entities mended"},
+      {"bare ampersands",
+       Rss(Item("Tom & Jerry") + Item("Q&A")),
+       {"Tom & Jerry", "Q&A"},
+       "entities mended"},
+      {"a feed on one line",
+       "<rss><channel><item><title>Caf&eacute;</title></item><item><title>Tom & "
+       "Jerry</title></item><item><title>Three</title></item></channel></rss>",
+       {"Caf\u00e9", "Tom & Jerry", "Three"},
+       "entities mended"},
+      {"a Latin-1 byte in a UTF-8 feed",
+       Rss(Item("M\xFCnchen") + Item("Two")),
+       {"M\uFFFDnchen", "Two"},
+       "encoding mended"},
+      {"stray control bytes",
+       Rss(Item("a\x01"
+                "b\x0B"
+                "c") +
+           Item("Two")),
+       {"abc", "Two"},
+       "encoding mended"},
+      {"both", Rss(Item("\xFC & x")), {"\uFFFD & x"}, "encoding and entities mended"},
+      {"what mending cannot fix is still cut line by line",
+       Rss(Item("Kept") + "<item><title>Repaired</title>\n<b>\n</item>\n" + Item("Also kept")),
+       {"Kept", "Repaired", "Also kept"},
+       "lines dropped"},
+      {"mended first, then cut",
+       Rss(Item("Caf&eacute;") + "<item><title>Repaired</title>\n<b>\n</item>\n"),
+       {"Caf\u00e9", "Repaired"},
+       "entities mended, lines dropped"},
+  };
+  for (const WildCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(m_log.Path());
+    const FetchResult result = Fetch(c.body);
+    ASSERT_EQ(result.kind, FetchKind::Fetched) << result.detail;
+    EXPECT_EQ(Titles(result), c.titles);
+    const std::string log = LogText();
+    if (c.repair.empty()) {
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_NE(log.find("Repair : " + c.repair + " " + Url()), std::string::npos) << log;
+    }
+  }
+}
+
+TEST_F(WildFeedTest, AQueryInALinkKeepsItsAmpersand) {
+  const FetchResult result = Fetch(Rss(Item("Query", "http://example.org/?a=1&b=2")));
+  ASSERT_EQ(result.kind, FetchKind::Fetched) << result.detail;
+  ASSERT_EQ(result.content.items.size(), 1u);
+  EXPECT_EQ(result.content.items[0].link, "http://example.org/?a=1&b=2");
+}
+
+TEST_F(WildFeedTest, AOneLineFeedWithABrokenItemKeepsTheOthersByRecovery) {
+  const FetchResult result = Fetch(std::string(kDeclaration) +
+                                   "<rss><channel><item><title>One</title></item>"
+                                   "<item><title>Two</b></title></item>"
+                                   "<item><title>Three</title></item></channel></rss>");
+  ASSERT_EQ(result.kind, FetchKind::Fetched) << result.detail;
+  const std::vector<std::string> titles = Titles(result);
+  ASSERT_GE(titles.size(), 2u);
+  EXPECT_EQ(titles.front(), "One");
+  EXPECT_EQ(titles.back(), "Three");
+  EXPECT_NE(LogText().find("Repair : recovered " + Url()), std::string::npos) << LogText();
+}
+
+TEST_F(WildFeedTest, WhatIsNoXmlAtAllStillFails) {
+  const struct {
+    const char* name;
+    std::string body;
+    FetchKind kind;
+  } cases[] = {
+      {"text", "this is not XML", FetchKind::NotRepairable},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), FetchKind::NotRepairable},
+      {"empty", "", FetchKind::NotRepairable},
+      {"a broken page", "<html><body><p>Hello &amp; <br></body></html>", FetchKind::UnknownFormat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FetchResult result = Fetch(c.body);
+    EXPECT_EQ(result.kind, c.kind) << result.detail;
+    EXPECT_TRUE(result.content.items.empty());
+  }
+}
+
+// The repairs load the document again, so the protections of a load must hold there too.
+TEST_F(WildFeedTest, RepairsKeepEntityBombsAndExternalEntitiesOut) {
+  std::string bomb = "<!DOCTYPE rss [\n<!ENTITY lol \"lol\">\n";
+  std::string previous = "lol";
+  for (int level = 1; level <= 9; ++level) {
+    const std::string name = "lol" + std::to_string(level);
+    bomb += "<!ENTITY " + name + " \"";
+    for (int i = 0; i < 10; ++i) {
+      bomb += "&" + previous + ";";
+    }
+    bomb += "\">\n";
+    previous = name;
+  }
+  bomb += "]>\n<rss><channel>\n<item><title>&lol9; &eacute; & </title></item>\n</channel></rss>\n";
+  const std::string external =
+      "<!DOCTYPE rss [\n<!ENTITY secret SYSTEM \"file:///etc/passwd\">\n]>\n"
+      "<rss><channel>\n<item><title>before&secret;after & &eacute;</title></item>\n"
+      "</channel></rss>\n";
+  for (const std::string& body : {bomb, external}) {
+    const FetchResult result = Fetch(body);
+    for (const std::string& title : Titles(result)) {
+      EXPECT_LT(title.size(), 1u << 20);
+      EXPECT_EQ(title.find("root:"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillhaven
