@@ -16,6 +16,7 @@
 #include "app/instance_lock.h"
 #include "app/language_choice.h"
 #include "app/language_id.h"
+#include "app/leftover_files.h"
 #include "app/opml.h"
 #include "app/refresh.h"
 #include "app/refresh_worker.h"
@@ -136,6 +137,7 @@ class Session {
             << "; close it first.\n";
       return kExitBusy;
     }
+    RemoveLeftoverTemporaries(m_folders.data);
     const auto key =
         PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
     if (key) {
