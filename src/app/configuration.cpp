@@ -1,5 +1,7 @@
 #include "app/configuration.h"
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -7,13 +9,51 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "feeds/store_names.h"
 #include "feeds/xml_document.h"
 
 namespace quillhaven {
 
 namespace {
 
-// How many ".unreadable" copies may pile up beside the configuration file.
+// An older item file to move to a feed's store file once the upgrade can be saved.
+struct OlderItemFile {
+  std::size_t groupIndex = 0;
+  std::size_t feedIndex = 0;
+};
+
+// What loading the groups found that the file must be saved for.
+struct GroupsFound {
+  std::vector<OlderItemFile> olderItemFiles;  // feeds whose FileName had to be formed
+  std::vector<StoreNameChange> renamed;       // store-file names that could not be kept
+};
+
+// Attribute values are trimmed like element texts: a hand-edited " false " must read as false.
+std::optional<std::string> TrimmedAttribute(const XmlNode& element, std::string_view name) {
+  std::optional<std::string> value = element.Attribute(name);
+  if (value) {
+    TrimInPlace(*value, kXmlWhiteSpace);
+  }
+  return value;
+}
+
+// Counts are written as the signed decimals they are read as; what does not fit stops at the
+// limits, and a count below zero is none.
+unsigned CountFromText(std::string_view text) {
+  return static_cast<unsigned>(std::max(DecimalFromText(text), 0));
+}
+
+std::string TextFromCount(unsigned count) {
+  return std::to_string(std::min(count, static_cast<unsigned>(INT_MAX)));
+}
+
+void LogLoad(const ConfigurationContext& context, const std::string& message) {
+  if (!context.dataFolder.empty()) {
+    Log(context.dataFolder).WriteLog(message);
+  }
+}
 
 std::string ReadProtected(const std::string& stored, const ConfigurationContext& context) {
   return context.protector != nullptr ? context.protector->Unprotect(stored) : stored;
@@ -51,9 +91,9 @@ Feed ReadFeed(const XmlNode& element, const CFeedGroup& group, const Configurati
   Feed feed;
   bool formFileName = false;
   for (const FeedAttribute& attribute : kFeedAttributes) {
-    std::optional<std::string> value = element.Attribute(attribute.name);
+    std::optional<std::string> value = TrimmedAttribute(element, attribute.name);
     if (!value && !attribute.olderName.empty()) {
-      value = element.Attribute(attribute.olderName);
+      value = TrimmedAttribute(element, attribute.olderName);
     }
     if (!value) {
       switch (attribute.missingRule) {
@@ -87,24 +127,24 @@ Feed ReadFeed(const XmlNode& element, const CFeedGroup& group, const Configurati
         feed.*attribute.integer = FlagFromText(*value);
         break;
       case FeedValueKind::Count:
-        feed.*attribute.count = static_cast<unsigned>(DecimalFromText(*value));
+        feed.*attribute.count = CountFromText(*value);
         break;
     }
   }
   if (formFileName) {
     feed.FileName = StoreFileName(group.GroupID, feed.ID);
-    MoveOlderItemFile(group, feed, context);
     formedFileName = true;
   }
   return feed;
 }
 
-// Appends the groups of the GroupList element. Returns whether any FileName had to be formed.
-bool LoadGroups(Settings& settings, const XmlNode& root, const ConfigurationContext& context) {
-  bool formedFileName = false;
+// Appends the groups of the GroupList element and gives unusable store-file names fresh ones.
+GroupsFound LoadGroups(Settings& settings, const XmlNode& root,
+                       const ConfigurationContext& context) {
+  GroupsFound found;
   const XmlNode groupList = root.SelectSingleNode("GroupList");
   if (!groupList) {
-    return false;
+    return found;
   }
   // Only elements can be groups: the white space between them is layout.
   for (const XmlNode& element : groupList.ChildElements()) {
@@ -123,10 +163,27 @@ bool LoadGroups(Settings& settings, const XmlNode& root, const ConfigurationCont
     }
     for (const XmlNode& feedElement : element.SelectNodes("FeedList")) {
       ++settings.groups.TotalFeedCount;
+      bool formedFileName = false;
       group.Feeds.push_back(ReadFeed(feedElement, group, context, formedFileName));
+      if (formedFileName) {
+        found.olderItemFiles.push_back({settings.groups.size() - 1, group.Feeds.size() - 1});
+      }
     }
   }
-  return formedFileName;
+  // Only once every name is known: the first feed naming a store file keeps it.
+  found.renamed = GiveFreshStoreNames(settings.groups);
+  for (const StoreNameChange& change : found.renamed) {
+    LogLoad(context, "Configuration: FileName \"" + change.oldName + "\" of feed \"" +
+                         settings.groups[change.groupIndex].Feeds[change.feedIndex].Title +
+                         "\" is " + std::string(change.reason) + "; the feed uses \"" +
+                         change.newName + "\" instead");
+  }
+  return found;
+}
+
+// Saving passwords needs the key: without it they would be written in clear text.
+bool CanSavePasswords(const ConfigurationContext& context) {
+  return context.protector != nullptr;
 }
 
 void ReadColour(PackedColour& colour, std::string_view key, const XmlNode& element) {
@@ -134,7 +191,7 @@ void ReadColour(PackedColour& colour, std::string_view key, const XmlNode& eleme
   constexpr std::string_view kSuffixes[3] = {"R", "G", "B"};
   for (int i = 0; i < 3; ++i) {
     const std::optional<std::string> value =
-        element.Attribute(std::string(key) + std::string(kSuffixes[i]));
+        TrimmedAttribute(element, std::string(key) + std::string(kSuffixes[i]));
     if (!value) {
       return;
     }
@@ -153,7 +210,7 @@ void ReadSetting(Settings& settings, const SettingEntry& entry, const XmlNode& e
     ReadColour(settings.*entry.colour, entry.key, element);
     return;
   }
-  const std::optional<std::string> value = element.Attribute(entry.key);
+  const std::optional<std::string> value = TrimmedAttribute(element, entry.key);
   if (!value) {
     return;
   }
@@ -200,11 +257,11 @@ void LoadSettings(Settings& settings, const XmlNode& root, const ConfigurationCo
 
 void LoadHistory(Settings& settings, const XmlNode& root) {
   for (const XmlNode& entry : root.SelectNodes("BrowserHistory")) {
-    std::optional<std::string> url = entry.Attribute("URL");
+    std::optional<std::string> url = TrimmedAttribute(entry, "URL");
     if (!url) {
       continue;
     }
-    std::optional<std::string> time = entry.Attribute("Time");
+    std::optional<std::string> time = TrimmedAttribute(entry, "Time");
     settings.HistoryUrls.push_back(std::move(*url));
     settings.HistoryTimes.push_back(time ? std::move(*time) : FormatDate(Now(), kPullTimeFormat));
   }
@@ -254,7 +311,7 @@ std::string FeedValueText(const Feed& feed, const FeedAttribute& attribute,
     case FeedValueKind::Flag:
       return TextFromFlag(feed.*attribute.integer);
     case FeedValueKind::Count:
-      return std::to_string(feed.*attribute.count);
+      return TextFromCount(feed.*attribute.count);
   }
   return {};
 }
@@ -292,14 +349,27 @@ bool LoadConfiguration(Settings& settings, const std::filesystem::path& path,
       KeepUnreadableCopy(path);
       return false;
     }
-    const bool formedFileName = LoadGroups(settings, root, context);
+    const GroupsFound found = LoadGroups(settings, root, context);
     LoadSettings(settings, root, context);
     LoadHistory(settings, root);
     PruneBrowserHistory(settings);
-    // Saving at once upgrades the older file, so the item files are moved only once.
-    if (formedFileName) {
-      SaveConfiguration(settings, path, context);
+    if (found.olderItemFiles.empty() && found.renamed.empty()) {
+      return true;
     }
+    if (!CanSavePasswords(context)) {
+      // The older file stays as it is, and so do the older item files: the next start with the
+      // key upgrades both. The fresh names are formed the same way again until then.
+      LogLoad(context, "Configuration: " + path.filename().string() +
+                           " is not upgraded: without the password key the passwords would be "
+                           "saved in clear text");
+      return true;
+    }
+    // Saving at once upgrades the older file, so the item files are moved only once.
+    for (const OlderItemFile& older : found.olderItemFiles) {
+      const CFeedGroup& group = settings.groups[older.groupIndex];
+      MoveOlderItemFile(group, group.Feeds[older.feedIndex], context);
+    }
+    SaveConfiguration(settings, path, context);
     return true;
   } catch (const std::exception&) {
     // What was read so far stays; the program runs on with it.

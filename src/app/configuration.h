@@ -13,15 +13,16 @@ namespace quillhaven {
 
 // What loading and saving the configuration file need besides the settings record.
 struct ConfigurationContext {
-  std::filesystem::path dataFolder;              // store files and older item files live here
-  const PasswordProtector* protector = nullptr;  // none: passwords are written as they are
+  std::filesystem::path dataFolder;  // store files and older item files live here
+  // None: passwords are written as they are, so the loader's own save does not happen.
+  const PasswordProtector* protector = nullptr;
 };
 
 // How a feed value is held in a FeedList element's attribute.
 enum class FeedValueKind {
   Text,      // as is
   Integer,   // decimal
-  Count,     // decimal, held unsigned
+  Count,     // signed decimal, held unsigned: below 0 reads as 0
   Flag,      // "true"/"false"
   Password,  // protected
 };
@@ -77,7 +78,10 @@ inline constexpr auto kFeedAttributes = [] {
 inline constexpr std::string_view kDocumentElement = "Quillhaven";
 
 // Reads the file: appends its groups, sets the settings found, fills and prunes the browser
-// history, and upgrades an older file (then saves it once). A file that cannot be read changes
+// history, and upgrades an older file (then saves it once). Attribute values are trimmed. A store
+// file name that is a path, one of the program's own files or another feed's store gets a fresh
+// one (logged), which is saved the same way. That save needs the password key: without it the
+// file and the older item files stay as they are (logged). A file that cannot be read changes
 // nothing; one that exists but does not load is first kept beside it as
 // "<name>.unreadable", so the next save cannot silently cost the user its subscriptions.
 // Returns whether the file loaded; callers without a window tell the user when it did not.

@@ -4,11 +4,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/folders.h"
 #include "base/unique_fd.h"
 
 namespace quillhaven {
-
-inline constexpr const char* kInstanceLockFileName = "Quillhaven.lock";
 
 // Held by every program that works on a data folder, the desktop program and the command line
 // alike, so that two of them never write the same configuration and store files at once.

@@ -13,9 +13,6 @@ namespace quillhaven {
 
 namespace {
 
-constexpr std::string_view kTemporaryPrefix = "tmp.";
-constexpr std::string_view kTemporarySuffix = ".xml";
-
 // The feed at these indices, if it is still the one the refresh started with: the user may have
 // deleted or moved feeds meanwhile.
 Feed* FindFeed(SharedState& state, int groupIndex, int feedIndex,
@@ -149,22 +146,8 @@ std::filesystem::path TemporaryDownloadPath(const std::filesystem::path& dataFol
   if (slot <= 0) {
     return dataFolder / kTemporaryDownloadName;
   }
-  return dataFolder /
-         (std::string(kTemporaryPrefix) + std::to_string(slot) + std::string(kTemporarySuffix));
-}
-
-bool IsTemporaryDownloadName(const std::string& fileName) {
-  if (fileName == kTemporaryDownloadName) {
-    return true;
-  }
-  const std::string_view name(fileName);
-  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
-      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
-    return false;
-  }
-  const std::string_view number = name.substr(
-      kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-  return number.find_first_not_of("0123456789") == std::string_view::npos;
+  return dataFolder / (std::string(kTemporaryDownloadPrefix) + std::to_string(slot) +
+                       std::string(kTemporaryDownloadSuffix));
 }
 
 std::optional<RefreshJob> PrepareRefresh(SharedModel& model, int groupIndex, int feedIndex) {

@@ -9,18 +9,15 @@
 #include "app/shared_model.h"
 #include "app/ui_hooks.h"
 #include "feeds/feed_model.h"
+#include "feeds/store_names.h"
 #include "fetch/feed_fetch.h"
 #include "fetch/http_download.h"
 
 namespace quillhaven {
 
-inline constexpr const char* kTemporaryDownloadName = "tmp.xml";
-
 // The temporary download file of one download slot: "tmp.xml" for the first, "tmp.1.xml"... for
 // the downloads that run beside it.
 std::filesystem::path TemporaryDownloadPath(const std::filesystem::path& dataFolder, int slot);
-// Whether a file name is one of those temporary download files.
-bool IsTemporaryDownloadName(const std::string& fileName);
 
 // What tells a feed apart from one the user put at the same place meanwhile: a new feed may draw
 // the ID a deleted one had, but then it names its own address.

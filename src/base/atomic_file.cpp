@@ -1,5 +1,6 @@
 #include "base/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <optional>
@@ -18,6 +19,7 @@ namespace quillhaven {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr std::string_view kTemporaryMarker = ".tmp-";
 constexpr int kMaxUnreadableCopies = 100;
 
 // A name no other writer in this or another process picks: process id, a counter and randomness.
@@ -32,7 +34,7 @@ std::string UniqueSuffix() {
 // umask, which is what any newly created file of the user gets.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
   const std::filesystem::path folder = target.parent_path();
-  const std::string stem = "." + target.filename().string() + ".tmp-";
+  const std::string stem = "." + target.filename().string() + std::string(kTemporaryMarker);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary = folder / (stem + UniqueSuffix());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -52,6 +54,27 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool IsAtomicWriteTemporaryName(std::string_view fileName) {
+  const std::size_t marker = fileName.rfind(kTemporaryMarker);
+  // A dot, a non-empty target name, the marker, then "pid-counter-random".
+  if (!fileName.starts_with('.') || marker == std::string_view::npos || marker < 2) {
+    return false;
+  }
+  const std::string_view suffix = fileName.substr(marker + kTemporaryMarker.size());
+  int numbers = 0;
+  std::size_t start = 0;
+  while (start <= suffix.size()) {
+    const std::size_t end = std::min(suffix.find('-', start), suffix.size());
+    const std::string_view number = suffix.substr(start, end - start);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
+      return false;
+    }
+    ++numbers;
+    start = end + 1;
+  }
+  return numbers == 3;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   if (path.empty() || !path.has_filename()) {

@@ -10,6 +10,10 @@ namespace quillhaven {
 // Returns false (and leaves the target untouched) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether a name is one of the temporary files WriteFileAtomically creates (".<name>.tmp-" and
+// its unique suffix): a crash between creating and renaming one leaves it behind.
+bool IsAtomicWriteTemporaryName(std::string_view fileName);
+
 // Suffix of the copy kept of a file that exists but does not load.
 inline constexpr std::string_view kUnreadableSuffix = ".unreadable";
 

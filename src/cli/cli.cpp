@@ -16,6 +16,7 @@
 #include "app/instance_lock.h"
 #include "app/language_choice.h"
 #include "app/language_id.h"
+#include "app/leftover_files.h"
 #include "app/opml.h"
 #include "app/refresh.h"
 #include "app/refresh_worker.h"
@@ -145,6 +146,8 @@ class Session {
       return kExitBusy;
     }
     m_lock = std::move(attempt.lock);
+    // What a crash left; on a folder that cannot be written there is nothing to clear.
+    RemoveLeftoverTemporaries(m_folders.data);
     const auto key =
         PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
     if (key) {

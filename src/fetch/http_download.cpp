@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,7 +11,11 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "base/file_io.h"
+#include "base/unique_fd.h"
 #include "base/version.h"
 #include "fetch/connection_lease.h"
 #include "fetch/web_address.h"
@@ -167,8 +170,7 @@ class Session {
       // challenge to answer like a 407 on a plain request.
       long connectStatus = 0;
       curl_easy_getinfo(m_handle, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-      if (connectStatus == 407 && !m_file.is_open() &&
-          m_ownFailure.kind == DownloadFailure::kNone) {
+      if (connectStatus == 407 && !m_file.Valid() && m_ownFailure.kind == DownloadFailure::kNone) {
         return 407;
       }
       RecordFailure(code, target, std::chrono::steady_clock::now() - started);
@@ -193,20 +195,15 @@ class Session {
 
   // Closes the body of a 200 answer; an empty body still leaves an (empty) file.
   bool FinishBody() {
-    if (m_file.is_open() || OpenTarget()) {
-      m_file.close();
-      if (!m_file.fail()) {
-        return true;
-      }
+    if ((m_file.Valid() || OpenTarget()) && m_file.Close()) {
+      return true;
     }
     m_failure = TargetFileFailure();
     return false;
   }
 
   void DiscardBody() {
-    if (m_file.is_open()) {
-      m_file.close();
-    }
+    m_file.Close();
     std::error_code ignored;
     std::filesystem::remove(m_request.targetPath, ignored);
   }
@@ -450,11 +447,8 @@ class Session {
     if (m_answerStatus != 200) {
       return true;
     }
-    if (m_file.is_open() || OpenTarget()) {
-      m_file.write(data, static_cast<std::streamsize>(bytes));
-      if (!m_file.fail()) {
-        return true;
-      }
+    if ((m_file.Valid() || OpenTarget()) && WriteAll(m_file.Get(), std::string_view(data, bytes))) {
+      return true;
     }
     m_ownFailure = TargetFileFailure();
     return false;
@@ -464,8 +458,12 @@ class Session {
     if (m_request.targetPath.empty()) {
       return false;
     }
-    m_file.open(m_request.targetPath, std::ios::binary | std::ios::trunc);
-    return m_file.is_open();
+    // The data folder may hold anything under the target's name, a symbolic link planted there
+    // too: remove the entry itself (never what it points at) and create a file of our own.
+    ::unlink(m_request.targetPath.c_str());
+    m_file = UniqueFd(::open(m_request.targetPath.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    return m_file.Valid();
   }
 
   const DownloadRequest& m_request;
@@ -479,7 +477,7 @@ class Session {
   std::size_t m_headerBytes = 0;
   int m_answerStatus = 0;
   std::size_t m_received = 0;
-  std::ofstream m_file;
+  UniqueFd m_file;
 };
 
 DownloadResult Run(const DownloadRequest& request, Session& session, const Address& feed) {

@@ -293,7 +293,11 @@ TEST(Configuration, CorrectsValuesByTheirReadRules) {
       {"Settings", R"(Schedule="")", "Schedule", "1"},
       {"Settings", R"(SoundFile="/no/such/file.wav")", "SoundFile",
        "/opt/quillhaven/Data/Sound/NewFeed.wav"},
-      {"Settings", R"(ProxyServer=" proxy.local ")", "ProxyServer", " proxy.local "},
+      // Values are trimmed like element texts, so hand-edited blanks change nothing.
+      {"Settings", R"(ProxyServer=" proxy.local ")", "ProxyServer", "proxy.local"},
+      {"Settings", R"(Schedule=" false ")", "Schedule", "0"},
+      {"Settings", R"(Schedule="false&#10;")", "Schedule", "0"},
+      {"Settings", R"(ScheduleMinutes=" 45 ")", "ScheduleMinutes", "45"},
       {"Settings", R"(ProxyPass="klartext")", "ProxyPass", "klartext"},
       {"Settings", R"(ColorBackgroundR="10" ColorBackgroundG="20")", "ColorBackground",
        "131,175,235"},

@@ -416,5 +416,29 @@ TEST_F(CliTest, RefusesWhileAnotherQuillhavenWorksOnTheDataFolder) {
   EXPECT_NE(run.output.find("running"), std::string::npos) << run.output;
 }
 
+// Temporaries a crash left behind go at the next start, but only once the data folder is ours.
+TEST_F(CliTest, RemovesLeftoverTemporariesOnceItHoldsTheDataFolder) {
+  std::filesystem::create_directories(Data());
+  const char* leftovers[] = {"tmp.xml", "tmp.2.xml", ".Quillhaven.config.tmp-1-2-3"};
+  for (const char* name : leftovers) {
+    test::WriteFile(Data() / name, "left over");
+  }
+  test::WriteFile(Data() / "12.rss", "store");
+  {
+    const auto lock = InstanceLock::TryAcquire(Data());
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(Cli("list").status, 4);
+    for (const char* name : leftovers) {
+      EXPECT_TRUE(std::filesystem::exists(Data() / name)) << name;
+    }
+  }
+  const CliRun run = Cli("list");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* name : leftovers) {
+    EXPECT_FALSE(std::filesystem::exists(Data() / name)) << name;
+  }
+  EXPECT_EQ("store", test::ReadFile(Data() / "12.rss"));
+}
+
 }  // namespace
 }  // namespace quillhaven

@@ -271,6 +271,32 @@ TEST_F(HttpDownloadTest, AnEndlessBodyStopsAtTheLimitAndLeavesNoFile) {
   }
 }
 
+// A link planted under the target's name is replaced by the download, never followed: neither an
+// outside file it points at nor a missing one it names is written.
+TEST_F(HttpDownloadTest, ALinkPlantedAsTheTargetIsReplacedNotFollowed) {
+  Serve(m_server, "/feed.xml", kFeedBody);
+  test::TempFolder outside;
+  for (const bool outsideFileExists : {true, false}) {
+    SCOPED_TRACE(outsideFileExists ? "link to a file" : "dangling link");
+    const std::filesystem::path victim = outside / (outsideFileExists ? "victim" : "created");
+    if (outsideFileExists) {
+      test::WriteFile(victim, "keep me");
+    }
+    std::filesystem::remove(Target());
+    std::filesystem::create_symlink(victim, Target());
+
+    EXPECT_EQ(Download(RequestFor(m_server.Url("/feed.xml"))).status, 200);
+
+    EXPECT_FALSE(std::filesystem::is_symlink(Target()));
+    EXPECT_EQ(test::ReadFile(Target()), kFeedBody);
+    if (outsideFileExists) {
+      EXPECT_EQ(test::ReadFile(victim), "keep me");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(victim));
+    }
+  }
+}
+
 TEST_F(HttpDownloadTest, ATargetFileThatCannotBeCreatedFailsTheDownload) {
   Serve(m_server, "/feed.xml", kFeedBody);
   DownloadRequest request = RequestFor(m_server.Url("/feed.xml"));
