@@ -6,11 +6,13 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/decimal_text.h"
 #include "base/text.h"
+#include "feeds/new_id.h"
 #include "feeds/xml_document.h"
 
 namespace quillhaven {
@@ -32,6 +34,14 @@ int GroupIdOf(const XmlDocument& document) {
   return node ? ParseLeadingDecimal(node.Text()) : -1;
 }
 
+std::unordered_set<int> GroupIdsOf(const GroupList& list) {
+  std::unordered_set<int> ids;
+  for (const auto& group : list.Groups) {
+    ids.insert(group->GroupID);
+  }
+  return ids;
+}
+
 // One level of outlines: its own group, made on the level's first feed.
 struct Level {
   std::vector<XmlNode> outlines;
@@ -45,7 +55,16 @@ class Importer {
  public:
   // `result` becomes 1 with the first group, so it holds the outcome even when the walk throws.
   Importer(GroupList& list, const AskGroupName& askName, int headGroupId, int& result)
-      : m_list(list), m_askName(askName), m_headGroupId(headGroupId), m_result(result) {}
+      : m_list(list),
+        m_askName(askName),
+        m_headGroupId(headGroupId),
+        m_result(result),
+        m_usedNames(UsedStoreFileNames(list)),
+        m_groupIds(GroupIdsOf(list)),
+        m_groupIdDraw([this](int id) { return m_groupIds.contains(id); }) {}
+  // The draw's test points into this object.
+  Importer(const Importer&) = delete;
+  Importer& operator=(const Importer&) = delete;
 
   // Walks the levels depth first with a stack of its own, so that a nested level is imported
   // right after the outline holding it and the file's depth costs no call stack.
@@ -86,7 +105,8 @@ class Importer {
       }
     }
     if (level.groupIndex >= 0 && !level.groupName.empty()) {
-      m_list[static_cast<std::size_t>(level.groupIndex)].AddFeed(title, address, m_list);
+      m_list[static_cast<std::size_t>(level.groupIndex)].AddFeed(title, address, m_list,
+                                                                 m_usedNames);
     }
   }
 
@@ -94,10 +114,16 @@ class Importer {
     int groupId = -1;
     if (!m_headIdOffered) {
       m_headIdOffered = true;
-      if (m_headGroupId >= 0 && m_list.IsGroupIdUsed(m_headGroupId) == 0) {
+      if (m_headGroupId >= 0 && !m_groupIds.contains(m_headGroupId)) {
         groupId = m_headGroupId;
       }
     }
+    if (groupId < 0) {
+      // One draw for the whole import: a file of many groups fills the range, and a fresh draw
+      // for each group would search it from the start every time.
+      groupId = m_groupIdDraw.Draw();
+    }
+    m_groupIds.insert(groupId);
     m_list.Append(CFeedGroup::CreateGroup(name, groupId, m_list));
     m_result = 1;
     return static_cast<int>(m_list.size() - 1);
@@ -108,6 +134,9 @@ class Importer {
   const int m_headGroupId;
   bool m_headIdOffered = false;
   int& m_result;
+  std::unordered_set<std::string> m_usedNames;
+  std::unordered_set<int> m_groupIds;
+  IdDraw m_groupIdDraw;
 };
 
 constexpr std::array<const char*, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

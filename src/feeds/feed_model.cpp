@@ -12,11 +12,6 @@ namespace quillhaven {
 
 namespace {
 
-bool HasFeedId(const CFeedGroup& group, int id) {
-  return std::any_of(group.Feeds.begin(), group.Feeds.end(),
-                     [id](const Feed& feed) { return static_cast<int>(feed.ID) == id; });
-}
-
 bool HasFileName(const CFeedGroup& group, const std::string& fileName) {
   return std::any_of(group.Feeds.begin(), group.Feeds.end(),
                      [&](const Feed& feed) { return feed.FileName == fileName; });
@@ -58,16 +53,44 @@ std::unique_ptr<CFeedGroup> CFeedGroup::CreateGroup(const std::string& name, int
   group->Name = name;
   group->Deleted = 0;
   group->Expanded = 1;
-  group->GroupID =
-      groupId >= 0 ? groupId : NewId([&list](int id) { return list.IsGroupIdUsed(id) != 0; });
+  if (groupId >= 0) {
+    group->GroupID = groupId;
+  } else {
+    // Gathered once: a crowded range may test many IDs.
+    std::unordered_set<int> used;
+    for (const auto& other : list.Groups) {
+      used.insert(other->GroupID);
+    }
+    group->GroupID = NewId([&used](int id) { return used.contains(id); });
+  }
   return group;
 }
 
 unsigned CFeedGroup::NewFeedId() const {
-  return static_cast<unsigned>(NewId([this](int id) { return HasFeedId(*this, id); }));
+  std::unordered_set<int> ownIds;
+  for (const Feed& feed : Feeds) {
+    ownIds.insert(static_cast<int>(feed.ID));
+  }
+  return static_cast<unsigned>(NewId([&ownIds](int id) { return ownIds.contains(id); }));
+}
+
+std::unordered_set<std::string> UsedStoreFileNames(const GroupList& list) {
+  std::unordered_set<std::string> names;
+  for (const auto& group : list.Groups) {
+    for (const Feed& feed : group->Feeds) {
+      names.insert(feed.FileName);
+    }
+  }
+  return names;
 }
 
 void CFeedGroup::AddFeed(const std::string& title, const std::string& link, GroupList& list) {
+  std::unordered_set<std::string> usedNames = UsedStoreFileNames(list);
+  AddFeed(title, link, list, usedNames);
+}
+
+void CFeedGroup::AddFeed(const std::string& title, const std::string& link, GroupList& list,
+                         std::unordered_set<std::string>& usedNames) {
   Feed feed;
   feed.Title = title;
   feed.Link = link;
@@ -83,15 +106,9 @@ void CFeedGroup::AddFeed(const std::string& title, const std::string& link, Grou
   // may not be in the list yet, so its own feeds count as well. The sets keep each test cheap even
   // when the draw has to move on many times.
   std::unordered_set<unsigned> ownIds;
-  std::unordered_set<std::string> usedNames;
   for (const Feed& own : Feeds) {
     ownIds.insert(own.ID);
     usedNames.insert(own.FileName);
-  }
-  for (const auto& group : list.Groups) {
-    for (const Feed& other : group->Feeds) {
-      usedNames.insert(other.FileName);
-    }
   }
   feed.ID = static_cast<unsigned>(NewId([&](int id) {
     const auto candidate = static_cast<unsigned>(id);
@@ -99,6 +116,7 @@ void CFeedGroup::AddFeed(const std::string& title, const std::string& link, Grou
   }));
   feed.Unread = 0;
   feed.FileName = StoreFileName(GroupID, feed.ID);
+  usedNames.insert(feed.FileName);
   Feeds.push_back(std::move(feed));
   ++list.TotalFeedCount;
 }
@@ -175,10 +193,7 @@ void CFeedContent::Clear() {
 }
 
 unsigned CFeedContent::NewItemId() const {
-  return static_cast<unsigned>(NewId([this](int id) {
-    return std::any_of(items.begin(), items.end(),
-                       [id](const FeedItem& item) { return static_cast<int>(item.ID) == id; });
-  }));
+  return ItemIdDraw(items).Draw();
 }
 
 std::size_t CFeedContent::CountActive() const {

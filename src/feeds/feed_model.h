@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quillhaven {
@@ -46,6 +47,10 @@ class CFeedGroup {
   // Appends a feed with a fresh ID whose store-file name no other feed of the list uses, and raises
   // the list's total feed count.
   void AddFeed(const std::string& title, const std::string& link, GroupList& list);
+  // The same for many feeds in a row (an import): `usedNames` holds the store-file names of every
+  // feed of the list and of this group, gathered once by UsedStoreFileNames, and gains the new one.
+  void AddFeed(const std::string& title, const std::string& link, GroupList& list,
+               std::unordered_set<std::string>& usedNames);
   // Deletes the feed's store file in the data folder, removes the feed, lowers the total count.
   void RemoveFeed(std::size_t feedIndex, GroupList& list, const std::filesystem::path& dataFolder);
   // Deletes every feed as RemoveFeed does and marks the group deleted.
@@ -53,6 +58,9 @@ class CFeedGroup {
   // A feed ID unused within this group.
   unsigned NewFeedId() const;
 };
+
+// The store-file names of every feed of the list.
+std::unordered_set<std::string> UsedStoreFileNames(const GroupList& list);
 
 // "%d%d.rss" of group ID then feed ID, without separator.
 std::string StoreFileName(int groupId, unsigned feedId);

@@ -71,6 +71,7 @@ std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
   }
   // Gathered first and inserted in one step: inserting one by one at the top would move every
   // stored item once per new one.
+  IdDraw clashFree([&itemIds](int id) { return itemIds.contains(static_cast<unsigned>(id)); });
   std::vector<FeedItem> fresh;
   // Never reallocated: the index holds views into the items added.
   fresh.reserve(fetched.items.size());
@@ -81,8 +82,7 @@ std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
     FeedItem& inserted = fresh.emplace_back(candidate);
     inserted.Active = 1;
     if (!itemIds.insert(inserted.ID).second) {
-      inserted.ID = static_cast<unsigned>(
-          NewId([&itemIds](int id) { return itemIds.count(static_cast<unsigned>(id)) > 0; }));
+      inserted.ID = static_cast<unsigned>(clashFree.Draw());
       itemIds.insert(inserted.ID);
     }
     known.Add(inserted);

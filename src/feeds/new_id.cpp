@@ -13,8 +13,9 @@ constexpr std::uint32_t kMultiplier = 214013u;
 constexpr std::uint32_t kIncrement = 2531011u;
 constexpr int kLargestDrawn = 0x7FFF;
 constexpr std::uint32_t kMillisecondFactor = 23543554u;
-// Enough draws to visit every value the generator yields; beyond that the set is taken as full.
-constexpr int kMaxDraws = 65536;
+// Taken draws tolerated before the draw gives up on chance: while a tenth of the range is free,
+// this many misses in a row happen about once in a trillion draws.
+constexpr int kMaxTakenDraws = 256;
 
 int NextRandom(std::uint32_t& state) {
   state = state * kMultiplier + kIncrement;
@@ -38,37 +39,50 @@ std::int32_t SeedFromUtcNow() {
   return static_cast<std::int32_t>(sum);
 }
 
-}  // namespace
-
-int NewIdFromSeed(std::int32_t seed, const std::function<bool(int)>& isTaken) {
-  std::uint32_t state = static_cast<std::uint32_t>(seed);
-  for (int draw = 0; draw < kMaxDraws; ++draw) {
-    const int id = NextRandom(state);
-    if (!isTaken(id)) {
-      return id;
+// The draw proper. Every ID below `lowestMaybeFree` is known to be taken; the fallback search
+// starts there and leaves it at the ID it returns.
+int DrawFromSeed(std::int32_t seed, const std::function<bool(int)>& isTaken, int& lowestMaybeFree) {
+  // Once the search has passed the drawn range, every number the generator can give is taken.
+  if (lowestMaybeFree <= kLargestDrawn) {
+    std::uint32_t state = static_cast<std::uint32_t>(seed);
+    for (int draw = 0; draw < kMaxTakenDraws; ++draw) {
+      const int id = NextRandom(state);
+      if (!isTaken(id)) {
+        return id;
+      }
     }
   }
-  // Every number the generator gave was taken: 0..32767 is (nearly) full. Take the smallest free
-  // number instead, above 32767 if need be, rather than drawing forever.
-  for (int id = 0; id < std::numeric_limits<int>::max(); ++id) {
-    if (!isTaken(id)) {
-      return id;
+  // 0..32767 is crowded or full: take the smallest free number, above 32767 if need be, rather
+  // than drawing on.
+  for (; lowestMaybeFree < std::numeric_limits<int>::max(); ++lowestMaybeFree) {
+    if (!isTaken(lowestMaybeFree)) {
+      return lowestMaybeFree;
     }
   }
   return -1;
+}
+
+}  // namespace
+
+int NewIdFromSeed(std::int32_t seed, const std::function<bool(int)>& isTaken) {
+  int lowestMaybeFree = 0;
+  return DrawFromSeed(seed, isTaken, lowestMaybeFree);
 }
 
 int NewId(const std::function<bool(int)>& isTaken) {
   return NewIdFromSeed(SeedFromUtcNow(), isTaken);
 }
 
+int IdDraw::Draw() {
+  return DrawFromSeed(SeedFromUtcNow(), m_isTaken, m_lowestMaybeFree);
+}
+
 unsigned ItemIdDraw::Draw() {
   for (; m_counted < m_items.size(); ++m_counted) {
-    m_taken.insert(m_items[m_counted].ID);
+    m_taken.insert(static_cast<int>(m_items[m_counted].ID));
   }
-  const int id =
-      NewId([this](int candidate) { return m_taken.contains(static_cast<unsigned>(candidate)); });
-  m_taken.insert(static_cast<unsigned>(id));
+  const int id = m_draw.Draw();
+  m_taken.insert(id);
   return static_cast<unsigned>(id);
 }
 

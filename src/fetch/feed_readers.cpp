@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "feeds/dates.h"
 #include "base/decimal_text.h"
 #include "feeds/channel_fields.h"
+#include "feeds/dates.h"
 #include "feeds/new_id.h"
 
 namespace quillhaven {
@@ -348,6 +348,22 @@ bool IsHost(std::string_view host) {
 
 }  // namespace
 
+std::size_t KeepFirstItems(CFeedContent& record, const Log& log) noexcept {
+  if (record.items.size() <= kMaxItemsPerDocument) {
+    return 0;
+  }
+  const std::size_t dropped = record.items.size() - kMaxItemsPerDocument;
+  record.items.erase(record.items.begin() + static_cast<std::ptrdiff_t>(kMaxItemsPerDocument),
+                     record.items.end());
+  try {
+    log.WriteLog("Feed document holds too many items: kept the first " +
+                 std::to_string(kMaxItemsPerDocument) + ", dropped " + std::to_string(dropped));
+  } catch (...) {
+    // Out of memory for the message: the items are dropped all the same.
+  }
+  return dropped;
+}
+
 int RunReader(ReaderWork work, const XmlDocument& document, CFeedContent& record,
               const Log& log) noexcept {
   try {
@@ -358,6 +374,7 @@ int RunReader(ReaderWork work, const XmlDocument& document, CFeedContent& record
     // Keep what was read: the refresh still merges the items completed before the failure.
     log.WriteLog(kLogLoadFeed);
   }
+  KeepFirstItems(record, log);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/log.h"
@@ -15,8 +16,17 @@ int ReadRss(const XmlDocument& document, CFeedContent& record, const Log& log);
 int ReadRdf(const XmlDocument& document, CFeedContent& record, const Log& log);
 int ReadAtom(const XmlDocument& document, CFeedContent& record, const Log& log);
 
+// A fetched document gives at most this many items, the first ones in document order (feeds list
+// newest first): a runaway or hostile feed must not grow a store without bound.
+inline constexpr std::size_t kMaxItemsPerDocument = 10000;
+
+// Drops the items past kMaxItemsPerDocument and logs how many went, once; the readers do this
+// themselves. Returns the number dropped.
+std::size_t KeepFirstItems(CFeedContent& record, const Log& log) noexcept;
+
 // Runs one reader's work: a failure part-way keeps what the work appended so far, writes the load
-// failure to the log, and still counts as read (1) so that the refresh merges what was read.
+// failure to the log, and still counts as read (1) so that the refresh merges what was read. The
+// record keeps at most kMaxItemsPerDocument items.
 using ReaderWork = void (*)(const XmlDocument& document, CFeedContent& record);
 int RunReader(ReaderWork work, const XmlDocument& document, CFeedContent& record,
               const Log& log) noexcept;

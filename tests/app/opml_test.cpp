@@ -316,6 +316,33 @@ TEST(ImportOpml, ImportsDeeplyNestedFolders) {
   EXPECT_EQ(list.TotalFeedCount, kDepth);
 }
 
+TEST(ImportOpml, GivesManyGroupsUniqueIdsAndFileNames) {
+  // More groups than the drawn range holds IDs, beside a group that is already there.
+  constexpr int kGroups = 40000;
+  std::string text = "<opml><head><title>T</title></head><body>";
+  for (int index = 0; index < kGroups; ++index) {
+    const std::string name = std::to_string(index);
+    text += "<outline text=\"" + name + "\"><outline text=\"f\" xmlUrl=\"https://example.org/" +
+            name + "\"/></outline>";
+  }
+  text += "</body></opml>";
+  TempFolder folder;
+  WriteFile(folder / "many.opml", text);
+  GroupList list;
+  AddGroup(list, "Schon da", 7, {{"Feed", "https://example.org/feed"}});
+  ASSERT_EQ(ImportOpml(folder / "many.opml", list, {}), 1);
+  ASSERT_EQ(list.size(), static_cast<std::size_t>(kGroups) + 1);
+  EXPECT_EQ(list.TotalFeedCount, kGroups + 1);
+  std::set<int> ids;
+  std::set<std::string> fileNames;
+  for (const auto& group : list.Groups) {
+    ASSERT_TRUE(ids.insert(group->GroupID).second) << group->GroupID;
+    for (const Feed& feed : group->Feeds) {
+      ASSERT_TRUE(fileNames.insert(feed.FileName).second) << feed.FileName;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Importing what is no list
 

@@ -67,6 +67,56 @@ TEST(NewId, DrawsAFreeIdInRange) {
   }
 }
 
+// Far more IDs than the drawn range holds, in one draw: all unique, the range filled before any ID
+// above it is given, and every draw bounded work (the test ends quickly rather than timing it).
+constexpr int kManyIds = 100000;
+
+TEST(ItemIdDraw, GivesManyUniqueIdsFillingTheRangeFirst) {
+  std::vector<FeedItem> items;
+  items.reserve(kManyIds);
+  ItemIdDraw draw(items);
+  std::set<unsigned> ids;
+  for (int round = 0; round < kManyIds; ++round) {
+    // Drawn before the item is appended, as the readers do.
+    const unsigned id = draw.Draw();
+    items.emplace_back().ID = id;
+    ASSERT_TRUE(ids.insert(id).second) << id << " twice, round " << round;
+    if (round <= kLargestDrawnId) {
+      ASSERT_LE(id, static_cast<unsigned>(kLargestDrawnId)) << "round " << round;
+    }
+  }
+  EXPECT_EQ(*ids.rbegin(), static_cast<unsigned>(kManyIds - 1)) << "IDs left a gap";
+}
+
+TEST(ItemIdDraw, SkipsTheIdsOfItemsAppendedWithoutIt) {
+  std::vector<FeedItem> items(40000);
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    items[index].ID = static_cast<unsigned>(index);
+  }
+  ItemIdDraw draw(items);
+  const unsigned first = draw.Draw();
+  EXPECT_EQ(first, 40000u);
+  items.emplace_back().ID = 40001;
+  EXPECT_EQ(draw.Draw(), 40002u);
+}
+
+TEST(IdDraw, ResumesAboveTheRangeAndNeverRepeats) {
+  // Taken: the whole range but one ID, and a few IDs above it.
+  std::set<int> taken;
+  for (int id = 0; id <= kLargestDrawnId + 3; ++id) {
+    if (id != 5000) {
+      taken.insert(id);
+    }
+  }
+  IdDraw draw([&taken](int id) { return taken.contains(id); });
+  const std::vector<int> expected = {5000, kLargestDrawnId + 4, kLargestDrawnId + 5};
+  for (const int want : expected) {
+    const int id = draw.Draw();
+    EXPECT_EQ(id, want);
+    taken.insert(id);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Groups and the group list
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace quillhaven {
 namespace {
 
@@ -33,6 +36,24 @@ TEST(MergeNewItems, KnowsItemsByGuidOrByTitleAndDescriptionWithoutSurroundingWhi
 
   // A second merge of the same document finds nothing new.
   EXPECT_EQ(MergeNewItems(stored, fetched), 0u);
+}
+
+TEST(MergeNewItems, GivesManyClashingNewItemsUniqueIds) {
+  // Both records used up the drawn range and more, as a store and a document of many items do.
+  constexpr unsigned kCount = 40000;
+  CFeedContent stored;
+  CFeedContent fetched;
+  for (unsigned id = 0; id < kCount; ++id) {
+    const std::string n = std::to_string(id);
+    stored.items.push_back(Item("old " + n, "old body " + n, "old-" + n, id));
+    fetched.items.push_back(Item("new " + n, "new body " + n, "new-" + n, id));
+  }
+  EXPECT_EQ(MergeNewItems(stored, fetched), kCount);
+  ASSERT_EQ(stored.items.size(), 2 * kCount);
+  std::set<unsigned> ids;
+  for (const FeedItem& item : stored.items) {
+    EXPECT_TRUE(ids.insert(item.ID).second) << item.ID;
+  }
 }
 
 }  // namespace

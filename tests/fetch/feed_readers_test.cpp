@@ -589,6 +589,77 @@ TEST(RdfReader, SourceWithOnlyALinkIsNotKeptByTheStoreFile) {
   EXPECT_EQ(stored.items[1].source, "Example Wire");
 }
 
+// ---- A runaway document ----------------------------------------------------------------------
+
+// A document of `count` items titled 0, 1, 2, ... in the dialect's own shape.
+std::string DocumentOfItems(Dialect dialect, std::size_t count) {
+  std::string open;
+  std::string item;  // split at the title
+  std::string close;
+  switch (dialect) {
+    case Dialect::kRss:
+      open = "<rss version=\"2.0\"><channel><title>T</title>";
+      item = "<item><title>";
+      close = "</channel></rss>";
+      break;
+    case Dialect::kRdf:
+      open =
+          "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+          "xmlns=\"http://purl.org/rss/1.0/\"><channel><title>T</title></channel>";
+      item = "<item><title>";
+      close = "</rdf:RDF>";
+      break;
+    case Dialect::kAtom:
+      open = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>";
+      item = "<entry><title>";
+      close = "</feed>";
+      break;
+  }
+  const std::string itemEnd = dialect == Dialect::kAtom ? "</title></entry>" : "</title></item>";
+  std::string text = open;
+  for (std::size_t index = 0; index < count; ++index) {
+    text += item + std::to_string(index) + itemEnd;
+  }
+  return text + close;
+}
+
+TEST(Readers, KeepTheFirstItemsOfARunawayDocumentAndLogItOnce) {
+  constexpr std::size_t kGiven = kMaxItemsPerDocument + 2000;
+  for (const Dialect dialect : {Dialect::kRss, Dialect::kRdf, Dialect::kAtom}) {
+    SCOPED_TRACE(DialectName(dialect));
+    TempFolder folder;
+    const Log log(folder.Path());
+    XmlDocument document;
+    ASSERT_TRUE(document.LoadMemory(DocumentOfItems(dialect, kGiven)));
+    CFeedContent record;
+    EXPECT_EQ(ReadWith(dialect, document, record, log), 1);
+    ASSERT_EQ(record.items.size(), kMaxItemsPerDocument);
+    EXPECT_EQ(record.items.front().title, "0");
+    EXPECT_EQ(record.items.back().title, std::to_string(kMaxItemsPerDocument - 1));
+    std::set<unsigned> ids;
+    for (const FeedItem& item : record.items) {
+      ids.insert(item.ID);
+    }
+    EXPECT_EQ(ids.size(), kMaxItemsPerDocument) << "two items share an ID";
+    const std::string logged = LogText(log);
+    EXPECT_NE(logged.find("dropped 2000"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("dropped"), logged.rfind("dropped")) << "logged more than once";
+  }
+}
+
+TEST(KeepFirstItems, LeavesADocumentAtTheLimitAlone) {
+  TempFolder folder;
+  const Log log(folder.Path());
+  CFeedContent record;
+  record.items.resize(kMaxItemsPerDocument);
+  EXPECT_EQ(KeepFirstItems(record, log), 0u);
+  EXPECT_EQ(record.items.size(), kMaxItemsPerDocument);
+  EXPECT_EQ(LogText(log), "");
+  record.items.emplace_back();
+  EXPECT_EQ(KeepFirstItems(record, log), 1u);
+  EXPECT_EQ(record.items.size(), kMaxItemsPerDocument);
+}
+
 // ---- A failure part-way ---------------------------------------------------------------------
 
 TEST(RunReader, KeepsWhatWasReadLogsTheFailureAndStillReportsRead) {
