@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "base/file_io.h"
+#include "base/text.h"
 #include "base/unique_fd.h"
 #include "base/version.h"
 #include "fetch/connection_lease.h"
@@ -24,10 +25,7 @@ namespace quillhaven {
 namespace {
 
 using web::Address;
-using web::EqualsIgnoringCase;
-using web::LowerCase;
 using web::Split;
-using web::Trim;
 
 const std::string kUserAgent = std::string("Quillhaven/") + kProgramVersion;
 
@@ -186,7 +184,7 @@ class Session {
   // The first header of that name in the last answer, "" when absent.
   std::string Header(std::string_view name) const {
     for (const auto& [headerName, value] : m_headers) {
-      if (EqualsIgnoringCase(headerName, name)) {
+      if (EqualsIgnoringAsciiCase(headerName, name)) {
         return value;
       }
     }
@@ -327,7 +325,7 @@ class Session {
       return;
     }
     m_failure.kind = FailureOf(code);
-    m_failure.error = m_errorText[0] != '\0' ? std::string(Trim(m_errorText))
+    m_failure.error = m_errorText[0] != '\0' ? std::string(Trim(m_errorText, kXmlWhiteSpace))
                                              : std::string(curl_easy_strerror(code));
     const std::string server = target.host + ":" + target.port;
     switch (m_failure.kind) {
@@ -402,7 +400,7 @@ class Session {
                       "header lines larger than " + SizeText(kMaxHeaderBytes)};
       return false;
     }
-    line = Trim(line);
+    line = Trim(line, kXmlWhiteSpace);
     // Each answer of one send (an interim 1xx, curl's own challenge round trip) starts with its
     // status line; only the last answer's headers count.
     if (line.substr(0, 5) == "HTTP/") {
@@ -414,8 +412,8 @@ class Session {
     if (colon == std::string_view::npos) {
       return true;
     }
-    m_headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                           std::string(Trim(line.substr(colon + 1))));
+    m_headers.emplace_back(std::string(Trim(line.substr(0, colon), kXmlWhiteSpace)),
+                           std::string(Trim(line.substr(colon + 1), kXmlWhiteSpace)));
     return true;
   }
 
@@ -550,7 +548,7 @@ DownloadResult Download(const DownloadRequest& request) {
     InitCurlOnce();
     // Held for the whole download; the lease hands its connections back to it at the end.
     const std::shared_ptr<ConnectionCache> cache = request.connections;
-    const ConnectionLease lease(cache.get(), LowerCase(feed->host));
+    const ConnectionLease lease(cache.get(), AsciiLower(feed->host));
     EasyHandle handle(curl_easy_init());
     if (!handle || lease.Multi() == nullptr) {
       RemoveTarget(request);
@@ -576,7 +574,7 @@ DownloadResult Download(const DownloadRequest& request) {
 std::string HostOf(const std::string& url) {
   try {
     const std::optional<Address> address = Split(url, nullptr);
-    return address ? LowerCase(address->host) : std::string();
+    return address ? AsciiLower(address->host) : std::string();
   } catch (...) {
     return {};
   }

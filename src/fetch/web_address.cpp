@@ -24,24 +24,12 @@ std::string UrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
 
 }  // namespace
 
-std::string_view Trim(std::string_view text) {
-  return quillhaven::Trim(text, kXmlWhiteSpace);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return EqualsIgnoringAsciiCase(a, b);
-}
-
-std::string LowerCase(std::string_view text) {
-  return AsciiLower(text);
-}
-
 bool SameOrigin(const Address& a, const Address& b) {
-  return a.scheme == b.scheme && EqualsIgnoringCase(a.host, b.host) && a.port == b.port;
+  return a.scheme == b.scheme && EqualsIgnoringAsciiCase(a.host, b.host) && a.port == b.port;
 }
 
 std::optional<Address> Split(std::string_view text, CURLU* base) {
-  const std::string trimmed(Trim(text));
+  const std::string trimmed(Trim(text, kXmlWhiteSpace));
   if (trimmed.empty()) {
     return std::nullopt;
   }

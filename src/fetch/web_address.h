@@ -14,12 +14,6 @@ struct UrlDeleter {
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
-// Without blanks, tabs and line ends at either end.
-std::string_view Trim(std::string_view text);
-// ASCII letters compared without case, as in header names and host names.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-std::string LowerCase(std::string_view text);
-
 // A split address: curl's handle (the base for relative redirections) and the parts that decide
 // where credentials may go.
 struct Address {
