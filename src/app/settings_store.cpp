@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/settings_store_keys.h"
+#include "base/folders.h"
 
 namespace quillhaven {
 
@@ -117,16 +118,11 @@ std::string UnescapedValue(std::string_view raw) {
 }  // namespace
 
 std::filesystem::path SettingsStorePath() {
-  std::filesystem::path folder;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folder = std::filesystem::path(home) / ".config";
-  } else {
+  const std::filesystem::path folder = SettingsFolder();
+  if (folder.empty()) {
     return {};
   }
-  return folder / settings_store::kOrganisation /
-         (std::string(settings_store::kApplication) + settings_store::kFileExtension);
+  return folder / (std::string(settings_store::kApplication) + settings_store::kFileExtension);
 }
 
 std::optional<std::string> ReadGeneralValue(const std::filesystem::path& file,

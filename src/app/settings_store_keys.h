@@ -1,12 +1,14 @@
 #pragma once
 
+#include "base/folders.h"
+
 namespace quillhaven::settings_store {
 
 // The few choices kept outside the configuration file, in the desktop's settings store (an INI
 // file: $XDG_CONFIG_HOME/<organisation>/<application>.conf). Every reader and writer names them
 // from here.
 
-inline constexpr const char* kOrganisation = "Tovrik Software Solutions";
+inline constexpr const char* kOrganisation = kSettingsFolderName;
 inline constexpr const char* kApplication = "Quillhaven";
 inline constexpr const char* kFileExtension = ".conf";
 // Keys written without a group stand in this section of the file.

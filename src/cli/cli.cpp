@@ -56,11 +56,6 @@ constexpr const char* kUsage =
     "3 a file or the data folder cannot be read or written, 4 Quillhaven is busy,\n"
     "128+N ended by signal N (Ctrl+C: 130) after saving what was done.\n";
 
-// The language the user chose in the desktop program, kept in its settings store; "" if none.
-std::string StoredLanguageChoice() {
-  return ReadStoredLanguageChoice();
-}
-
 struct Arguments {
   std::optional<std::filesystem::path> dataDir;
   std::string command;
@@ -154,7 +149,7 @@ class Session {
       m_protector.emplace(*key);
     }
     LoadLastOutcomes(m_model);
-    ChooseStartupLanguage(m_texts, m_folders.program, StoredLanguageChoice(), UserLanguageId(),
+    ChooseStartupLanguage(m_texts, m_folders.program, ReadStoredLanguageChoice(), UserLanguageId(),
                           m_model.GetLog());
     auto m = m_model.Locked();
     SetDefaults(m->settings, m_folders.program);
