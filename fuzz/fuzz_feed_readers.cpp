@@ -2,10 +2,7 @@
 // took: a feed that reads must survive being stored and read back with every item.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include "feeds/feed_store.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
 #include "fuzz_support.h"
@@ -27,15 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadRdf(document, rdf, log);
   ReadAtom(document, atom, log);
 
-  const auto store = fuzz::ScratchFolder() / "feed.rss";
-  if (WriteStoreFile(store, rss, "Fuzz", log) != 1) {
-    std::fprintf(stderr, "the store file of %zu items was not written\n", rss.ItemCount());
-    std::abort();
-  }
-  CFeedContent back;
-  if (ReadStoreFile(store, back, log) != 1 || back.ItemCount() != rss.ItemCount()) {
-    std::fprintf(stderr, "%zu items stored, %zu read back\n", rss.ItemCount(), back.ItemCount());
-    std::abort();
-  }
+  fuzz::CheckStoreRoundTrip(rss, log);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/unique_fd.h"
+#include "feeds/feed_store.h"
 
 namespace quillhaven::fuzz {
 
@@ -72,6 +73,20 @@ void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std
       std::abort();
     }
     written += static_cast<std::size_t>(result);
+  }
+}
+
+void CheckStoreRoundTrip(const CFeedContent& content, const Log& log) {
+  const auto store = ScratchFolder() / "feed.rss";
+  if (WriteStoreFile(store, content, "Fuzz", log) != 1) {
+    std::fprintf(stderr, "the store file of %zu items was not written\n", content.ItemCount());
+    std::abort();
+  }
+  CFeedContent back;
+  if (ReadStoreFile(store, back, log) != 1 || back.ItemCount() != content.ItemCount()) {
+    std::fprintf(stderr, "%zu items stored, %zu read back\n", content.ItemCount(),
+                 back.ItemCount());
+    std::abort();
   }
 }
 

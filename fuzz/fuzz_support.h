@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/log.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven::fuzz {
@@ -20,6 +21,9 @@ void ClearScratchFolder();
 // Writes the bytes to the file, replacing it; aborts when it cannot, since every later check would
 // test nothing.
 void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+
+// Stores the content in the scratch folder and reads it back; aborts unless every item returns.
+void CheckStoreRoundTrip(const CFeedContent& content, const Log& log);
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
