@@ -1,0 +1,118 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace quillhaven {
+
+// Command numbers: menus, toolbar, shortcuts, the tray menu and the context menus all name a
+// command by its number, and a language file retexts it by that number's texts.
+inline constexpr int kCmdNewFeed = 32778;
+inline constexpr int kCmdNewGroup = 32779;
+inline constexpr int kCmdFeedAssistant = 32960;
+inline constexpr int kCmdImportOpml = 32820;
+inline constexpr int kCmdScheduler = 32789;
+inline constexpr int kCmdMinimise = 32783;
+inline constexpr int kCmdExit = 32787;
+inline constexpr int kCmdProperties = 32870;
+inline constexpr int kCmdRefresh = 32784;
+inline constexpr int kCmdDelete = 32855;
+inline constexpr int kCmdMarkUnread = 32906;
+inline constexpr int kCmdMarkRead = 32907;
+inline constexpr int kCmdToggleToolbar = 133;
+inline constexpr int kCmdToggleNavigation = 130;
+inline constexpr int kCmdToggleStatusBar = 59393;
+inline constexpr int kCmdBack = 32833;
+inline constexpr int kCmdForward = 32856;
+inline constexpr int kCmdStop = 32835;
+inline constexpr int kCmdReload = 32836;
+inline constexpr int kCmdHome = 32837;
+inline constexpr int kCmdSearch = 32838;
+inline constexpr int kCmdPrint = 32839;
+inline constexpr int kCmdOpenExternal = 32841;
+inline constexpr int kCmdFeedWebSite = 32877;
+inline constexpr int kCmdValidateFeed = 32898;
+inline constexpr int kCmdOptions = 32811;
+inline constexpr int kCmdCheckForUpdates = 32846;
+inline constexpr int kCmdOnline = 32954;
+inline constexpr int kCmdFeedDirectory = 32957;
+inline constexpr int kCmdAbout = 57664;
+inline constexpr int kCmdMarkItemsUnread = 32808;
+inline constexpr int kCmdMarkItemsRead = 32809;
+inline constexpr int kCmdDeleteItems = 32810;
+
+// When a command can be chosen.
+enum class EnableRule {
+  kAlways,
+  kFeedSelected,      // the tree's selection names a feed
+  kFeedWithSiteLink,  // ... and the open feed has a channel link
+  kNodeSelected,      // a group or a feed is selected
+  kNoRefreshRunning,  // the refresh worker is idle
+  kNotYetAvailable,   // its window comes with a later piece of the program: greyed
+};
+
+// A menu text that follows a state instead of the fixed one.
+enum class TextToggle {
+  kNone,
+  kSchedulerRunning,  // "stop the scheduler" while it runs, else "start"
+  kHiddenInTray,      // "restore" while the window is hidden, else "minimise"
+};
+
+struct Command {
+  int id = 0;
+  int menuText = 0;  // text number of its menu text
+  // Its shortcuts in Qt's portable form ("Ctrl+Shift+N", "F5", "Back"); the first is shown.
+  std::span<const std::string_view> keys{};
+  int keyText = 0;          // text number of the shortcut's shown name; 0: none shown
+  int description = 0;      // status bar text and toolbar tooltip; 0: none
+  std::string_view icon{};  // icon file name without ".svg"; empty: none
+  EnableRule rule = EnableRule::kAlways;
+  TextToggle toggle = TextToggle::kNone;
+  int toggledText = 0;  // the menu text while the toggle's state holds
+};
+
+// Every command of the main window.
+std::span<const Command> Commands();
+// The command of that number, or nullptr.
+const Command* FindCommand(int id);
+
+// What the enable rules look at, read at the moment a menu or the toolbar shows.
+struct CommandState {
+  enum class Selection { kNothing, kRoot, kGroup, kFeed };
+  Selection selection = Selection::kNothing;
+  bool openFeedHasSiteLink = false;
+  bool refreshRunning = false;
+  bool schedulerRunning = false;
+  bool hiddenInTray = false;
+};
+bool IsCommandEnabled(const Command& command, const CommandState& state);
+// The text number the menu shows for the command in that state.
+int CommandMenuText(const Command& command, const CommandState& state);
+
+// One line of a menu: a command, a separator (command 0), or a command inside the sub-menu
+// titled `submenu` (consecutive lines with the same sub-menu form one). `text` replaces the
+// command's menu text where a menu words it otherwise (the tree's context menus).
+struct MenuLine {
+  int command = 0;
+  int submenu = 0;
+  int text = 0;
+};
+inline constexpr MenuLine kSeparator{};
+
+struct Menu {
+  int title = 0;  // text number; 0 for a pop-up menu
+  std::span<const MenuLine> lines;
+};
+
+// The menu bar: File, Edit, View, Browser, Extras, Help, in this order.
+std::span<const Menu> MenuBar();
+// The context menus of the tree's root, group and feed nodes.
+Menu RootNodeMenu();
+Menu GroupNodeMenu();
+Menu FeedNodeMenu();
+// The main toolbar's buttons in order; 0 is a separator.
+std::span<const int> ToolbarButtons();
+// The icon of each sub-menu title that has one.
+std::string_view SubmenuIcon(int submenuTitle);
+
+}  // namespace quillhaven

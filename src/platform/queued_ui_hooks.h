@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+
+#include "app/ui_hooks.h"
+
+class QObject;
+
+namespace quillhaven {
+
+// The hooks the core's threads call: each call is queued to the UI thread, where `target` (the
+// windows' own hooks) carries it out; the calling thread never waits. What the core asks is
+// answered from atomics the windows keep up to date.
+class QueuedUiHooks final : public UiHooks {
+ public:
+  // `context` lives on the UI thread; calls still queued when it goes are dropped. Detach before
+  // destroying it, and keep this object until the core's threads have ended.
+  QueuedUiHooks(QObject* context, UiHooks* target);
+
+  // From now on every call does nothing: the windows are going away.
+  void Detach() { m_target.store(nullptr); }
+  void SetHiddenInTray(bool hidden) { m_hiddenInTray.store(hidden); }
+  void SetShown(bool shown) { m_shown.store(shown); }
+
+  void SetStatusText(const std::string& text) override;
+  void RedrawFeedLabel(int groupIndex, int feedIndex) override;
+  void ShowOpenFeedAgain() override;
+  void Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
+                int step) override;
+  void PlayNewItemsSound() override;
+  void ShowTrayNewItems() override;
+  void RefreshStarted(int feedCount) override;
+  void FeedStarted(int groupIndex, int feedIndex, const std::string& title) override;
+  void FeedFinished(int groupIndex, int feedIndex, const std::string& title,
+                    const RefreshOutcome& outcome) override;
+  void RefreshFinished(const RefreshSummary& summary) override;
+  void RunningChanged(bool running) override;
+  bool IsHiddenInTray() const override { return m_hiddenInTray.load(); }
+  bool WasShown() const override { return m_shown.load(); }
+
+ private:
+  template <typename Call>
+  void Post(Call call);
+
+  QObject* m_context;
+  std::atomic<UiHooks*> m_target;
+  std::atomic<bool> m_hiddenInTray{false};
+  std::atomic<bool> m_shown{false};
+};
+
+}  // namespace quillhaven
