@@ -1,0 +1,69 @@
+#include "modal_answer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quillhaven::test {
+
+namespace {
+
+constexpr int kPollMs = 20;
+constexpr int kMaxPollsPerWindow = 250;
+
+ModalAnswers::Answer Press(QMessageBox::StandardButton which) {
+  return [which](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box != nullptr && box->button(which) != nullptr) {
+      box->button(which)->click();
+    } else if (modal != nullptr) {
+      modal->close();
+    }
+  };
+}
+
+}  // namespace
+
+ModalAnswers::ModalAnswers(std::vector<Answer> answers)
+    : m_answers(std::move(answers)), m_timer(new QTimer) {
+  QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
+  m_timer->start(kPollMs);
+}
+
+ModalAnswers::~ModalAnswers() {
+  delete m_timer;
+}
+
+void ModalAnswers::Poll() {
+  if (m_next >= m_answers.size()) {
+    m_timer->stop();
+    return;
+  }
+  QWidget* modal = QApplication::activeModalWidget();
+  // A window answered once is marked: a later one may be made at the same address.
+  if (modal == nullptr || modal->property("answeredByTest").toBool() || !modal->isVisible()) {
+    if (++m_polls > kMaxPollsPerWindow) {
+      m_timer->stop();
+    }
+    return;
+  }
+  m_polls = 0;
+  modal->setProperty("answeredByTest", true);
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    m_seen.push_back(box->text());
+  }
+  m_answers[m_next++](modal);
+}
+
+ModalAnswers::Answer PressYes() {
+  return Press(QMessageBox::Yes);
+}
+ModalAnswers::Answer PressNo() {
+  return Press(QMessageBox::No);
+}
+ModalAnswers::Answer PressOk() {
+  return Press(QMessageBox::Ok);
+}
+
+}  // namespace quillhaven::test
