@@ -106,6 +106,17 @@ constexpr TextEntry kTexts[] = {
     {kTextMsgCannotOpenAddress, "Die Webseite konnte nicht geöffnet werden."},
     {kTextMsgMarkGroup, "Wollen Sie wirklich die gesamte Gruppe markieren ?"},
     {kTextMsgMarkAllGroups, "Wollen Sie wirklich alle Gruppen markieren ?"},
+    {kTextMsgDataFolderBusy,
+     "Der Datenordner wird gerade von einem anderen Programm benutzt (etwa quillhaven-cli):\n\n%s"
+     "\n\nBitte starten Sie Quillhaven, wenn es fertig ist."},
+    {kTextMsgDataFolderNotWritable,
+     "Tovrik Quillhaven System Fehler.\n\nDer Datenordner kann nicht beschrieben werden:\n\n%s"},
+    {kTextMsgKeyUnusable,
+     "Der Schlüssel für die gespeicherten Passwörter kann nicht benutzt werden:\n\n%s\n\n"
+     "Quillhaven wird beendet, damit kein Passwort unverschlüsselt gespeichert wird."},
+    {kTextMsgConfigUnreadable,
+     "Die Konfigurationsdatei konnte nicht gelesen werden. Eine Kopie wurde als\n\n%s\n\n"
+     "aufbewahrt; Quillhaven beginnt mit leeren Einstellungen."},
 
     {kTextBrowserBack, "Zurück"},
     {kTextBrowserForward, "Vorwärts"},

@@ -105,6 +105,11 @@ inline constexpr int kTextMsgAlreadyRunning = 19022;
 inline constexpr int kTextMsgCannotOpenAddress = 19023;
 inline constexpr int kTextMsgMarkGroup = 19024;
 inline constexpr int kTextMsgMarkAllGroups = 19025;
+// Beyond the Windows program: what a Linux start can meet. %s is the folder or file.
+inline constexpr int kTextMsgDataFolderBusy = 19026;
+inline constexpr int kTextMsgDataFolderNotWritable = 19027;
+inline constexpr int kTextMsgKeyUnusable = 19028;
+inline constexpr int kTextMsgConfigUnreadable = 19029;
 
 // Browser toolbar
 inline constexpr int kTextBrowserBack = 20001;

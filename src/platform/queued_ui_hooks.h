@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/shared_model.h"
 #include "app/ui_hooks.h"
 
 class QObject;
@@ -13,10 +14,13 @@ namespace quillhaven {
 // answered from atomics the windows keep up to date.
 class QueuedUiHooks final : public UiHooks {
  public:
-  // `context` lives on the UI thread; calls still queued when it goes are dropped. Detach before
-  // destroying it, and keep this object until the core's threads have ended.
-  QueuedUiHooks(QObject* context, UiHooks* target);
+  // `context` lives on the UI thread for as long as this object; `model` names the feeds of the
+  // calls that carry a position, so that the windows find the same feed by its IDs even when
+  // feeds moved or went meanwhile.
+  QueuedUiHooks(QObject* context, const SharedModel& model);
 
+  // The windows' own hooks, called on the UI thread; until attached, calls do nothing.
+  void Attach(UiHooks* target) { m_target.store(target); }
   // From now on every call does nothing: the windows are going away.
   void Detach() { m_target.store(nullptr); }
   void SetHiddenInTray(bool hidden) { m_hiddenInTray.store(hidden); }
@@ -41,9 +45,14 @@ class QueuedUiHooks final : public UiHooks {
  private:
   template <typename Call>
   void Post(Call call);
+  // Posts a call about the feed at the position, carried out at the feed's position on the UI
+  // thread; dropped when the feed is gone by then.
+  template <typename Call>
+  void PostForFeed(int groupIndex, int feedIndex, Call call);
 
   QObject* m_context;
-  std::atomic<UiHooks*> m_target;
+  const SharedModel& m_model;
+  std::atomic<UiHooks*> m_target{nullptr};
   std::atomic<bool> m_hiddenInTray{false};
   std::atomic<bool> m_shown{false};
 };

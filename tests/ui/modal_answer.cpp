@@ -41,15 +41,14 @@ void ModalAnswers::Poll() {
     return;
   }
   QWidget* modal = QApplication::activeModalWidget();
-  // A window answered once is marked: a later one may be made at the same address.
-  if (modal == nullptr || modal->property("answeredByTest").toBool() || !modal->isVisible()) {
+  if (modal == nullptr || modal == m_last.data() || !modal->isVisible()) {
     if (++m_polls > kMaxPollsPerWindow) {
       m_timer->stop();
     }
     return;
   }
   m_polls = 0;
-  modal->setProperty("answeredByTest", true);
+  m_last = modal;
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     m_seen.push_back(box->text());
   }

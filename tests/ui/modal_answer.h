@@ -3,10 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QTimer;
-class QWidget;
 
 namespace quillhaven::test {
 
@@ -32,6 +33,8 @@ class ModalAnswers {
   std::vector<Answer> m_answers;
   std::size_t m_next = 0;
   std::vector<QString> m_seen;
+  // The window answered last, while it shows: a dialog a message box was over is answered anew.
+  QPointer<QWidget> m_last;
   int m_polls = 0;
   QTimer* m_timer;
 };

@@ -1,0 +1,250 @@
+#include "ui/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStringList>
+
+#include <unistd.h>
+
+#include "app/command_line.h"
+#include "app/configuration.h"
+#include "app/display_check.h"
+#include "app/feed_edit_operations.h"
+#include "app/instance_address.h"
+#include "app/instance_lock.h"
+#include "app/language_choice.h"
+#include "app/language_id.h"
+#include "app/leftover_files.h"
+#include "app/password_protector.h"
+#include "app/refresh.h"
+#include "app/refresh_worker.h"
+#include "app/settings.h"
+#include "app/settings_store.h"
+#include "app/settings_store_keys.h"
+#include "app/shared_model.h"
+#include "app/text_format.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "base/atomic_file.h"
+#include "base/folders.h"
+#include "base/log.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "platform/queued_ui_hooks.h"
+#include "platform/single_instance.h"
+#include "ui/main_window.h"
+
+namespace quillhaven {
+
+namespace {
+
+constexpr int kExitFailed = 1;
+// How long a second start waits for the running instance to take its argument.
+constexpr int kHandOverTimeoutMs = 3000;
+
+// A message of the start-up, also on standard error for a start from a terminal.
+int Fail(const TextService& texts, const QString& message) {
+  std::fprintf(stderr, "quillhaven: %s\n", message.toLocal8Bit().constData());
+  ShowWarning(nullptr, texts, message);
+  return kExitFailed;
+}
+
+QString FormatWithPath(const TextService& texts, int textNumber,
+                       const std::filesystem::path& path) {
+  return ToQt(FormatText(texts.Text(textNumber), {path.string()}));
+}
+
+// The program's one argument: everything after the program name, as a command line is one text.
+QString ArgumentOf(const QStringList& arguments) { return arguments.mid(1).join(' '); }
+
+QString InstanceSocketPath(const std::filesystem::path& dataFolder) {
+  const std::filesystem::path folder = InstanceSocketFolder(::getuid());
+  if (folder.empty()) {
+    return {};
+  }
+  return ToQt((folder / InstanceSocketName(::getuid(), dataFolder)).string());
+}
+
+}  // namespace
+
+// Everything that lives from start-up to shutdown.
+struct ProgramParts {
+  explicit ProgramParts(const Folders& folders) : model(folders) {}
+  ~ProgramParts() {
+    // The windows go first, then the core's threads end (their destructors wait), and only
+    // then the hooks they call.
+    if (hooks) {
+      hooks->Detach();
+    }
+    server.reset();
+    window.reset();
+    scheduler.reset();
+    worker.reset();
+    // What a download still running at exit left.
+    RemoveLeftoverTemporaries(model.GetFolders().data);
+  }
+
+  std::optional<InstanceLock> lock;
+  SharedModel model;
+  TextService texts;
+  std::optional<PasswordProtector> protector;
+  std::unique_ptr<QueuedUiHooks> hooks;
+  std::unique_ptr<RefreshWorker> worker;
+  std::unique_ptr<Connectivity> connectivity;
+  std::unique_ptr<Scheduler> scheduler;
+  std::unique_ptr<InstanceServer> server;
+  std::unique_ptr<CMainFrame> window;
+};
+
+DesktopProgram::DesktopProgram() = default;
+DesktopProgram::~DesktopProgram() = default;
+
+CMainFrame* DesktopProgram::Window() const { return m_parts ? m_parts->window.get() : nullptr; }
+SharedModel* DesktopProgram::Model() const { return m_parts ? &m_parts->model : nullptr; }
+
+std::optional<int> DesktopProgram::Start(const QString& argument) {
+  TextService germanTexts;
+  const Folders folders = FindFolders();
+  if (folders.program.empty()) {
+    return Fail(germanTexts, QStringLiteral("Tovrik Quillhaven System Path Error !"));
+  }
+  if (folders.data.empty()) {
+    return Fail(germanTexts, ToQt(germanTexts.Text(kTextMsgNoDataFolder)));
+  }
+  if (folders.cache.empty()) {
+    return Fail(germanTexts, ToQt(germanTexts.Text(kTextMsgNoCacheFolder)));
+  }
+
+  // One program at a time works on a data folder; a second start hands its argument over.
+  InstanceLock::Attempt attempt = InstanceLock::Acquire(folders.data, false);
+  const QString socketPath = InstanceSocketPath(folders.data);
+  if (attempt.outcome == InstanceLock::Outcome::NotWritable) {
+    return Fail(germanTexts,
+                FormatWithPath(germanTexts, kTextMsgDataFolderNotWritable, folders.data));
+  }
+  if (attempt.outcome == InstanceLock::Outcome::Busy) {
+    if (!socketPath.isEmpty() &&
+        HandOver(socketPath, argument, kHandOverTimeoutMs) == HandOverResult::kDelivered) {
+      return 0;
+    }
+    return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgDataFolderBusy, folders.data));
+  }
+  m_parts = std::make_unique<ProgramParts>(folders);
+  ProgramParts& program = *m_parts;
+  program.lock = std::move(attempt.lock);
+  const Log& log = program.model.GetLog();
+  if (::geteuid() == 0) {
+    log.WriteLog("Browser sandbox off : running as root");
+  }
+  RemoveLeftoverTemporaries(folders.data);
+  // Passwords are never written in clear text: without a usable key the program does not run.
+  const std::filesystem::path keyFile = PasswordProtector::DefaultKeyFilePath();
+  if (const auto key = PasswordProtector::LoadOrCreateKeyFile(keyFile)) {
+    program.protector.emplace(*key);
+  } else {
+    return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgKeyUnusable, keyFile));
+  }
+  LoadLastOutcomes(program.model);
+  TextService& texts = program.texts;
+  ChooseStartupLanguage(texts, folders.program, ReadStoredLanguageChoice(), UserLanguageId(), log);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const int refused = CheckDisplay(screen->size().width(), screen->size().height(),
+                                     screen->depth());
+    if (refused != 0) {
+      return Fail(texts, ToQt(texts.Text(refused)));
+    }
+  }
+
+  const std::filesystem::path configPath = folders.data / kConfigFileName;
+  std::error_code error;
+  const bool configExists = std::filesystem::exists(configPath, error);
+  {
+    auto m = program.model.Locked();
+    SetDefaults(m->settings, folders.program);
+  }
+  if (configExists) {
+    Settings loaded;
+    SetDefaults(loaded, folders.program);
+    const ConfigurationContext context{folders.data, &*program.protector};
+    if (LoadConfiguration(loaded, configPath, context)) {
+      program.model.Locked()->settings = std::move(loaded);
+    } else {
+      // The core kept the unreadable file aside; the program starts with the defaults.
+      ShowWarning(nullptr, texts,
+                  FormatWithPath(texts, kTextMsgConfigUnreadable,
+                                 configPath.string() + std::string(kUnreadableSuffix)));
+    }
+  }
+  // The first start for this user; registering the link and file handlers comes with the
+  // desktop integration.
+  QSettings store;
+  if (!store.value(settings_store::kFirstStartDone).toBool()) {
+    store.setValue(settings_store::kFirstStartDone, true);
+  }
+  const bool firstStart = !configExists;
+
+  program.hooks = std::make_unique<QueuedUiHooks>(qApp, program.model);
+  program.worker = std::make_unique<RefreshWorker>(
+      program.model, *program.hooks, [&texts](int number) { return texts.Text(number); });
+  bool jobsOk = false;
+  const int jobs = store.value(settings_store::kRefreshJobs).toInt(&jobsOk);
+  if (jobsOk && jobs > 0) {
+    program.worker->SetJobs(jobs);
+  }
+  program.connectivity = std::make_unique<Connectivity>();
+  program.scheduler =
+      std::make_unique<Scheduler>(program.model, *program.worker, *program.connectivity);
+
+  if (program.model.Locked()->settings.groups.size() == 0) {
+    AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
+  }
+  program.window = std::make_unique<CMainFrame>(
+      DesktopParts{program.model, texts, *program.worker, *program.scheduler, *program.hooks,
+                   *program.protector});
+  CMainFrame& window = *program.window;
+  const bool startMinimised = program.model.Locked()->settings.ShowMinimze == 1;
+  window.FirstShow(firstStart, startMinimised);
+
+  program.server = std::make_unique<InstanceServer>();
+  if (socketPath.isEmpty() || !program.server->Listen(socketPath)) {
+    log.WriteLog("Instance : no hand-over socket; a second start cannot reach this one");
+  }
+  QObject::connect(program.server.get(), &InstanceServer::ArgumentReceived, &window,
+                   [&window](const QString& handed) {
+                     window.HandleHandedOverArgument(handed);
+                   });
+  if (!argument.isEmpty()) {
+    window.HandleStartArgument(argument);
+  }
+  if (program.model.Locked()->settings.Schedule == 1) {
+    program.scheduler->Start();
+  }
+  return std::nullopt;
+}
+
+int RunDesktopProgram(int argc, char** argv) {
+  // The browser engine's sandbox cannot run as root (containers, CI): only then is it off.
+  if (::geteuid() == 0) {
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  }
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName(settings_store::kOrganisation);
+  QApplication::setApplicationName(settings_store::kApplication);
+  QApplication::setQuitOnLastWindowClosed(false);
+  DesktopProgram program;
+  if (const std::optional<int> ended = program.Start(ArgumentOf(QApplication::arguments()))) {
+    return *ended;
+  }
+  return QApplication::exec();
+}
+
+}  // namespace quillhaven

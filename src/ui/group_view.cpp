@@ -1,0 +1,48 @@
+#include "ui/group_view.h"
+
+#include "app/feed_lookup.h"
+#include "app/shared_model.h"
+#include "platform/icons.h"
+#include "platform/qt_text.h"
+
+namespace quillhaven {
+
+CViewGroup::CViewGroup(SharedModel& model, std::function<void(int)> openFeed, QWidget* parent)
+    : QListWidget(parent), m_model(model), m_openFeed(std::move(openFeed)) {
+  setViewMode(QListView::IconMode);
+  setIconSize(QSize(48, 48));
+  setGridSize(QSize(128, 96));
+  setWordWrap(true);
+  setResizeMode(QListView::Adjust);
+  setMovement(QListView::Static);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setMouseTracking(true);
+  viewport()->setCursor(Qt::PointingHandCursor);
+  connect(this, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { m_openFeed(row(item)); });
+  ApplyGroupViewFont();
+}
+
+void CViewGroup::Fill(int groupIndex) {
+  clear();
+  const auto m = m_model.Locked();
+  const CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+  if (group == nullptr) {
+    return;
+  }
+  static const QIcon closed = ProgramIcon("folder-closed-48");
+  static const QIcon withPage = ProgramIcon("folder-page-48");
+  for (const Feed& feed : group->Feeds) {
+    auto* entry = new QListWidgetItem(feed.Unread > 0 ? withPage : closed, ToQt(feed.Title), this);
+    entry->setToolTip(ToQt(feed.Link));
+  }
+}
+
+void CViewGroup::ApplyGroupViewFont() {
+  const auto m = m_model.Locked();
+  QFont font(ToQt(m->settings.ListFont));
+  font.setPixelSize(std::max(6, m->settings.ListSize + 3));
+  setFont(font);
+}
+
+}  // namespace quillhaven

@@ -1,0 +1,562 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "app/command_line.h"
+#include "app/configuration.h"
+#include "app/group_operations.h"
+#include "app/item_operations.h"
+#include "app/password_protector.h"
+#include "app/refresh.h"
+#include "app/refresh_worker.h"
+#include "app/settings_store_keys.h"
+#include "app/shared_model.h"
+#include "app/text_format.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "base/version.h"
+#include "platform/icons.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "platform/queued_ui_hooks.h"
+#include "ui/command_actions.h"
+#include "ui/group_view.h"
+
+namespace quillhaven {
+
+namespace {
+
+// The navigation bar's width when nothing was saved yet.
+constexpr int kFirstDockWidth = 277;
+
+QString SettingsKey(const char* group, const char* key) {
+  return QString::fromLatin1(group) + '/' + QString::fromLatin1(key);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(DesktopParts parts)
+    : m_model(parts.model),
+      m_texts(parts.texts),
+      m_worker(parts.worker),
+      m_scheduler(parts.scheduler),
+      m_hooks(parts.hooks),
+      m_protector(parts.protector) {
+  setWindowIcon(ProgramIcon("quillhaven"));
+  setMinimumSize(620, 460);
+  BuildLayout();
+  SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
+                             ? m_tree->Tree()->currentItem()->text(0)
+                             : QString()));
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
+  m_hooks.Attach(this);
+}
+
+CMainFrame::~CMainFrame() { m_hooks.Detach(); }
+
+void CMainFrame::BuildLayout() {
+  m_actions = new CommandActions(
+      this, m_texts, [this](int command) { RunCommand(command); },
+      [this] { return CurrentCommandState(); });
+
+  auto* statusBar = new QStatusBar(this);
+  m_status = new QLabel(statusBar);
+  m_progress = new QProgressBar(statusBar);
+  m_progress->setMaximumWidth(180);
+  m_progress->setTextVisible(false);
+  m_progress->hide();
+  statusBar->addWidget(m_status, 1);
+  statusBar->addPermanentWidget(m_progress);
+  setStatusBar(statusBar);
+
+  m_views = new QStackedWidget(this);
+  m_welcome = new QLabel(m_views);
+  m_welcome->setAlignment(Qt::AlignCenter);
+  m_welcome->setWordWrap(true);
+  m_groupView = new CViewGroup(m_model, [this](int position) {
+    m_tree->SelectFeedOfSelectedGroup(position);
+  });
+  // The article list and the browser pane take this place.
+  m_articles = new QWidget(m_views);
+  m_views->addWidget(m_welcome);
+  m_views->addWidget(m_groupView);
+  m_views->addWidget(m_articles);
+  setCentralWidget(m_views);
+
+  m_dock = new QDockWidget(this);
+  m_dock->setObjectName("Navigationsfenster");
+  m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+  m_tree = new NavigationTree(m_model, m_texts, *this, m_dock);
+  m_dock->setWidget(m_tree);
+  addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+
+  setMenuBar(new QMenuBar(this));
+  m_actions->FillMenuBar(menuBar());
+  m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+  m_toolbar->setObjectName("Toolbar");
+  m_toolbar->setIconSize(QSize(24, 24));
+  m_actions->FillToolbar(m_toolbar);
+  // The bars offer no menu of bars of their own.
+  setContextMenuPolicy(Qt::NoContextMenu);
+  RetextAll();
+}
+
+void CMainFrame::RetextAll() {
+  m_actions->Retext();
+  m_dock->setWindowTitle(ToQt(m_texts.Text(kTextNavigationBarCaption)));
+  m_welcome->setText("<h2>" + ToQt(m_texts.Text(kTextWelcomeBigTitle)).toHtmlEscaped() +
+                     "</h2><p>" + ToQt(m_texts.Text(kTextWelcomeSmallTitle)).toHtmlEscaped() +
+                     "</p>");
+  m_tree->RetextRoot();
+}
+
+bool CMainFrame::RestoreLayout() {
+  QSettings settings;
+  const QByteArray geometry =
+      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry))
+          .toByteArray();
+  const QByteArray state =
+      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState))
+          .toByteArray();
+  const bool restored = !geometry.isEmpty() && restoreGeometry(geometry) &&
+                        !state.isEmpty() && restoreState(state);
+  if (!restored) {
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+    resizeDocks({m_dock}, {kFirstDockWidth}, Qt::Horizontal);
+  }
+  return restored;
+}
+
+std::filesystem::path CMainFrame::ConfigPath() const {
+  return m_model.GetFolders().data / kConfigFileName;
+}
+
+void CMainFrame::SaveState() {
+  m_tree->SaveOpenFeed();
+  m_tree->StoreExpansion();
+  const Settings settings = m_model.Locked()->settings;
+  const ConfigurationContext context{m_model.GetFolders().data, &m_protector};
+  if (!SaveConfiguration(settings, ConfigPath(), context)) {
+    ShowWarning(this, m_texts, kTextMsgConfigNotSaved);
+  }
+  SaveLastOutcomes(m_model);
+  if (!m_hiddenInTray) {
+    QSettings store;
+    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
+                   saveGeometry());
+    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState),
+                   saveState());
+  }
+}
+
+void CMainFrame::ExitProgram() {
+  m_scheduler.Stop();
+  m_worker.Abort();
+  SaveState();
+  std::error_code ignored;
+  std::filesystem::remove(TemporaryDownloadPath(m_model.GetFolders().data, 0), ignored);
+  // Calls still queued from the worker find no window from here on.
+  m_hooks.Detach();
+  m_exiting = true;
+  close();
+  QApplication::quit();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_exiting) {
+    event->accept();
+    return;
+  }
+  const bool minimiseOnClose = m_model.Locked()->settings.MiniMizeOnX == 1;
+  if (minimiseOnClose) {
+    // Without a tray icon to come back from, closing minimises instead of hiding.
+    event->ignore();
+    HideToTray();
+    return;
+  }
+  event->ignore();
+  ExitProgram();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) {
+    return;
+  }
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  const bool wasMinimised = (change->oldState() & Qt::WindowMinimized) != 0;
+  if (isMinimized() && !wasMinimised) {
+    SaveState();
+    SetHiddenInTray(true);
+  } else if (!isMinimized() && wasMinimised && m_hiddenInTray) {
+    RestoreFromTray();
+  }
+}
+
+void CMainFrame::SetHiddenInTray(bool hidden) {
+  m_hiddenInTray = hidden;
+  m_hooks.SetHiddenInTray(hidden);
+  m_actions->Update();
+}
+
+void CMainFrame::HideToTray() {
+  SaveState();
+  SetHiddenInTray(true);
+  showMinimized();
+}
+
+void CMainFrame::RestoreFromTray() {
+  m_tree->RebuildTree();
+  if (isMinimized()) {
+    showNormal();
+  }
+  m_shown = true;
+  m_hooks.SetShown(true);
+  SetHiddenInTray(false);
+}
+
+void CMainFrame::FirstShow(bool firstStart, bool startMinimised) {
+  const bool placed = RestoreLayout();
+  if (firstStart || !placed) {
+    showMaximized();
+  } else if (startMinimised) {
+    // Without a tray icon to live in, a program started minimised waits in the task bar.
+    showMinimized();
+    SetHiddenInTray(true);
+    return;
+  } else {
+    show();
+  }
+  m_shown = true;
+  m_hooks.SetShown(true);
+  SetHiddenInTray(false);
+}
+
+void CMainFrame::BringToFront() {
+  if (isMinimized() || !isVisible()) {
+    showNormal();
+  }
+  raise();
+  activateWindow();
+  m_shown = true;
+  m_hooks.SetShown(true);
+  SetHiddenInTray(false);
+}
+
+CommandState CMainFrame::CurrentCommandState() const {
+  CommandState state;
+  state.selection = m_tree != nullptr ? m_tree->SelectionForCommands()
+                                      : CommandState::Selection::kNothing;
+  state.refreshRunning = m_worker.IsRunning();
+  state.schedulerRunning = m_scheduler.IsRunning();
+  state.hiddenInTray = m_hiddenInTray;
+  if (state.selection == CommandState::Selection::kFeed) {
+    const FeedPosition at = m_tree->SelectedIndices();
+    const auto m = m_model.Locked();
+    state.openFeedHasSiteLink =
+        m->openFeed.Is(at.group, at.feed) && !m->openFeed.content.channel.link.empty();
+  }
+  return state;
+}
+
+void CMainFrame::SelectionChanged() { m_actions->Update(); }
+
+void CMainFrame::OpenContextMenu(const Menu& menu, const QPoint& globalPos) {
+  m_actions->PopUp(menu, globalPos, this);
+}
+
+void CMainFrame::ShowView(View view, int groupIndex) {
+  switch (view) {
+    case View::kWelcome:
+      m_views->setCurrentWidget(m_welcome);
+      break;
+    case View::kGroup:
+      m_groupView->Fill(groupIndex);
+      m_shownGroup = groupIndex;
+      m_views->setCurrentWidget(m_groupView);
+      return;
+    case View::kArticles:
+      m_views->setCurrentWidget(m_articles);
+      break;
+  }
+  m_shownGroup = -1;
+}
+
+void CMainFrame::SetCaptionLabel(const std::string& label) {
+  m_captionLabel = label;
+  setWindowTitle(label.empty() ? QStringLiteral("Quillhaven")
+                               : QStringLiteral("Quillhaven - ") + ToQt(label));
+}
+
+bool CMainFrame::RequestRefresh(const RefreshRequest& request) {
+  const bool started = m_worker.Request(request);
+  m_actions->Update();
+  return started;
+}
+
+void CMainFrame::RunCommand(int command) {
+  switch (command) {
+    case kCmdNewFeed:
+      m_tree->NewFeed();
+      break;
+    case kCmdNewGroup:
+      m_tree->NewGroup();
+      break;
+    case kCmdProperties:
+      m_tree->EditProperties();
+      break;
+    case kCmdRefresh:
+      m_tree->RefreshSelected();
+      break;
+    case kCmdDelete:
+      m_tree->DeleteSelected();
+      break;
+    case kCmdMarkUnread:
+      Mark(false);
+      break;
+    case kCmdMarkRead:
+      Mark(true);
+      break;
+    case kCmdScheduler:
+      if (m_scheduler.IsRunning()) {
+        m_scheduler.Stop();
+      } else {
+        m_scheduler.Start();
+      }
+      break;
+    case kCmdMinimise:
+      if (m_hiddenInTray) {
+        RestoreFromTray();
+      } else {
+        HideToTray();
+      }
+      break;
+    case kCmdExit:
+      ExitProgram();
+      return;
+    case kCmdToggleToolbar:
+      m_toolbar->setVisible(!m_toolbar->isVisible());
+      break;
+    case kCmdToggleNavigation:
+      m_dock->setVisible(!m_dock->isVisible());
+      break;
+    case kCmdToggleStatusBar:
+      statusBar()->setVisible(!statusBar()->isVisible());
+      break;
+    case kCmdFeedWebSite: {
+      const FeedPosition at = m_tree->SelectedIndices();
+      std::string link;
+      {
+        const auto m = m_model.Locked();
+        if (m->openFeed.Is(at.group, at.feed)) {
+          link = m->openFeed.content.channel.link;
+        }
+      }
+      if (!link.empty()) {
+        OpenWebAddress(link);
+      }
+      break;
+    }
+    case kCmdValidateFeed: {
+      const FeedPosition at = m_tree->SelectedIndices();
+      std::string link;
+      {
+        const auto m = m_model.Locked();
+        if (const Feed* feed = FeedAt(m->settings.groups, at)) {
+          link = feed->Link;
+        }
+      }
+      if (!link.empty()) {
+        OpenWebAddress(m_texts.Text(kTextFeedValidatorUrl) + link);
+      }
+      break;
+    }
+    case kCmdOnline:
+      OpenWebAddress(m_texts.Text(kTextMakerWebSite));
+      break;
+    case kCmdFeedDirectory:
+      OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl));
+      break;
+    case kCmdAbout:
+      ShowAbout();
+      break;
+    default:
+      break;
+  }
+  m_actions->Update();
+}
+
+void CMainFrame::OpenWebAddress(const std::string& address) {
+  // Until the browser pane exists, pages open in the user's web browser.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool opened = QDesktopServices::openUrl(QUrl(ToQt(address)));
+  QApplication::restoreOverrideCursor();
+  if (!opened) {
+    ShowWarning(this, m_texts, kTextMsgCannotOpenAddress);
+  }
+}
+
+void CMainFrame::Mark(bool read) {
+  const ReadMark mark = read ? ReadMark::Read : ReadMark::Unread;
+  const FeedPosition at = m_tree->SelectedIndices();
+  switch (m_tree->SelectedKind()) {
+    case NavigationTree::NodeKind::kFeed:
+      if (at.NamesFeed()) {
+        MarkAllListed(m_model, at, mark);
+        m_tree->UpdateFeedLabel(at);
+      }
+      return;
+    case NavigationTree::NodeKind::kGroup:
+      if (at.group < 0 || !AskYesNo(this, m_texts, kTextMsgMarkGroup)) {
+        return;
+      }
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      MarkGroup(m_model, at.group, mark);
+      break;
+    case NavigationTree::NodeKind::kRoot:
+    case NavigationTree::NodeKind::kNone:
+      if (!AskYesNo(this, m_texts, kTextMsgMarkAllGroups)) {
+        return;
+      }
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      MarkAllGroups(m_model, mark);
+      break;
+  }
+  QApplication::restoreOverrideCursor();
+  m_tree->RebuildTree();
+}
+
+void CMainFrame::ShowAbout() {
+  QDialog about(this);
+  about.setWindowTitle(ToQt(m_texts.Text(kTextAboutCaption)) + ' ' +
+                       ToQt(m_texts.Text(kTextAppTitle)));
+  auto* layout = new QGridLayout(&about);
+  auto* icon = new QLabel(&about);
+  icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
+  layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
+  auto* title = new QLabel(ToQt(FormatText("%s v.%s", {m_texts.Text(kTextAppTitle),
+                                                         std::string(kProgramVersion)})),
+                           &about);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  layout->addWidget(title, 0, 1, 1, 2);
+  layout->addWidget(new QLabel(ToQt(m_texts.Text(kTextAboutRightsNotice)), &about), 1, 1, 1, 2);
+  const auto link = [&](int row, int label, const std::string& target, const std::string& shown,
+                        int tooltip) {
+    layout->addWidget(new QLabel(ToQt(m_texts.Text(label)), &about), row, 1);
+    auto* anchor = new QLabel("<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" +
+                                  ToQt(shown).toHtmlEscaped() + "</a>",
+                              &about);
+    anchor->setOpenExternalLinks(true);
+    anchor->setToolTip(ToQt(m_texts.Text(tooltip)));
+    layout->addWidget(anchor, row, 2);
+  };
+  const std::string site = m_texts.Text(kTextMakerWebSite);
+  const std::string mail = m_texts.Text(kTextMakerSupportEmail);
+  link(2, kTextAboutWebLabel, site, site, kTextAboutWebTooltip);
+  link(3, kTextAboutEmailLabel, "mailto:" + mail, mail, kTextAboutSupportTooltip);
+  const TranslatorCredit credit = m_texts.Credit(CreditForm::kStartUp);
+  layout->addWidget(new QLabel(ToQt(m_texts.Text(kTextAboutTranslatedBy)), &about), 4, 1);
+  auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() +
+                                    "\">" + ToQt(credit.name).toHtmlEscaped() + "</a>",
+                                &about);
+  translator->setOpenExternalLinks(true);
+  layout->addWidget(translator, 4, 2);
+  auto* buttons = new QDialogButtonBox(&about);
+  buttons->addButton(ToQt(m_texts.Text(kTextAboutOk)), QDialogButtonBox::AcceptRole);
+  connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+  layout->addWidget(buttons, 5, 0, 1, 3);
+  about.exec();
+}
+
+QString CMainFrame::StatusText() const { return m_status->text(); }
+
+void CMainFrame::SetStatusText(const std::string& text) {
+  if (m_shown && !m_hiddenInTray) {
+    m_status->setText(ToQt(text));
+  }
+}
+
+void CMainFrame::RedrawFeedLabel(int groupIndex, int feedIndex) {
+  if (m_hiddenInTray) {
+    return;
+  }
+  m_tree->UpdateFeedLabel({groupIndex, feedIndex});
+  if (m_shownGroup == groupIndex && m_views->currentWidget() == m_groupView) {
+    m_groupView->Fill(groupIndex);
+  }
+}
+
+void CMainFrame::ShowOpenFeedAgain() {
+  const FeedPosition at = m_tree->SelectedIndices();
+  if (at.NamesFeed()) {
+    m_tree->UpdateFeedLabel(at);
+  }
+}
+
+void CMainFrame::RefreshStarted(int feedCount) {
+  m_progress->setRange(0, std::max(1, feedCount));
+  m_progress->setValue(0);
+  m_progress->show();
+}
+
+void CMainFrame::FeedFinished(int groupIndex, int feedIndex, const std::string& /*title*/,
+                              const RefreshOutcome& /*outcome*/) {
+  m_progress->setValue(std::min(m_progress->maximum(), m_progress->value() + 1));
+  // The warning emblem and tooltip follow the outcome the core has recorded.
+  m_tree->UpdateFeedLabel({groupIndex, feedIndex});
+}
+
+void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) { m_progress->hide(); }
+
+void CMainFrame::RunningChanged(bool running) {
+  m_refreshRunning = running;
+  if (!running) {
+    m_progress->hide();
+  }
+  m_actions->Update();
+}
+
+void CMainFrame::HandleHandedOverArgument(const QString& argument) {
+  const ClassifiedArgument classified = ClassifyArgument(FromQt(argument));
+  m_model.GetLog().WriteLog("Instance : handed over \"" + classified.value + "\"");
+  if (classified.kind != ArgumentKind::FeedLink || m_handOverBusy) {
+    // Subscription lists handed over come with the import; anything else is ignored.
+    return;
+  }
+  m_handOverBusy = true;
+  BringToFront();
+  m_tree->AddFeedFromLink(classified.value);
+  m_handOverBusy = false;
+}
+
+void CMainFrame::HandleStartArgument(const QString& argument) {
+  const ClassifiedArgument classified = ClassifyArgument(FromQt(argument));
+  if (classified.kind != ArgumentKind::FeedLink) {
+    return;
+  }
+  BringToFront();
+  m_tree->AddFeedAtStart(classified.value);
+}
+
+}  // namespace quillhaven

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include <QMainWindow>
+
+#include "app/ui_hooks.h"
+#include "ui/navigation_tree.h"
+
+class QDockWidget;
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
+class QToolBar;
+
+namespace quillhaven {
+
+class CommandActions;
+class CViewGroup;
+class PasswordProtector;
+class QueuedUiHooks;
+class RefreshWorker;
+class Scheduler;
+class SharedModel;
+class TextService;
+
+// What the main window works with; owned by the application object.
+struct DesktopParts {
+  SharedModel& model;
+  TextService& texts;
+  RefreshWorker& worker;
+  Scheduler& scheduler;
+  QueuedUiHooks& hooks;
+  const PasswordProtector& protector;
+};
+
+// The program's one top-level window: menu bar, toolbar, status bar, the navigation pane and the
+// right-hand area; it carries out the commands and decides when the state is saved.
+class CMainFrame : public QMainWindow, public UiHooks, public TreeHost {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(DesktopParts parts);
+  ~CMainFrame() override;
+
+  // Places the bars and the window as the user left them; false when nothing was saved.
+  bool RestoreLayout();
+  // Writes the open feed, the configuration and (unless hidden) the window layout. A
+  // configuration that cannot be written is reported.
+  void SaveState();
+  // The exit command: stops the schedule and the refresh, saves, and closes.
+  void ExitProgram();
+  // The first show at start: maximised on a first start, minimised when the user starts the
+  // program that way, else as the window was left.
+  void FirstShow(bool firstStart, bool startMinimised);
+  // Makes the window visible and active, restoring it from minimised.
+  void BringToFront();
+  void RunCommand(int command);
+  // Acts on an argument handed over by a second start.
+  void HandleHandedOverArgument(const QString& argument);
+  // Acts on the argument the program was started with.
+  void HandleStartArgument(const QString& argument);
+
+  NavigationTree& Tree() { return *m_tree; }
+  CommandActions& Actions() { return *m_actions; }
+  bool HiddenInTray() const { return m_hiddenInTray; }
+  QString StatusText() const;
+  void RetextAll();
+
+  // UiHooks, called on the UI thread through the queued hooks.
+  void SetStatusText(const std::string& text) override;
+  void RedrawFeedLabel(int groupIndex, int feedIndex) override;
+  void ShowOpenFeedAgain() override;
+  void RefreshStarted(int feedCount) override;
+  void FeedFinished(int groupIndex, int feedIndex, const std::string& title,
+                    const RefreshOutcome& outcome) override;
+  void RefreshFinished(const RefreshSummary& summary) override;
+  void RunningChanged(bool running) override;
+
+  // TreeHost
+  void ShowView(View view, int groupIndex) override;
+  void SetCaptionLabel(const std::string& label) override;
+  bool RequestRefresh(const RefreshRequest& request) override;
+  bool IsHiddenInTray() const override { return m_hiddenInTray; }
+  void SelectionChanged() override;
+  void OpenContextMenu(const Menu& menu, const QPoint& globalPos) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  CommandState CurrentCommandState() const;
+  void SetHiddenInTray(bool hidden);
+  void HideToTray();
+  void RestoreFromTray();
+  void Mark(bool read);
+  void OpenWebAddress(const std::string& address);
+  void ShowAbout();
+  std::filesystem::path ConfigPath() const;
+
+  SharedModel& m_model;
+  TextService& m_texts;
+  RefreshWorker& m_worker;
+  Scheduler& m_scheduler;
+  QueuedUiHooks& m_hooks;
+  const PasswordProtector& m_protector;
+
+  CommandActions* m_actions = nullptr;
+  NavigationTree* m_tree = nullptr;
+  QDockWidget* m_dock = nullptr;
+  QToolBar* m_toolbar = nullptr;
+  QStackedWidget* m_views = nullptr;
+  QLabel* m_welcome = nullptr;
+  CViewGroup* m_groupView = nullptr;
+  QWidget* m_articles = nullptr;
+  QLabel* m_status = nullptr;
+  QProgressBar* m_progress = nullptr;
+  std::string m_captionLabel;
+  bool m_hiddenInTray = false;
+  bool m_shown = false;
+  bool m_exiting = false;
+  bool m_refreshRunning = false;
+  // Set while a handed-over argument is acted on; another one meanwhile is ignored.
+  bool m_handOverBusy = false;
+  int m_shownGroup = -1;
+};
+
+}  // namespace quillhaven

@@ -1,0 +1,572 @@
+#include "ui/navigation_tree.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/feed_edit_operations.h"
+#include "app/open_feed_operations.h"
+#include "app/shared_model.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "dialogs/feed_dialogs.h"
+#include "dialogs/group_dialogs.h"
+#include "platform/icons.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "platform/retext.h"
+
+namespace quillhaven {
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+
+// Shows the wait cursor while a long operation runs.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+qlonglong NodeId(const QTreeWidgetItem* item) { return item->data(0, kIdRole).toLongLong(); }
+
+GroupList CopyGroups(const SharedModel& model) { return model.Locked()->settings.groups; }
+
+}  // namespace
+
+NavigationTree::NavigationTree(SharedModel& model, const TextService& texts, TreeHost& host,
+                               QWidget* parent)
+    : QWidget(parent), m_model(model), m_texts(texts), m_host(host), m_tree(new QTreeWidget(this)) {
+  SetDialogNumber(this, kDialogNavigationPane);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_tree);
+  m_tree->setHeaderHidden(true);
+  m_tree->setRootIsDecorated(true);
+  m_tree->setUniformRowHeights(true);
+  m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_tree->setDragEnabled(false);
+  m_tree->setIconSize(QSize(16, 16));
+  connect(m_tree, &QTreeWidget::currentItemChanged, this, &NavigationTree::OnCurrentChanged);
+  connect(m_tree, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) {
+            if (item == m_tree->currentItem()) {
+              ShowSelected(true, true);
+            }
+          });
+  connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &NavigationTree::OnContextMenu);
+  auto* deleteKey = new QShortcut(QKeySequence::Delete, m_tree, nullptr, nullptr,
+                                  Qt::WidgetShortcut);
+  connect(deleteKey, &QShortcut::activated, this, &NavigationTree::DeleteSelected);
+  ApplyTreeFont();
+  RebuildTree();
+  SelectRoot();
+}
+
+NavigationTree::NodeKind NavigationTree::KindOf(const QTreeWidgetItem* item) const {
+  if (item == nullptr) {
+    return NodeKind::kNone;
+  }
+  if (item == m_root) {
+    return NodeKind::kRoot;
+  }
+  return item->parent() == m_root ? NodeKind::kGroup : NodeKind::kFeed;
+}
+
+NavigationTree::NodeKind NavigationTree::SelectedKind() const {
+  return KindOf(m_tree->currentItem());
+}
+
+CommandState::Selection NavigationTree::SelectionForCommands() const {
+  using S = CommandState::Selection;
+  switch (SelectedKind()) {
+    case NodeKind::kRoot:
+      return S::kRoot;
+    case NodeKind::kGroup:
+      return SelectedIndices().group >= 0 ? S::kGroup : S::kNothing;
+    case NodeKind::kFeed:
+      return SelectedIndices().NamesFeed() ? S::kFeed : S::kNothing;
+    case NodeKind::kNone:
+      break;
+  }
+  return S::kNothing;
+}
+
+FeedPosition NavigationTree::SelectedIndices() const {
+  const QTreeWidgetItem* node = m_tree->currentItem();
+  switch (KindOf(node)) {
+    case NodeKind::kGroup:
+      return {m_model.Locked()->settings.groups.FindGroupById(static_cast<int>(NodeId(node))), -1};
+    case NodeKind::kFeed:
+      return FindFeedById(m_model, static_cast<int>(NodeId(node->parent())),
+                          static_cast<unsigned>(NodeId(node)));
+    case NodeKind::kRoot:
+    case NodeKind::kNone:
+      break;
+  }
+  return {};
+}
+
+QTreeWidgetItem* NavigationTree::GroupNode(int groupIndex) const {
+  if (m_root == nullptr || groupIndex < 0) {
+    return nullptr;
+  }
+  const int groupId = [&] {
+    const auto m = m_model.Locked();
+    const CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+    return group != nullptr ? group->GroupID : 0;
+  }();
+  for (int child = 0; child < m_root->childCount(); ++child) {
+    if (NodeId(m_root->child(child)) == groupId) {
+      return m_root->child(child);
+    }
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* NavigationTree::FeedNode(FeedPosition at) const {
+  QTreeWidgetItem* groupNode = GroupNode(at.group);
+  const unsigned feedId = [&] {
+    const auto m = m_model.Locked();
+    const Feed* feed = FeedAt(m->settings.groups, at);
+    return feed != nullptr ? feed->ID : 0u;
+  }();
+  if (groupNode == nullptr || feedId == 0) {
+    return nullptr;
+  }
+  // Feeds of one group have distinct IDs; the node at the same position is the usual match.
+  if (at.feed < groupNode->childCount() &&
+      NodeId(groupNode->child(at.feed)) == static_cast<qlonglong>(feedId)) {
+    return groupNode->child(at.feed);
+  }
+  for (int child = 0; child < groupNode->childCount(); ++child) {
+    if (NodeId(groupNode->child(child)) == static_cast<qlonglong>(feedId)) {
+      return groupNode->child(child);
+    }
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* NavigationTree::AppendGroupNode(int groupIndex) {
+  auto* node = new QTreeWidgetItem(m_root);
+  const auto m = m_model.Locked();
+  const CFeedGroup& group = m->settings.groups[static_cast<std::size_t>(groupIndex)];
+  node->setText(0, ToQt(group.Name));
+  node->setIcon(0, ProgramIcon("tree-group"));
+  node->setData(0, kIdRole, static_cast<qlonglong>(group.GroupID));
+  return node;
+}
+
+QTreeWidgetItem* NavigationTree::AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at) {
+  auto* node = new QTreeWidgetItem(groupNode);
+  DecorateFeedNode(node, at);
+  return node;
+}
+
+void NavigationTree::DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at) {
+  const auto m = m_model.Locked();
+  const Feed* feed = FeedAt(m->settings.groups, at);
+  if (feed == nullptr) {
+    return;
+  }
+  node->setText(0, ToQt(FeedLabel(feed->Title, feed->Unread)));
+  node->setData(0, kIdRole, static_cast<qlonglong>(feed->ID));
+  // Beyond the label: a feed whose last refresh failed says so, and why.
+  const FeedOutcomeRecord* outcome = m->outcomes.Find(feed->ID, feed->Link);
+  if (outcome != nullptr && outcome->Failed()) {
+    node->setIcon(0, IconWithWarning("tree-feed"));
+    node->setToolTip(0, ToQt(feed->Link + "\n" + outcome->detail));
+  } else {
+    node->setIcon(0, ProgramIcon("tree-feed"));
+    node->setToolTip(0, ToQt(feed->Link));
+  }
+}
+
+void NavigationTree::StoreExpansion() {
+  if (m_root == nullptr) {
+    return;
+  }
+  auto m = m_model.Locked();
+  GroupList& groups = m->settings.groups;
+  for (int child = 0; child < m_root->childCount(); ++child) {
+    const QTreeWidgetItem* node = m_root->child(child);
+    const int index = groups.FindGroupById(static_cast<int>(NodeId(node)));
+    if (CFeedGroup* group = LiveGroupAt(groups, index)) {
+      group->Expanded = node->isExpanded() ? 1 : 0;
+    }
+  }
+}
+
+void NavigationTree::RebuildTree() {
+  const FeedPosition selected = SelectedIndices();
+  const NodeKind selectedKind = SelectedKind();
+  StoreExpansion();
+  if (m_root != nullptr) {
+    m_tree->setCurrentItem(m_root);
+  }
+  m_rebuilding = true;
+  m_tree->clear();
+  m_lastShown = nullptr;
+  m_root = new QTreeWidgetItem(m_tree);
+  m_root->setText(0, ToQt(m_texts.Text(kTextTreeRoot)));
+  m_root->setIcon(0, ProgramIcon("tree-root"));
+  QTreeWidgetItem* remembered = nullptr;
+  const GroupList groups = CopyGroups(m_model);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups[g].Deleted != 0) {
+      continue;
+    }
+    const int groupIndex = static_cast<int>(g);
+    QTreeWidgetItem* groupNode = AppendGroupNode(groupIndex);
+    for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
+      const FeedPosition at{groupIndex, static_cast<int>(f)};
+      QTreeWidgetItem* feedNode = AppendFeedNode(groupNode, at);
+      if (selectedKind == NodeKind::kFeed && at == selected) {
+        remembered = feedNode;
+      }
+    }
+    groupNode->setExpanded(groups[g].Expanded == 1);
+    if (selectedKind == NodeKind::kGroup && selected.group == groupIndex) {
+      remembered = groupNode;
+    }
+  }
+  m_root->setExpanded(true);
+  m_rebuilding = false;
+  m_tree->setCurrentItem(remembered != nullptr ? remembered : m_root);
+  if (m_tree->currentItem() == m_root) {
+    ShowSelected(false, false);
+  }
+}
+
+void NavigationTree::SelectRoot() {
+  if (m_root != nullptr) {
+    m_tree->setCurrentItem(m_root);
+  }
+}
+
+void NavigationTree::SelectFeedOfSelectedGroup(int position) {
+  QTreeWidgetItem* node = m_tree->currentItem();
+  if (KindOf(node) == NodeKind::kGroup && position >= 0 && position < node->childCount()) {
+    m_tree->setCurrentItem(node->child(position));
+  }
+}
+
+void NavigationTree::UpdateFeedLabel(FeedPosition at) {
+  if (!at.NamesFeed()) {
+    return;
+  }
+  if (QTreeWidgetItem* node = FeedNode(at)) {
+    DecorateFeedNode(node, at);
+    if (node == m_tree->currentItem()) {
+      UpdateCaption();
+    }
+  }
+}
+
+bool NavigationTree::SaveOpenFeed() {
+  return quillhaven::SaveOpenFeed(m_model, SaveWhen::Always) != OpenFeedSave::Failed;
+}
+
+void NavigationTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+  if (m_rebuilding || current == nullptr) {
+    return;
+  }
+  // Leaving a feed writes it back when the list changed it; the open feed is then none.
+  if (previous != nullptr) {
+    LeaveOpenFeed(m_model);
+  }
+  ShowSelected(false, false);
+  UpdateCaption();
+}
+
+void NavigationTree::UpdateCaption() {
+  const QTreeWidgetItem* node = m_tree->currentItem();
+  if (node != nullptr) {
+    m_host.SetCaptionLabel(FromQt(node->text(0)));
+  }
+}
+
+void NavigationTree::ShowSelected(bool forced, bool keep) {
+  QTreeWidgetItem* node = m_tree->currentItem();
+  const FeedPosition at = SelectedIndices();
+  switch (KindOf(node)) {
+    case NodeKind::kNone:
+      return;
+    case NodeKind::kRoot:
+      m_host.ShowView(TreeHost::View::kWelcome, -1);
+      break;
+    case NodeKind::kGroup:
+      m_host.ShowView(at.group >= 0 ? TreeHost::View::kGroup : TreeHost::View::kWelcome,
+                      at.group);
+      break;
+    case NodeKind::kFeed: {
+      m_host.ShowView(TreeHost::View::kArticles, -1);
+      if (node == m_lastShown && !forced) {
+        break;
+      }
+      if (at.NamesFeed()) {
+        const WaitCursor wait;
+        const OpenFeedShown shown = keep && node == m_lastShown
+                                        ? ShowOpenFeedAgain(m_model, at, std::nullopt)
+                                        : LoadOpenFeed(m_model, at);
+        if (shown.shown) {
+          // Loading recounts the unread items and applies the clean-up rules.
+          DecorateFeedNode(node, at);
+          UpdateCaption();
+        }
+      }
+      break;
+    }
+  }
+  m_lastShown = node;
+  m_host.SelectionChanged();
+}
+
+void NavigationTree::OnContextMenu(const QPoint& pos) {
+  QTreeWidgetItem* node = m_tree->itemAt(pos);
+  if (node == nullptr) {
+    return;
+  }
+  m_tree->setCurrentItem(node);
+  // Only a click on the node's picture or label opens its menu, not one beside it on the row.
+  const QRect row = m_tree->visualItemRect(node);
+  const int labelEnd = row.left() + m_tree->iconSize().width() + 8 +
+                       m_tree->fontMetrics().horizontalAdvance(node->text(0));
+  if (pos.x() > labelEnd) {
+    return;
+  }
+  const QPoint global = m_tree->viewport()->mapToGlobal(pos);
+  switch (KindOf(node)) {
+    case NodeKind::kRoot:
+      m_host.OpenContextMenu(RootNodeMenu(), global);
+      break;
+    case NodeKind::kGroup:
+      m_host.OpenContextMenu(GroupNodeMenu(), global);
+      break;
+    case NodeKind::kFeed:
+      m_host.OpenContextMenu(FeedNodeMenu(), global);
+      break;
+    case NodeKind::kNone:
+      break;
+  }
+}
+
+void NavigationTree::DeleteSelected() {
+  QTreeWidgetItem* node = m_tree->currentItem();
+  const FeedPosition at = SelectedIndices();
+  switch (KindOf(node)) {
+    case NodeKind::kRoot: {
+      if (!AskYesNo(this, m_texts, kTextMsgDeleteAllGroups)) {
+        return;
+      }
+      const WaitCursor wait;
+      const std::size_t groups = m_model.Locked()->settings.groups.size();
+      for (std::size_t g = 0; g < groups; ++g) {
+        DeleteGroup(m_model, static_cast<int>(g));
+      }
+      RebuildTree();
+      break;
+    }
+    case NodeKind::kGroup: {
+      if (!AskYesNo(this, m_texts, kTextMsgDeleteGroup) || at.group < 0) {
+        return;
+      }
+      const WaitCursor wait;
+      SelectRoot();
+      delete node;
+      DeleteGroup(m_model, at.group);
+      break;
+    }
+    case NodeKind::kFeed: {
+      if (!AskYesNo(this, m_texts, kTextMsgDeleteFeed) || !at.NamesFeed()) {
+        return;
+      }
+      const WaitCursor wait;
+      m_tree->setCurrentItem(node->parent());
+      delete node;
+      DeleteFeed(m_model, at);
+      break;
+    }
+    case NodeKind::kNone:
+      return;
+  }
+  m_host.SelectionChanged();
+}
+
+void NavigationTree::RefreshSelected() {
+  if (m_host.IsHiddenInTray()) {
+    m_host.RequestRefresh(RefreshRequest::AllGroups(false));
+    return;
+  }
+  const FeedPosition at = SelectedIndices();
+  switch (SelectedKind()) {
+    case NodeKind::kRoot:
+      m_host.RequestRefresh(RefreshRequest::AllGroups(false));
+      break;
+    case NodeKind::kGroup:
+      if (at.group >= 0) {
+        m_host.RequestRefresh(RefreshRequest::WholeGroup(at.group));
+      }
+      break;
+    case NodeKind::kFeed:
+      if (at.NamesFeed()) {
+        RequestOneFeed(at);
+      }
+      break;
+    case NodeKind::kNone:
+      break;
+  }
+}
+
+void NavigationTree::RequestOneFeed(FeedPosition at) {
+  if (!m_host.RequestRefresh(RefreshRequest::OneFeed(at.group, at.feed))) {
+    ShowWarning(this, m_texts, kTextMsgRefreshRunning);
+  }
+}
+
+void NavigationTree::NewGroup() {
+  CDlgNewGroup dialog(m_texts, this);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  const AddedGroup added = AddGroup(m_model, dialog.name());
+  AppendGroupNode(added.index);
+}
+
+void NavigationTree::AddAndShowFeed(int groupIndex, QTreeWidgetItem* groupNode,
+                                    const std::string& title, const std::string& link,
+                                    bool refresh) {
+  const std::optional<AddedFeed> added = AddFeedToGroup(m_model, groupIndex, title, link);
+  if (!added || groupNode == nullptr) {
+    return;
+  }
+  QTreeWidgetItem* node = AppendFeedNode(groupNode, added->at);
+  groupNode->setExpanded(true);
+  m_tree->setCurrentItem(node);
+  if (refresh) {
+    RequestOneFeed(added->at);
+  }
+}
+
+void NavigationTree::NewFeed() {
+  if (const auto created =
+          AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
+    AppendGroupNode(created->index);
+  }
+  const NodeKind kind = SelectedKind();
+  const FeedPosition selected = SelectedIndices();
+  CDlgNewFeed dialog(m_texts, CopyGroups(m_model), selected.group, QString(), this);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  const WaitCursor wait;
+  QTreeWidgetItem* targetNode = nullptr;
+  switch (kind) {
+    case NodeKind::kRoot:
+    case NodeKind::kNone:
+      targetNode = m_root->childCount() > 0 ? m_root->child(0) : nullptr;
+      break;
+    case NodeKind::kGroup:
+      targetNode = m_tree->currentItem();
+      break;
+    case NodeKind::kFeed:
+      targetNode = m_tree->currentItem()->parent();
+      break;
+  }
+  if (targetNode == nullptr) {
+    return;
+  }
+  const int group =
+      m_model.Locked()->settings.groups.FindGroupById(static_cast<int>(NodeId(targetNode)));
+  AddAndShowFeed(group, targetNode, dialog.title(), dialog.link(), true);
+}
+
+void NavigationTree::AddFeedFromLink(const std::string& link) {
+  CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(link), this);
+  if (const auto created = dialog.createdGroup()) {
+    AppendGroupNode(created->index);
+  }
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  const int group = m_model.Locked()->settings.groups.FindGroupById(dialog.chosenGroupId());
+  AddAndShowFeed(group, GroupNode(group), dialog.title(), dialog.link(), true);
+}
+
+void NavigationTree::AddFeedAtStart(const std::string& link) {
+  CDlgNewFeed dialog(m_texts, CopyGroups(m_model), -1, ToQt(link), this);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  const int first = [&] {
+    const auto m = m_model.Locked();
+    for (std::size_t g = 0; g < m->settings.groups.size(); ++g) {
+      if (m->settings.groups[g].Deleted == 0) {
+        return static_cast<int>(g);
+      }
+    }
+    return -1;
+  }();
+  AddAndShowFeed(first, GroupNode(first), dialog.title(), dialog.link(), false);
+}
+
+void NavigationTree::EditProperties() {
+  QTreeWidgetItem* node = m_tree->currentItem();
+  const FeedPosition at = SelectedIndices();
+  if (KindOf(node) == NodeKind::kFeed && at.NamesFeed()) {
+    const std::optional<FeedProperties> before = ReadFeedProperties(m_model, at);
+    if (!before) {
+      return;
+    }
+    CDlgEditFeed dialog(m_texts, CopyGroups(m_model), at.group, at.feed, *before, this);
+    if (dialog.exec() != QDialog::Accepted) {
+      return;
+    }
+    const FeedProperties after = dialog.properties();
+    if (!EditFeedProperties(m_model, at, after)) {
+      return;
+    }
+    // The count suffix stays: only the title inside the label changes.
+    QString label = node->text(0);
+    label.replace(ToQt(before->Title), ToQt(after.Title));
+    node->setText(0, label);
+    UpdateCaption();
+  } else if (KindOf(node) == NodeKind::kGroup && at.group >= 0) {
+    const std::string name = [&] {
+      const auto m = m_model.Locked();
+      return m->settings.groups[static_cast<std::size_t>(at.group)].Name;
+    }();
+    CDlgEditGroup dialog(m_texts, ToQt(name), this);
+    if (dialog.exec() != QDialog::Accepted || !RenameGroup(m_model, at.group, dialog.name())) {
+      return;
+    }
+    node->setText(0, ToQt(dialog.name()));
+    UpdateCaption();
+  }
+}
+
+void NavigationTree::ApplyTreeFont() {
+  const auto [face, size] = [&] {
+    const auto m = m_model.Locked();
+    return std::pair(m->settings.TreeFont, m->settings.TreeSize);
+  }();
+  QFont font(ToQt(face));
+  font.setPixelSize(std::max(6, size + 5));
+  m_tree->setFont(font);
+}
+
+void NavigationTree::RetextRoot() {
+  if (m_root != nullptr) {
+    m_root->setText(0, ToQt(m_texts.Text(kTextTreeRoot)));
+  }
+}
+
+}  // namespace quillhaven

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <string>
+
+#include <QWidget>
+
+#include "app/command_table.h"
+#include "app/feed_lookup.h"
+#include "app/refresh_worker.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace quillhaven {
+
+class SharedModel;
+class TextService;
+
+// What the navigation pane asks of the main window it lives in.
+class TreeHost {
+ public:
+  enum class View { kWelcome, kGroup, kArticles };
+
+  virtual ~TreeHost() = default;
+  // Shows a right-hand view; the group view for `groupIndex`.
+  virtual void ShowView(View view, int groupIndex) = 0;
+  // The window's caption names the selected node.
+  virtual void SetCaptionLabel(const std::string& label) = 0;
+  // Hands a request to the refresh worker; false when a run is going and it was dropped.
+  virtual bool RequestRefresh(const RefreshRequest& request) = 0;
+  virtual bool IsHiddenInTray() const = 0;
+  // The selection or the open feed changed: commands are enabled anew.
+  virtual void SelectionChanged() = 0;
+  // Opens the context menu of a node kind at a screen point.
+  virtual void OpenContextMenu(const Menu& menu, const QPoint& globalPos) = 0;
+};
+
+// The navigation pane: groups and feeds as a tree with their unread counts; where feeds and
+// groups are added, renamed, deleted and refreshed.
+class NavigationTree : public QWidget {
+  Q_OBJECT
+
+ public:
+  NavigationTree(SharedModel& model, const TextService& texts, TreeHost& host,
+                 QWidget* parent = nullptr);
+
+  enum class NodeKind { kNone, kRoot, kGroup, kFeed };
+
+  // The group and feed the selection names at this moment: (-1, -1) for nothing or the root.
+  FeedPosition SelectedIndices() const;
+  NodeKind SelectedKind() const;
+  CommandState::Selection SelectionForCommands() const;
+
+  // Refills the tree from the group list, keeping selection and expansion.
+  void RebuildTree();
+  // Rewrites one feed's label (and warning emblem) from its current count and last outcome.
+  void UpdateFeedLabel(FeedPosition at);
+  // Every group's `Expanded` from its node.
+  void StoreExpansion();
+  // Writes the open feed back to its store file, as the window's save points do; false when
+  // it could not be written.
+  bool SaveOpenFeed();
+  void SelectRoot();
+  // Selects the position-th feed of the selected group node (the group view's click).
+  void SelectFeedOfSelectedGroup(int position);
+  void ApplyTreeFont();
+  void RetextRoot();
+
+  void DeleteSelected();
+  void RefreshSelected();
+  void NewFeed();
+  void NewGroup();
+  void AddFeedFromLink(const std::string& link);
+  // A feed: link given at start: the plain new-feed dialog, the feed goes to the first group.
+  void AddFeedAtStart(const std::string& link);
+  void EditProperties();
+
+  QTreeWidget* Tree() const { return m_tree; }
+
+ private:
+  void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+  void ShowSelected(bool forced, bool keep);
+  void OnContextMenu(const QPoint& pos);
+  NodeKind KindOf(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* GroupNode(int groupIndex) const;
+  QTreeWidgetItem* FeedNode(FeedPosition at) const;
+  QTreeWidgetItem* AppendGroupNode(int groupIndex);
+  QTreeWidgetItem* AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at);
+  void DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at);
+  // Adds the feed to the group, shows its node selected and asks for its refresh.
+  void AddAndShowFeed(int groupIndex, QTreeWidgetItem* groupNode, const std::string& title,
+                      const std::string& link, bool refresh);
+  void RequestOneFeed(FeedPosition at);
+  void UpdateCaption();
+
+  SharedModel& m_model;
+  const TextService& m_texts;
+  TreeHost& m_host;
+  QTreeWidget* m_tree;
+  QTreeWidgetItem* m_root = nullptr;
+  QTreeWidgetItem* m_lastShown = nullptr;
+  bool m_rebuilding = false;
+};
+
+}  // namespace quillhaven

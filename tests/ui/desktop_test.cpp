@@ -1,0 +1,375 @@
+// The desktop program on the real widgets: start-up on an empty folder, feeds and groups through
+// the dialogs, labels and caption, deleting with its questions, marking, refreshing against a
+// loopback server, and the hand-over between two processes.
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "app/command_table.h"
+#include "app/configuration.h"
+#include "app/instance_lock.h"
+#include "app/password_protector.h"
+#include "app/shared_model.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "base/folders.h"
+#include "feeds/feed_store.h"
+#include "modal_answer.h"
+#include "platform/qt_text.h"
+#include "platform/retext.h"
+#include "support/loopback_server.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
+#include "ui/application.h"
+#include "ui/command_actions.h"
+#include "ui/main_window.h"
+
+namespace quillhaven {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Rss(int items) {
+  std::string body = "<rss version=\"2.0\"><channel><title>T</title><link>http://example.org/</link>";
+  for (int i = 0; i < items; ++i) {
+    body += "<item><title>Item " + std::to_string(i) + "</title><guid>g" + std::to_string(i) +
+            "</guid></item>";
+  }
+  return body + "</channel></rss>";
+}
+
+QString German(int number) { return ToQt(TextService().Text(number)); }
+
+// Fills the dialog's edits by control id and presses its OK button.
+test::ModalAnswers::Answer FillAndOk(std::vector<std::pair<int, QString>> fields) {
+  return [fields](QWidget* dialog) {
+    for (const auto& [id, text] : fields) {
+      for (auto* edit : dialog->findChildren<QLineEdit*>()) {
+        if (ControlId(edit) == id) {
+          edit->setText(text);
+        }
+      }
+    }
+    for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+      if (ControlId(button) == 1) {
+        button->click();
+        return;
+      }
+    }
+  };
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  DesktopTest() {
+    m_environment.Set("QUILLHAVEN_DATA_DIR", m_data.Path().c_str());
+    QSettings().clear();
+    m_server.Handle("/three.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(Rss(3), "application/rss+xml");
+    });
+  }
+  ~DesktopTest() override { Stop(); }
+
+  // A configuration of its own, with the schedule off so that nothing refreshes by itself.
+  void WriteConfiguration(const std::function<void(GroupList&)>& fill) {
+    Settings settings;
+    SetDefaults(settings, ProgramFolder());
+    settings.Schedule = 0;
+    settings.ShowMinimze = 0;
+    fill(settings.groups);
+    const auto key = PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
+    ASSERT_TRUE(key.has_value());
+    const PasswordProtector protector(*key);
+    ASSERT_TRUE(SaveConfiguration(settings, m_data / kConfigFileName,
+                                  ConfigurationContext{m_data.Path(), &protector}));
+  }
+  static void AddGroup(GroupList& groups, const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& feeds,
+                       bool expanded = true) {
+    CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup(name, -1, groups));
+    group.Expanded = expanded ? 1 : 0;
+    for (const auto& [title, link] : feeds) {
+      group.AddFeed(title, link, groups);
+    }
+  }
+
+  void Start() {
+    m_program = std::make_unique<DesktopProgram>();
+    ASSERT_FALSE(m_program->Start(QString()).has_value());
+    ASSERT_NE(Window(), nullptr);
+  }
+  void Stop() {
+    if (m_program && Window() != nullptr) {
+      Window()->ExitProgram();
+    }
+    m_program.reset();
+  }
+  CMainFrame* Window() const { return m_program->Window(); }
+  SharedModel& Model() const { return *m_program->Model(); }
+  QTreeWidget* TreeWidget() const { return Window()->Tree().Tree(); }
+  QTreeWidgetItem* Root() const { return TreeWidget()->topLevelItem(0); }
+  void Select(QTreeWidgetItem* node) { TreeWidget()->setCurrentItem(node); }
+  void Run(int command) { Window()->RunCommand(command); }
+  bool WaitForIdle() {
+    return QTest::qWaitFor(
+        [this] {
+          Window()->Actions().Update();
+          return Window()->Actions().Action(kCmdRefresh)->isEnabled();
+        },
+        10000);
+  }
+
+  test::TempFolder m_data;
+  test::ScopedEnvironment m_environment;
+  test::LoopbackServer m_server;
+  std::unique_ptr<DesktopProgram> m_program;
+};
+
+TEST_F(DesktopTest, AFirstStartMakesTheDefaultGroupShowsMaximisedAndWritesTheConfiguration) {
+  Start();
+  EXPECT_TRUE(Window()->isMaximized());
+  ASSERT_EQ(Root()->childCount(), 1);
+  EXPECT_EQ(Root()->child(0)->text(0), "Meine Feeds");
+  EXPECT_EQ(Root()->text(0), "RSS Feeds");
+  EXPECT_EQ(TreeWidget()->currentItem(), Root());
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - RSS Feeds");
+  Stop();
+  const std::string config = test::ReadFile(m_data / kConfigFileName);
+  EXPECT_NE(config.find("<Name>Meine Feeds</Name>"), std::string::npos) << config;
+}
+
+TEST_F(DesktopTest, GroupsAndFeedsComeThroughTheDialogsAndShowTheirCounts) {
+  WriteConfiguration([](GroupList&) {});
+  Start();
+  {
+    test::ModalAnswers answers({FillAndOk({{1026, "Technik"}})});
+    Run(kCmdNewGroup);
+    EXPECT_TRUE(answers.AllUsed());
+  }
+  ASSERT_EQ(Root()->childCount(), 2);
+  QTreeWidgetItem* technik = Root()->child(1);
+  EXPECT_EQ(technik->text(0), "Technik");
+  EXPECT_NE(TreeWidget()->currentItem(), technik) << "a new group is not selected";
+
+  Select(technik);
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - Technik");
+  const QString link = ToQt(m_server.Url("/three.xml"));
+  {
+    // A missing title is refused first, then the feed is added.
+    test::ModalAnswers answers({FillAndOk({{1015, ""}, {1003, link}}), test::PressOk(),
+                                FillAndOk({{1015, "News"}, {1003, link}})});
+    Run(kCmdNewFeed);
+    EXPECT_TRUE(answers.AllUsed());
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{German(kTextMsgFeedTitleMissing)});
+  }
+  ASSERT_EQ(technik->childCount(), 1);
+  QTreeWidgetItem* news = technik->child(0);
+  EXPECT_EQ(TreeWidget()->currentItem(), news);
+  EXPECT_TRUE(technik->isExpanded());
+  // The new feed is refreshed at once; its label follows from the worker thread.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return news->text(0) == "News (3)"; }, 10000))
+      << news->text(0).toStdString();
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - News (3)");
+
+  {
+    test::ModalAnswers answers({FillAndOk({{1015, "World"}})});
+    Run(kCmdProperties);
+    EXPECT_TRUE(answers.AllUsed());
+  }
+  EXPECT_EQ(news->text(0), "World (3)");
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - World (3)");
+  Select(technik);
+  {
+    test::ModalAnswers answers({FillAndOk({{1026, "Wissen"}})});
+    Run(kCmdProperties);
+  }
+  EXPECT_EQ(technik->text(0), "Wissen");
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - Wissen");
+  Stop();
+  const std::string config = test::ReadFile(m_data / kConfigFileName);
+  EXPECT_NE(config.find("<Name>Wissen</Name>"), std::string::npos);
+  EXPECT_NE(config.find("Title=\"World\""), std::string::npos);
+}
+
+TEST_F(DesktopTest, DeletingAsksFirstAndOnlyYesDeletes) {
+  const std::string link = m_server.Url("/three.xml");
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "Eins", {{"A", link}, {"B", link}});
+    AddGroup(groups, "Zwei", {{"C", link}});
+  });
+  Start();
+  QTreeWidgetItem* eins = Root()->child(0);
+  Select(eins->child(0));
+  {
+    test::ModalAnswers answers({test::PressNo()});
+    Run(kCmdDelete);
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{German(kTextMsgDeleteFeed)});
+  }
+  EXPECT_EQ(eins->childCount(), 2);
+  {
+    test::ModalAnswers answers({test::PressYes()});
+    Run(kCmdDelete);
+  }
+  ASSERT_EQ(eins->childCount(), 1);
+  EXPECT_EQ(eins->child(0)->text(0), "B");
+  Select(Root()->child(1));
+  {
+    test::ModalAnswers answers({test::PressYes()});
+    Run(kCmdDelete);
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{German(kTextMsgDeleteGroup)});
+  }
+  EXPECT_EQ(Root()->childCount(), 1);
+  Select(Root());
+  {
+    test::ModalAnswers answers({test::PressYes()});
+    Run(kCmdDelete);
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{German(kTextMsgDeleteAllGroups)});
+  }
+  EXPECT_EQ(Root()->childCount(), 0);
+  EXPECT_EQ(Model().Locked()->settings.groups.CountLiveGroups(), 0);
+}
+
+TEST_F(DesktopTest, RebuildingKeepsSelectionAndExpansion) {
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "Offen", {{"A", "http://127.0.0.1:9/a"}, {"B", "http://127.0.0.1:9/b"}});
+    AddGroup(groups, "Zu", {{"C", "http://127.0.0.1:9/c"}}, false);
+  });
+  Start();
+  EXPECT_TRUE(Root()->child(0)->isExpanded());
+  EXPECT_FALSE(Root()->child(1)->isExpanded());
+  Select(Root()->child(0)->child(1));
+  Window()->Tree().RebuildTree();
+  ASSERT_NE(TreeWidget()->currentItem(), nullptr);
+  EXPECT_EQ(TreeWidget()->currentItem()->text(0), "B");
+  EXPECT_TRUE(Root()->child(0)->isExpanded());
+  EXPECT_FALSE(Root()->child(1)->isExpanded());
+}
+
+TEST_F(DesktopTest, MarkingAGroupReadAsksAndRewritesItsStoreFiles) {
+  const std::string link = m_server.Url("/three.xml");
+  WriteConfiguration([&](GroupList& groups) { AddGroup(groups, "G", {{"News", link}}); });
+  Start();
+  QTreeWidgetItem* group = Root()->child(0);
+  Select(group);
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group->child(0)->text(0) == "News (3)"; }, 10000));
+  ASSERT_TRUE(WaitForIdle());
+  {
+    test::ModalAnswers answers({test::PressYes()});
+    Run(kCmdMarkRead);
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{German(kTextMsgMarkGroup)});
+  }
+  group = Root()->child(0);
+  EXPECT_EQ(group->child(0)->text(0), "News");
+  const auto m = Model().Locked();
+  const Feed& feed = m->settings.groups[0].Feeds[0];
+  EXPECT_EQ(feed.Unread, 0u);
+  CFeedContent stored;
+  ASSERT_EQ(ReadStoreFile(m_data / feed.FileName, stored, Model().GetLog()), 1);
+  EXPECT_EQ(stored.CountUnread(), 0u);
+}
+
+TEST_F(DesktopTest, AFailingFeedShowsWhyAndRefreshIsGreyedWhileItRuns) {
+  m_server.Handle("/slow.xml", [this](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(
+        "application/rss+xml", [this](std::size_t offset, httplib::DataSink& sink) {
+          return offset < 300 && sink.write(" ", 1) && m_server.Pause(200ms);
+        });
+  });
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "G", {{"Missing", m_server.Url("/missing.xml")}});
+    AddGroup(groups, "S", {{"Slow", m_server.Url("/slow.xml")}});
+  });
+  Start();
+  QTreeWidgetItem* missing = Root()->child(0)->child(0);
+  Select(missing);
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return missing->toolTip(0).contains("404"); }, 10000))
+      << missing->toolTip(0).toStdString();
+  ASSERT_TRUE(WaitForIdle());
+
+  Select(Root()->child(1)->child(0));
+  Run(kCmdRefresh);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        Window()->Actions().Update();
+        return !Window()->Actions().Action(kCmdRefresh)->isEnabled();
+      },
+      5000));
+  // Closing while the server trickles does not wait for the download.
+  const auto before = std::chrono::steady_clock::now();
+  Stop();
+  const auto took = std::chrono::steady_clock::now() - before;
+  std::printf("exit during a trickling download took %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took)
+                                         .count()));
+  EXPECT_LT(took, 10s) << "the exit hung on the download";
+}
+
+// The installed program, started as its own process with this test's folders.
+class TwoProcessTest : public DesktopTest {
+ protected:
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUILLHAVEN_DATA_DIR", ToQt(m_data.Path().string()));
+    return environment;
+  }
+  std::unique_ptr<QProcess> Launch(const QStringList& arguments) const {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(Environment());
+    process->start(QStringLiteral(QH_DESKTOP_PROGRAM), arguments);
+    return process;
+  }
+};
+
+TEST_F(TwoProcessTest, ASecondStartHandsItsFeedLinkToTheFirstAndEnds) {
+  WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
+  auto first = Launch({});
+  ASSERT_TRUE(first->waitForStarted(10000));
+  const std::filesystem::path log = m_data / "Quillhaven.log";
+  // The first instance is listening once its log says the hand-over socket exists or it is up.
+  QTest::qWait(1500);
+  auto second = Launch({"feed://127.0.0.1:9/hand-over.xml"});
+  ASSERT_TRUE(second->waitForFinished(15000));
+  EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::filesystem::exists(log) &&
+               test::ReadFile(log).find("http://127.0.0.1:9/hand-over.xml") != std::string::npos;
+      },
+      10000))
+      << "the first instance did not take the link";
+  EXPECT_EQ(first->state(), QProcess::Running);
+  first->kill();
+  first->waitForFinished(10000);
+}
+
+TEST_F(TwoProcessTest, AFolderInUseByTheCommandLineProgramIsReported) {
+  WriteConfiguration([](GroupList&) {});
+  InstanceLock::Attempt held = InstanceLock::Acquire(m_data.Path(), false);
+  ASSERT_EQ(held.outcome, InstanceLock::Outcome::Acquired);
+  auto program = Launch({});
+  ASSERT_TRUE(program->waitForStarted(10000));
+  QString said;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        said += QString::fromLocal8Bit(program->readAllStandardError());
+        return said.contains(ToQt(m_data.Path().string()));
+      },
+      15000));
+  EXPECT_TRUE(said.contains("quillhaven-cli")) << said.toStdString();
+  program->kill();
+  program->waitForFinished(10000);
+}
+
+}  // namespace
+}  // namespace quillhaven
