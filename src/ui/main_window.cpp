@@ -37,6 +37,7 @@
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
+#include "platform/suspend_watch.h"
 #include "ui/command_actions.h"
 #include "ui/group_view.h"
 
@@ -67,6 +68,9 @@ CMainFrame::CMainFrame(DesktopParts parts)
                              ? m_tree->Tree()->currentItem()->text(0)
                              : QString()));
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
+  // Before a sleep the state is saved; the window stays as it is, since without a tray icon
+  // nothing would bring it back from hidden.
+  connect(new SuspendWatch(this), &SuspendWatch::AboutToSuspend, this, [this] { SaveState(); });
   m_hooks.Attach(this);
 }
 
