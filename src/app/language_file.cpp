@@ -219,6 +219,18 @@ std::optional<std::string> Language::Entry(std::size_t section, int key) const {
   return Entry(section, std::to_string(key));
 }
 
+std::vector<std::string> Language::Keys(std::size_t section) const {
+  std::vector<std::string> keys;
+  if (section >= m_sections.size()) {
+    return keys;
+  }
+  for (const auto& entry : m_sections[section]) {
+    keys.push_back(entry.first);
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 std::shared_ptr<const Language> LoadLanguageFile(const std::filesystem::path& path) {
   try {
     LanguageHeader header = ReadLanguageHeader(path);

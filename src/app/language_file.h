@@ -53,6 +53,8 @@ class Language {
   // The value of a key in a section, keys compared without regard to letter case.
   std::optional<std::string> Entry(std::size_t section, std::string_view key) const;
   std::optional<std::string> Entry(std::size_t section, int key) const;
+  // The keys of a section in lower case, sorted; none for a section the file does not have.
+  std::vector<std::string> Keys(std::size_t section) const;
 
  private:
   LanguageHeader m_header;

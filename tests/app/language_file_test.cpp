@@ -220,6 +220,18 @@ TEST(LanguageBodyRules, ReadsAtMost100Sections) {
   EXPECT_EQ(language->Entry(99, "late"), std::nullopt);
 }
 
+TEST(LanguageBodyRules, ListsTheKeysOfASection) {
+  TempFolder folder;
+  std::vector<std::string> lines = ValidHeader();
+  lines.insert(lines.end(), {"", "[quillhaven::a]", "1043=b", "0=a", "Caption=c", "1043=again",
+                             "[quillhaven::empty]"});
+  const auto language = LoadLanguageFile(WriteLanguage(folder, JoinLines(lines)));
+  ASSERT_NE(language, nullptr);
+  EXPECT_EQ(language->Keys(0), (std::vector<std::string>{"0", "1043", "caption"}));
+  EXPECT_TRUE(language->Keys(1).empty());
+  EXPECT_TRUE(language->Keys(2).empty());
+}
+
 TEST(LanguageBodyRules, IgnoresALeadingByteOrderMark) {
   TempFolder folder;
   std::vector<std::string> lines = ValidHeader();

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -25,7 +26,7 @@
 #include "feeds/feed_store.h"
 #include "modal_answer.h"
 #include "platform/qt_text.h"
-#include "platform/retext.h"
+#include "dialogs/dialog_frame.h"
 #include "support/loopback_server.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -51,20 +52,15 @@ QString German(int number) { return ToQt(TextService().Text(number)); }
 
 // Fills the dialog's edits by control id and presses its OK button.
 test::ModalAnswers::Answer FillAndOk(std::vector<std::pair<int, QString>> fields) {
-  return [fields](QWidget* dialog) {
+  return [fields](QWidget* modal) {
+    auto* dialog = qobject_cast<InputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
     for (const auto& [id, text] : fields) {
-      for (auto* edit : dialog->findChildren<QLineEdit*>()) {
-        if (ControlId(edit) == id) {
-          edit->setText(text);
-        }
-      }
+      auto* edit = dialog->findChild<QLineEdit*>(InputName(id));
+      ASSERT_NE(edit, nullptr) << id;
+      edit->setText(text);
     }
-    for (auto* button : dialog->findChildren<QAbstractButton*>()) {
-      if (ControlId(button) == 1) {
-        button->click();
-        return;
-      }
-    }
+    dialog->OkButton()->click();
   };
 }
 

@@ -1,0 +1,155 @@
+#include "dialogs/dialog_frame.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include "app/text_service.h"
+#include "platform/icons.h"
+#include "platform/messages.h"
+#include "platform/qt_text.h"
+#include "platform/retext.h"
+
+namespace quillhaven {
+
+namespace {
+
+constexpr const char* kWindowIcon = "quillhaven-16";
+constexpr int kBannerIconSize = 32;
+constexpr const char* kTabTitleProperty = "quillhavenTabTitleNumber";
+
+QFrame* MakeLine(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+}  // namespace
+
+QString InputName(int controlId) {
+  return QStringLiteral("control%1").arg(controlId);
+}
+
+void SetInputId(QWidget* control, int controlId) {
+  control->setObjectName(InputName(controlId));
+}
+
+InputDialog::InputDialog(const TextService& texts, int dialogNumber, const QString& germanCaption,
+                         bool withBanner, QWidget* parent)
+    : QDialog(parent), m_texts(texts) {
+  setWindowIcon(ProgramIcon(kWindowIcon));
+  SetControlText(this, kCaptionControlId, germanCaption);
+  SetDialogNumber(this, dialogNumber);
+  setSizeGripEnabled(true);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  if (withBanner) {
+    // The banner band spans the whole width, so it lives outside the margins of the body.
+    auto* banner = new QWidget(this);
+    banner->setBackgroundRole(QPalette::Base);
+    banner->setAutoFillBackground(true);
+    auto* bannerLayout = new QHBoxLayout(banner);
+    auto* icon = new QLabel(banner);
+    icon->setPixmap(ProgramIcon(kWindowIcon).pixmap(kBannerIconSize, kBannerIconSize));
+    icon->setFixedSize(kBannerIconSize, kBannerIconSize);
+    m_bannerText = new QLabel(germanCaption, banner);
+    QFont bold = m_bannerText->font();
+    bold.setBold(true);
+    m_bannerText->setFont(bold);
+    bannerLayout->addWidget(icon);
+    bannerLayout->addWidget(m_bannerText, 1);
+    outer->addWidget(banner);
+    outer->addWidget(MakeLine(this));
+  }
+
+  auto* body = new QVBoxLayout;
+  const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+  body->setContentsMargins(margin, margin, margin, margin);
+  body->setSpacing(kRowGap);
+  outer->addLayout(body, 1);
+
+  // Pages of a tab container take any height the user gives the window; plain rows of labels and
+  // edits stay at the top.
+  m_content = new QVBoxLayout;
+  m_content->setSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+  body->addLayout(m_content, withBanner ? 0 : 1);
+  if (withBanner) {
+    body->addStretch(1);
+    body->addWidget(MakeLine(this));
+  }
+
+  m_ok = new QPushButton(this);
+  SetControlText(m_ok, kIdOk, QStringLiteral("OK"));
+  m_ok->setDefault(true);
+  m_cancel = new QPushButton(this);
+  SetControlText(m_cancel, kIdCancel, QStringLiteral("Abbrechen"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(m_ok);
+  buttons->addWidget(m_cancel);
+  body->addLayout(buttons);
+
+  connect(m_ok, &QPushButton::clicked, this, &InputDialog::OnOk);
+  connect(m_cancel, &QPushButton::clicked, this, &InputDialog::reject);
+}
+
+void InputDialog::done(int result) {
+  m_closing = true;
+  QDialog::done(result);
+}
+
+void InputDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_opened || event->spontaneous()) {
+    return;
+  }
+  m_opened = true;
+  RetextWindow(this, m_texts);
+  if (m_bannerText != nullptr) {
+    m_bannerText->setText(windowTitle());
+  }
+  OnOpen();
+}
+
+void InputDialog::OnOk() {
+  const int message = TakeInput();
+  if (message != 0) {
+    ShowWarning(this, m_texts, message);
+    return;
+  }
+  accept();
+}
+
+QTabWidget* MakeTabs(QWidget* parent) {
+  auto* tabs = new QTabWidget(parent);
+  SetInputId(tabs, kIdTabs);
+  return tabs;
+}
+
+void AddTab(QTabWidget* tabs, QWidget* page, const TextService& texts, int titleNumber) {
+  page->setProperty(kTabTitleProperty, titleNumber);
+  tabs->addTab(page, ToQt(texts.Text(titleNumber)));
+}
+
+void RetitleTabs(QTabWidget* tabs, const TextService& texts) {
+  for (int index = 0; index < tabs->count(); ++index) {
+    const QVariant number = tabs->widget(index)->property(kTabTitleProperty);
+    if (number.isValid()) {
+      tabs->setTabText(index, ToQt(texts.Text(number.toInt())));
+    }
+  }
+}
+
+}  // namespace quillhaven

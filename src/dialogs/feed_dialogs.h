@@ -1,0 +1,166 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QString>
+#include <QWidget>
+
+#include "app/dialog_checks.h"
+#include "app/feed_edit_operations.h"
+#include "app/shared_model.h"
+#include "dialogs/dialog_frame.h"
+#include "feeds/feed_model.h"
+
+class QCheckBox;
+class QComboBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace quillhaven {
+
+class TextService;
+
+// Control ids of the feed dialogs; the same number may mean another control on another page.
+inline constexpr int kIdFeedTitleLabel = 1044;
+inline constexpr int kIdFeedTitleEdit = 1015;
+inline constexpr int kIdFeedLinkLabel = 1043;
+inline constexpr int kIdFeedLinkEdit = 1003;
+inline constexpr int kIdGroupChoiceLabel = 1065;
+inline constexpr int kIdGroupChoiceList = 1014;
+inline constexpr int kIdUseAuthentication = 1055;
+inline constexpr int kIdUserLabel = 1003;
+inline constexpr int kIdUserEdit = 1056;
+inline constexpr int kIdPasswordLabel = 1043;
+inline constexpr int kIdPasswordEdit = 1057;
+
+// A new feed for a group the caller names: title and link. The link edit starts from the preset
+// link or a web address on the clipboard, and takes that again whenever the window is activated
+// or deactivated. title() and link() are what was typed when OK closed the dialog.
+class CDlgNewFeed : public InputDialog {
+  Q_OBJECT
+
+ public:
+  // `groups` is copied, so the caller may hand the model's list under its lock and let go of the
+  // lock before the dialog runs. targetGroup -1: no duplicate test.
+  CDlgNewFeed(const TextService& texts, const GroupList& groups, int targetGroup,
+              QString presetLink, QWidget* parent = nullptr);
+
+  std::string title() const { return m_title; }
+  std::string link() const { return m_link; }
+
+ protected:
+  CDlgNewFeed(const TextService& texts, QString presetLink, QWidget* parent);
+
+  // The feed check with the title and link taken over; 0 or a message number.
+  virtual int CheckFeed(FeedDialogInput input) const;
+
+  int TakeInput() override;
+  void OnOpen() override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void FillLink();
+
+  GroupList m_groups;
+  int m_targetGroup = -1;
+  QLineEdit* m_titleEdit = nullptr;
+  QLineEdit* m_linkEdit = nullptr;
+  std::string m_title;
+  // The dialog's stored link: set when the dialog opens, at each activation change and at OK.
+  std::string m_link;
+};
+
+// A new feed whose group the user picks from the live groups, first one selected. When no live
+// group exists the dialog first appends the default group "Meine Feeds" to the model; the caller
+// then adds its tree node, whatever the answer.
+class CDlgNewFeedGroupSel : public CDlgNewFeed {
+  Q_OBJECT
+
+ public:
+  CDlgNewFeedGroupSel(const TextService& texts, SharedModel& model, QString presetLink,
+                      QWidget* parent = nullptr);
+
+  // The default group the dialog created, if it had to.
+  std::optional<AddedGroup> createdGroup() const { return m_createdGroup; }
+  // The ID of the group chosen when OK closed the dialog.
+  int chosenGroupId() const { return m_chosenGroupId; }
+
+ protected:
+  int CheckFeed(FeedDialogInput input) const override;
+  int TakeInput() override;
+
+ private:
+  SharedModel& m_model;
+  std::optional<AddedGroup> m_createdGroup;
+  QComboBox* m_groupList = nullptr;
+  int m_chosenGroupId = 0;
+};
+
+// Page "Allgemein" of the feed properties: title and link.
+class CDlgEditFeed1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  CDlgEditFeed1(const FeedProperties& in, QWidget* parent = nullptr);
+
+  std::string title() const;
+  std::string link() const;
+
+ private:
+  QLineEdit* m_titleEdit;
+  QLineEdit* m_linkEdit;
+};
+
+// Page "Authentifizierung" of the feed properties: the HTTP credentials, greyed out while the box
+// is unticked but kept and handed back either way.
+class CDlgEditFeed2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  CDlgEditFeed2(const FeedProperties& in, QWidget* parent = nullptr);
+
+  int auth() const;
+  std::string user() const;
+  std::string pass() const;
+
+ private:
+  void EnableCredentials(bool enabled);
+
+  QCheckBox* m_useAuthentication;
+  QLabel* m_userLabel;
+  QLineEdit* m_userEdit;
+  QLabel* m_passLabel;
+  QLineEdit* m_passEdit;
+};
+
+// The properties of an existing feed on two tabs. OK runs the feed check with the feed's own
+// group as target and its own position excluded.
+class CDlgEditFeed : public InputDialog {
+  Q_OBJECT
+
+ public:
+  // `groups` is copied, as for CDlgNewFeed.
+  CDlgEditFeed(const TextService& texts, const GroupList& groups, int groupIndex, int feedIndex,
+               const FeedProperties& in, QWidget* parent = nullptr);
+
+  // The edited values, taken over at OK.
+  FeedProperties properties() const { return m_properties; }
+
+ protected:
+  int TakeInput() override;
+  void OnOpen() override;
+
+ private:
+  GroupList m_groups;
+  int m_groupIndex;
+  int m_feedIndex;
+  QTabWidget* m_tabs;
+  CDlgEditFeed1* m_general;
+  CDlgEditFeed2* m_authentication;
+  FeedProperties m_properties;
+};
+
+}  // namespace quillhaven

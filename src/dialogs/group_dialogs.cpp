@@ -1,0 +1,81 @@
+#include "dialogs/group_dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/dialog_checks.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "platform/qt_text.h"
+#include "platform/retext.h"
+
+namespace quillhaven {
+
+namespace {
+
+const QString kNewGroupCaption = QStringLiteral("Neue Gruppe");
+const QString kPropertiesCaption = QStringLiteral("Einstellungen");
+const QString kGeneralPageCaption = QStringLiteral("Allgemein");
+const QString kNewGroupLabel = QStringLiteral("Bitte geben Sie den Namen der neuen Gruppe an :");
+const QString kGroupLabel = QStringLiteral("Bitte geben Sie den Namen der Gruppe an :");
+
+QLineEdit* AddNameRow(QVBoxLayout* layout, QWidget* parent, const QString& germanLabel,
+                      const QString& name) {
+  auto* label = new QLabel(parent);
+  SetControlText(label, kIdGroupNameLabel, germanLabel);
+  auto* edit = new QLineEdit(name, parent);
+  SetInputId(edit, kIdGroupNameEdit);
+  label->setBuddy(edit);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  return edit;
+}
+
+}  // namespace
+
+CDlgNewGroup::CDlgNewGroup(const TextService& texts, QWidget* parent)
+    : InputDialog(texts, kDialogNewGroup, kNewGroupCaption, true, parent),
+      m_nameEdit(AddNameRow(Content(), this, kNewGroupLabel, {})) {}
+
+int CDlgNewGroup::TakeInput() {
+  m_name = FromQt(m_nameEdit->text());
+  return CheckGroupDialog(m_name);
+}
+
+CDlgEditGroup1::CDlgEditGroup1(const QString& name, QWidget* parent) : QWidget(parent) {
+  SetControlText(this, kCaptionControlId, kGeneralPageCaption);
+  SetDialogNumber(this, kDialogGroupGeneral);
+  auto* layout = new QVBoxLayout(this);
+  m_nameEdit = AddNameRow(layout, this, kGroupLabel, name);
+  layout->addStretch();
+}
+
+std::string CDlgEditGroup1::name() const {
+  return FromQt(m_nameEdit->text());
+}
+
+CDlgEditGroup::CDlgEditGroup(const TextService& texts, QString name, QWidget* parent)
+    : InputDialog(texts, kDialogGroupProperties, kPropertiesCaption, false, parent),
+      m_tabs(MakeTabs(this)),
+      m_general(new CDlgEditGroup1(name, m_tabs)),
+      m_name(FromQt(name)) {
+  AddTab(m_tabs, m_general, texts, kTextTabGroupGeneral);
+  Content()->addWidget(m_tabs);
+}
+
+int CDlgEditGroup::TakeInput() {
+  const std::string name = m_general->name();
+  if (const int message = CheckGroupDialog(name); message != 0) {
+    return message;
+  }
+  m_name = name;
+  return 0;
+}
+
+void CDlgEditGroup::OnOpen() {
+  RetitleTabs(m_tabs, Texts());
+}
+
+}  // namespace quillhaven
