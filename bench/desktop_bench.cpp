@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path home = pattern;
-  for (const auto& [name, sub] : {std::pair{"HOME", ""}, {"XDG_CONFIG_HOME", "config"},
-                                  {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"}}) {
+  for (const auto& [name, sub] : {std::pair{"HOME", ""},
+                                  {"XDG_CONFIG_HOME", "config"},
+                                  {"XDG_DATA_HOME", "data"},
+                                  {"XDG_RUNTIME_DIR", "run"}}) {
     std::filesystem::create_directories(home / sub);
     std::filesystem::permissions(home / sub, std::filesystem::perms::owner_all);
     ::setenv(name, (home / sub).c_str(), 1);

@@ -51,9 +51,8 @@ void QueuedUiHooks::SetStatusText(const std::string& text) {
   Post([text](UiHooks& target) { target.SetStatusText(text); });
 }
 void QueuedUiHooks::RedrawFeedLabel(int groupIndex, int feedIndex) {
-  PostForFeed(groupIndex, feedIndex, [](UiHooks& target, FeedPosition at) {
-    target.RedrawFeedLabel(at.group, at.feed);
-  });
+  PostForFeed(groupIndex, feedIndex,
+              [](UiHooks& target, FeedPosition at) { target.RedrawFeedLabel(at.group, at.feed); });
 }
 void QueuedUiHooks::ShowOpenFeedAgain() {
   Post([](UiHooks& target) { target.ShowOpenFeedAgain(); });

@@ -11,8 +11,8 @@ SuspendWatch::SuspendWatch(QObject* parent) : QObject(parent) {
   }
   // D-Bus signals are connected by name: QtDBus offers no pointer-to-member form.
   bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-              QStringLiteral("org.freedesktop.login1.Manager"),
-              QStringLiteral("PrepareForSleep"), this, SLOT(OnPrepareForSleep(bool)));
+              QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+              this, SLOT(OnPrepareForSleep(bool)));
 }
 
 void SuspendWatch::OnPrepareForSleep(bool sleeping) {

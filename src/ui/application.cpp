@@ -63,7 +63,9 @@ QString FormatWithPath(const TextService& texts, int textNumber,
 }
 
 // The program's one argument: everything after the program name, as a command line is one text.
-QString ArgumentOf(const QStringList& arguments) { return arguments.mid(1).join(' '); }
+QString ArgumentOf(const QStringList& arguments) {
+  return arguments.mid(1).join(' ');
+}
 
 QString InstanceSocketPath(const std::filesystem::path& dataFolder) {
   const std::filesystem::path folder = InstanceSocketFolder(::getuid());
@@ -107,8 +109,12 @@ struct ProgramParts {
 DesktopProgram::DesktopProgram() = default;
 DesktopProgram::~DesktopProgram() = default;
 
-CMainFrame* DesktopProgram::Window() const { return m_parts ? m_parts->window.get() : nullptr; }
-SharedModel* DesktopProgram::Model() const { return m_parts ? &m_parts->model : nullptr; }
+CMainFrame* DesktopProgram::Window() const {
+  return m_parts ? m_parts->window.get() : nullptr;
+}
+SharedModel* DesktopProgram::Model() const {
+  return m_parts ? &m_parts->model : nullptr;
+}
 
 std::optional<int> DesktopProgram::Start(const QString& argument) {
   TextService germanTexts;
@@ -157,8 +163,8 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   ChooseStartupLanguage(texts, folders.program, ReadStoredLanguageChoice(), UserLanguageId(), log);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const int refused = CheckDisplay(screen->size().width(), screen->size().height(),
-                                     screen->depth());
+    const int refused =
+        CheckDisplay(screen->size().width(), screen->size().height(), screen->depth());
     if (refused != 0) {
       return Fail(texts, ToQt(texts.Text(refused)));
     }
@@ -207,9 +213,9 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   if (program.model.Locked()->settings.groups.size() == 0) {
     AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
   }
-  program.window = std::make_unique<CMainFrame>(
-      DesktopParts{program.model, texts, *program.worker, *program.scheduler, *program.hooks,
-                   *program.protector});
+  program.window = std::make_unique<CMainFrame>(DesktopParts{program.model, texts, *program.worker,
+                                                             *program.scheduler, *program.hooks,
+                                                             *program.protector});
   CMainFrame& window = *program.window;
   const bool startMinimised = program.model.Locked()->settings.ShowMinimze == 1;
   window.FirstShow(firstStart, startMinimised);
@@ -219,9 +225,7 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
     log.WriteLog("Instance : no hand-over socket; a second start cannot reach this one");
   }
   QObject::connect(program.server.get(), &InstanceServer::ArgumentReceived, &window,
-                   [&window](const QString& handed) {
-                     window.HandleHandedOverArgument(handed);
-                   });
+                   [&window](const QString& handed) { window.HandleHandedOverArgument(handed); });
   if (!argument.isEmpty()) {
     window.HandleStartArgument(argument);
   }

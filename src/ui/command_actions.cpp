@@ -30,8 +30,7 @@ CommandActions::CommandActions(QMainWindow* window, const TextService& texts,
     // The keys are window shortcuts of their own, so that the menu can show the shortcut's name
     // from the text table ("Strg + N") rather than Qt's.
     for (const std::string_view key : command.keys) {
-      auto* shortcut =
-          new QShortcut(QKeySequence(ToQt(key), QKeySequence::PortableText), window);
+      auto* shortcut = new QShortcut(QKeySequence(ToQt(key), QKeySequence::PortableText), window);
       shortcut->setContext(Qt::WindowShortcut);
       connect(shortcut, &QShortcut::activated, this, [this, action] {
         Update();
@@ -64,8 +63,8 @@ QString CommandActions::MenuTextWithKey(const Command& command, int textNumber) 
 void CommandActions::Retext() {
   for (const Command& command : Commands()) {
     QAction* action = m_actions.at(command.id);
-    const QString description = command.description != 0 ? ToQt(m_texts.Text(command.description))
-                                                          : QString();
+    const QString description =
+        command.description != 0 ? ToQt(m_texts.Text(command.description)) : QString();
     action->setStatusTip(description);
     action->setToolTip(description.isEmpty() ? ToQt(m_texts.Text(command.menuText)).remove('&')
                                              : description);
@@ -98,8 +97,8 @@ void CommandActions::AddLines(QMenu* menu, std::span<const MenuLine> lines) {
     QMenu* target = menu;
     if (line.submenu != 0) {
       if (submenu == nullptr || submenuTitle != line.submenu) {
-        submenu = menu->addMenu(ProgramIcon(SubmenuIcon(line.submenu)),
-                                ToQt(m_texts.Text(line.submenu)));
+        submenu =
+            menu->addMenu(ProgramIcon(SubmenuIcon(line.submenu)), ToQt(m_texts.Text(line.submenu)));
         submenuTitle = line.submenu;
       }
       target = submenu;

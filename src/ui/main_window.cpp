@@ -74,7 +74,9 @@ CMainFrame::CMainFrame(DesktopParts parts)
   m_hooks.Attach(this);
 }
 
-CMainFrame::~CMainFrame() { m_hooks.Detach(); }
+CMainFrame::~CMainFrame() {
+  m_hooks.Detach();
+}
 
 void CMainFrame::BuildLayout() {
   m_actions = new CommandActions(
@@ -95,9 +97,8 @@ void CMainFrame::BuildLayout() {
   m_welcome = new QLabel(m_views);
   m_welcome->setAlignment(Qt::AlignCenter);
   m_welcome->setWordWrap(true);
-  m_groupView = new CViewGroup(m_model, [this](int position) {
-    m_tree->SelectFeedOfSelectedGroup(position);
-  });
+  m_groupView = new CViewGroup(
+      m_model, [this](int position) { m_tree->SelectFeedOfSelectedGroup(position); });
   // The article list and the browser pane take this place.
   m_articles = new QWidget(m_views);
   m_views->addWidget(m_welcome);
@@ -140,8 +141,8 @@ bool CMainFrame::RestoreLayout() {
   const QByteArray state =
       settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState))
           .toByteArray();
-  const bool restored = !geometry.isEmpty() && restoreGeometry(geometry) &&
-                        !state.isEmpty() && restoreState(state);
+  const bool restored =
+      !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
@@ -268,8 +269,8 @@ void CMainFrame::BringToFront() {
 
 CommandState CMainFrame::CurrentCommandState() const {
   CommandState state;
-  state.selection = m_tree != nullptr ? m_tree->SelectionForCommands()
-                                      : CommandState::Selection::kNothing;
+  state.selection =
+      m_tree != nullptr ? m_tree->SelectionForCommands() : CommandState::Selection::kNothing;
   state.refreshRunning = m_worker.IsRunning();
   state.schedulerRunning = m_scheduler.IsRunning();
   state.hiddenInTray = m_hiddenInTray;
@@ -282,7 +283,9 @@ CommandState CMainFrame::CurrentCommandState() const {
   return state;
 }
 
-void CMainFrame::SelectionChanged() { m_actions->Update(); }
+void CMainFrame::SelectionChanged() {
+  m_actions->Update();
+}
 
 void CMainFrame::OpenContextMenu(const Menu& menu, const QPoint& globalPos) {
   m_actions->PopUp(menu, globalPos, this);
@@ -457,9 +460,9 @@ void CMainFrame::ShowAbout() {
   auto* icon = new QLabel(&about);
   icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
   layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
-  auto* title = new QLabel(ToQt(FormatText("%s v.%s", {m_texts.Text(kTextAppTitle),
-                                                         std::string(kProgramVersion)})),
-                           &about);
+  auto* title = new QLabel(
+      ToQt(FormatText("%s v.%s", {m_texts.Text(kTextAppTitle), std::string(kProgramVersion)})),
+      &about);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
@@ -468,9 +471,9 @@ void CMainFrame::ShowAbout() {
   const auto link = [&](int row, int label, const std::string& target, const std::string& shown,
                         int tooltip) {
     layout->addWidget(new QLabel(ToQt(m_texts.Text(label)), &about), row, 1);
-    auto* anchor = new QLabel("<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" +
-                                  ToQt(shown).toHtmlEscaped() + "</a>",
-                              &about);
+    auto* anchor = new QLabel(
+        "<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" + ToQt(shown).toHtmlEscaped() + "</a>",
+        &about);
     anchor->setOpenExternalLinks(true);
     anchor->setToolTip(ToQt(m_texts.Text(tooltip)));
     layout->addWidget(anchor, row, 2);
@@ -481,8 +484,8 @@ void CMainFrame::ShowAbout() {
   link(3, kTextAboutEmailLabel, "mailto:" + mail, mail, kTextAboutSupportTooltip);
   const TranslatorCredit credit = m_texts.Credit(CreditForm::kStartUp);
   layout->addWidget(new QLabel(ToQt(m_texts.Text(kTextAboutTranslatedBy)), &about), 4, 1);
-  auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() +
-                                    "\">" + ToQt(credit.name).toHtmlEscaped() + "</a>",
+  auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() + "\">" +
+                                    ToQt(credit.name).toHtmlEscaped() + "</a>",
                                 &about);
   translator->setOpenExternalLinks(true);
   layout->addWidget(translator, 4, 2);
@@ -493,7 +496,9 @@ void CMainFrame::ShowAbout() {
   about.exec();
 }
 
-QString CMainFrame::StatusText() const { return m_status->text(); }
+QString CMainFrame::StatusText() const {
+  return m_status->text();
+}
 
 void CMainFrame::SetStatusText(const std::string& text) {
   if (m_shown && !m_hiddenInTray) {
@@ -531,7 +536,9 @@ void CMainFrame::FeedFinished(int groupIndex, int feedIndex, const std::string& 
   m_tree->UpdateFeedLabel({groupIndex, feedIndex});
 }
 
-void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) { m_progress->hide(); }
+void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) {
+  m_progress->hide();
+}
 
 void CMainFrame::RunningChanged(bool running) {
   m_refreshRunning = running;

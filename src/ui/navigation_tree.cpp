@@ -34,9 +34,13 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-qlonglong NodeId(const QTreeWidgetItem* item) { return item->data(0, kIdRole).toLongLong(); }
+qlonglong NodeId(const QTreeWidgetItem* item) {
+  return item->data(0, kIdRole).toLongLong();
+}
 
-GroupList CopyGroups(const SharedModel& model) { return model.Locked()->settings.groups; }
+GroupList CopyGroups(const SharedModel& model) {
+  return model.Locked()->settings.groups;
+}
 
 }  // namespace
 
@@ -56,15 +60,14 @@ NavigationTree::NavigationTree(SharedModel& model, const TextService& texts, Tre
   m_tree->setDragEnabled(false);
   m_tree->setIconSize(QSize(16, 16));
   connect(m_tree, &QTreeWidget::currentItemChanged, this, &NavigationTree::OnCurrentChanged);
-  connect(m_tree, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* item) {
-            if (item == m_tree->currentItem()) {
-              ShowSelected(true, true);
-            }
-          });
+  connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (item == m_tree->currentItem()) {
+      ShowSelected(true, true);
+    }
+  });
   connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &NavigationTree::OnContextMenu);
-  auto* deleteKey = new QShortcut(QKeySequence::Delete, m_tree, nullptr, nullptr,
-                                  Qt::WidgetShortcut);
+  auto* deleteKey =
+      new QShortcut(QKeySequence::Delete, m_tree, nullptr, nullptr, Qt::WidgetShortcut);
   connect(deleteKey, &QShortcut::activated, this, &NavigationTree::DeleteSelected);
   ApplyTreeFont();
   RebuildTree();
@@ -304,8 +307,7 @@ void NavigationTree::ShowSelected(bool forced, bool keep) {
       m_host.ShowView(TreeHost::View::kWelcome, -1);
       break;
     case NodeKind::kGroup:
-      m_host.ShowView(at.group >= 0 ? TreeHost::View::kGroup : TreeHost::View::kWelcome,
-                      at.group);
+      m_host.ShowView(at.group >= 0 ? TreeHost::View::kGroup : TreeHost::View::kWelcome, at.group);
       break;
     case NodeKind::kFeed: {
       m_host.ShowView(TreeHost::View::kArticles, -1);
@@ -457,8 +459,7 @@ void NavigationTree::AddAndShowFeed(int groupIndex, QTreeWidgetItem* groupNode,
 }
 
 void NavigationTree::NewFeed() {
-  if (const auto created =
-          AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
+  if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
     AppendGroupNode(created->index);
   }
   const NodeKind kind = SelectedKind();

@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "app/command_table.h"
 #include "app/configuration.h"
@@ -23,10 +23,10 @@
 #include "app/text_service.h"
 #include "app/texts.h"
 #include "base/folders.h"
+#include "dialogs/dialog_frame.h"
 #include "feeds/feed_store.h"
 #include "modal_answer.h"
 #include "platform/qt_text.h"
-#include "dialogs/dialog_frame.h"
 #include "support/loopback_server.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -40,7 +40,8 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string Rss(int items) {
-  std::string body = "<rss version=\"2.0\"><channel><title>T</title><link>http://example.org/</link>";
+  std::string body =
+      "<rss version=\"2.0\"><channel><title>T</title><link>http://example.org/</link>";
   for (int i = 0; i < items; ++i) {
     body += "<item><title>Item " + std::to_string(i) + "</title><guid>g" + std::to_string(i) +
             "</guid></item>";
@@ -48,7 +49,9 @@ std::string Rss(int items) {
   return body + "</channel></rss>";
 }
 
-QString German(int number) { return ToQt(TextService().Text(number)); }
+QString German(int number) {
+  return ToQt(TextService().Text(number));
+}
 
 // Fills the dialog's edits by control id and presses its OK button.
 test::ModalAnswers::Answer FillAndOk(std::vector<std::pair<int, QString>> fields) {
@@ -82,7 +85,8 @@ class DesktopTest : public ::testing::Test {
     settings.Schedule = 0;
     settings.ShowMinimze = 0;
     fill(settings.groups);
-    const auto key = PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
+    const auto key =
+        PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
     ASSERT_TRUE(key.has_value());
     const PasswordProtector protector(*key);
     ASSERT_TRUE(SaveConfiguration(settings, m_data / kConfigFileName,
@@ -305,9 +309,9 @@ TEST_F(DesktopTest, AFailingFeedShowsWhyAndRefreshIsGreyedWhileItRuns) {
   const auto before = std::chrono::steady_clock::now();
   Stop();
   const auto took = std::chrono::steady_clock::now() - before;
-  std::printf("exit during a trickling download took %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took)
-                                         .count()));
+  std::printf(
+      "exit during a trickling download took %lld ms\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   EXPECT_LT(took, 10s) << "the exit hung on the download";
 }
 

@@ -52,7 +52,9 @@ void ModalAnswers::Poll() {
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
     m_seen.push_back(box->text());
   }
-  m_answers[m_next++](modal);
+  // Answered from the event loop, not from this timer's handler: an answer that opens another
+  // modal window runs a nested loop, and a timer is never delivered inside its own handler.
+  QTimer::singleShot(0, modal, [answer = m_answers[m_next++], modal] { answer(modal); });
 }
 
 ModalAnswers::Answer PressYes() {
