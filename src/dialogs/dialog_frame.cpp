@@ -108,6 +108,10 @@ InputDialog::InputDialog(const TextService& texts, int dialogNumber, const QStri
 void InputDialog::done(int result) {
   m_closing = true;
   QDialog::done(result);
+  // The keyboard goes back to the window the dialog was opened from.
+  if (QWidget* owner = parentWidget()) {
+    owner->window()->activateWindow();
+  }
 }
 
 void InputDialog::showEvent(QShowEvent* event) {
@@ -116,6 +120,9 @@ void InputDialog::showEvent(QShowEvent* event) {
     return;
   }
   m_opened = true;
+  // Takes the keyboard also where no window manager hands it over (a dialog opened for a link
+  // another program passed on).
+  activateWindow();
   RetextWindow(this, m_texts);
   if (m_bannerText != nullptr) {
     m_bannerText->setText(windowTitle());

@@ -31,7 +31,9 @@ CommandActions::CommandActions(QMainWindow* window, const TextService& texts,
     // from the text table ("Strg + N") rather than Qt's.
     for (const std::string_view key : command.keys) {
       auto* shortcut = new QShortcut(QKeySequence(ToQt(key), QKeySequence::PortableText), window);
-      shortcut->setContext(Qt::WindowShortcut);
+      // The main window is the program's only window besides modal dialogs (which block these
+      // anyway); an application shortcut also works where no window manager activates it.
+      shortcut->setContext(Qt::ApplicationShortcut);
       connect(shortcut, &QShortcut::activated, this, [this, action] {
         Update();
         if (action->isEnabled()) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -242,6 +243,10 @@ void CMainFrame::RestoreFromTray() {
 void CMainFrame::FirstShow(bool firstStart, bool startMinimised) {
   const bool placed = RestoreLayout();
   if (firstStart || !placed) {
+    // Filling the screen first keeps the size also where no window manager maximises.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      setGeometry(screen->availableGeometry());
+    }
     showMaximized();
   } else if (startMinimised) {
     // Without a tray icon to live in, a program started minimised waits in the task bar.
