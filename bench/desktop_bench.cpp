@@ -65,7 +65,11 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       QWindow* window = program.Window()->windowHandle();
-      QTest::qWaitFor([window] { return window != nullptr && window->isExposed(); }, 30000);
+      if (!QTest::qWaitFor([window] { return window != nullptr && window->isExposed(); },
+                           30000)) {
+        std::fprintf(stderr, "the window was not shown within 30 s\n");
+        status = 1;
+      }
       const qint64 shownMs = sinceStart.elapsed();
       QTest::qWait(3000);
       std::printf("desktop start-up to shown window: %lld ms (first start, empty data folder)\n",
