@@ -22,13 +22,11 @@ namespace {
 
 long PssKilobytes() {
   std::ifstream rollup("/proc/self/smaps_rollup");
-  std::string key;
-  long value = 0;
-  while (rollup >> key >> value) {
-    if (key == "Pss:") {
-      return value;
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Pss:", 0) == 0) {
+      return std::stol(line.substr(4));
     }
-    rollup.ignore(1 << 16, '\n');
   }
   return -1;
 }
