@@ -384,17 +384,7 @@ void AppendItem(XmlNode& channelNode, const FeedItem& item) {
 void BuildStoreDocument(XmlDocument& doc, const CFeedContent& record, const std::string& title) {
   const FeedChannel& c = record.channel;
   doc.AppendProcessingInstruction("xml", "version='1.0'");
-  if (!c.styleType.empty() && !c.styleHref.empty()) {
-    std::string data = "type='" + c.styleType + "' href='" + c.styleHref + "'";
-    if (!c.styleTitle.empty()) {
-      data += " title='" + c.styleTitle + "'";
-    }
-    if (!c.styleCharset.empty()) {
-      data += " charset='" + c.styleCharset + "'";
-    }
-    if (!c.styleMedia.empty()) {
-      data += " media='" + c.styleMedia + "'";
-    }
+  if (const std::string data = StylesheetData(c); !data.empty()) {
     doc.AppendProcessingInstruction("xml-stylesheet", data);
   }
 

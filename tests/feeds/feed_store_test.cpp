@@ -274,6 +274,57 @@ TEST_F(FeedStoreTest, DoubleQuotedStylesheetReadsEmptyAndIsNotWrittenAgain) {
   EXPECT_EQ(ReadFile(StorePath()).find("xml-stylesheet"), std::string::npos);
 }
 
+TEST_F(FeedStoreTest, AStylesheetTheInstructionCannotHoldIsNotChangedByEverySave) {
+  const struct {
+    const char* name;
+    FeedChannel channel;
+    std::string kept;  // the instruction's data after the first save
+  } cases[] = {
+      {"a value that reads as another pseudo-attribute",
+       [] {
+         FeedChannel c;
+         c.styleType = "text/xsl";
+         c.styleHref = "a.xsl";
+         c.styleCharset = "title=ab";  // would read back as the title "b"
+         c.styleMedia = "screen";
+         return c;
+       }(),
+       "type='text/xsl' href='a.xsl'"},
+      {"a single quote in a value",
+       [] {
+         FeedChannel c;
+         c.styleType = "text/css";
+         c.styleHref = "a.css";
+         c.styleTitle = "it's";
+         return c;
+       }(),
+       "type='text/css' href='a.css'"},
+      {"a broken href",
+       [] {
+         FeedChannel c;
+         c.styleType = "text/css";
+         c.styleHref = "a'b";
+         return c;
+       }(),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFeedContent record;
+    record.channel = c.channel;
+    ASSERT_EQ(WriteStoreFile(StorePath(), record, "T", m_log), 1);
+    const std::string first = ReadFile(StorePath());
+    EXPECT_EQ(first.find("<?xml-stylesheet") == std::string::npos, c.kept.empty());
+    if (!c.kept.empty()) {
+      EXPECT_NE(first.find("<?xml-stylesheet " + c.kept + "?>"), std::string::npos) << first;
+    }
+    CFeedContent once;
+    ASSERT_EQ(ReadStoreFile(StorePath(), once, m_log), 1);
+    ASSERT_EQ(WriteStoreFile(StorePath(), once, "T", m_log), 1);
+    EXPECT_EQ(ReadFile(StorePath()), first) << "a second save writes what the first wrote";
+  }
+}
+
 TEST_F(FeedStoreTest, ReadsTheLegacyLayout) {
   CFeedContent record;
   ASSERT_EQ(ReadStoreFile(Fixture("store/legacy.config"), record, m_log), 1);
