@@ -554,6 +554,15 @@ void NavigationTree::EditProperties() {
   }
 }
 
+void NavigationTree::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  // The pane takes the keyboard when the mouse comes over it, so Delete and the arrows work at
+  // once.
+  if (!m_tree->hasFocus() && QApplication::activeModalWidget() == nullptr) {
+    m_tree->setFocus(Qt::MouseFocusReason);
+  }
+}
+
 void NavigationTree::ApplyTreeFont() {
   const auto [face, size] = [&] {
     const auto m = m_model.Locked();

@@ -77,6 +77,9 @@ class NavigationTree : public QWidget {
 
   QTreeWidget* Tree() const { return m_tree; }
 
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+
  private:
   void OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void ShowSelected(bool forced, bool keep);

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "app/command_table.h"
@@ -313,6 +315,26 @@ TEST_F(DesktopTest, AFailingFeedShowsWhyAndRefreshIsGreyedWhileItRuns) {
       "exit during a trickling download took %lld ms\n",
       static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   EXPECT_LT(took, 10s) << "the exit hung on the download";
+}
+
+TEST_F(DesktopTest, BarsAndPaneStayWhereTheUserLeftThem) {
+  WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
+  Start();
+  auto* toolbar = Window()->findChild<QToolBar*>("Toolbar");
+  auto* dock = Window()->findChild<QDockWidget*>("Navigationsfenster");
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_NE(dock, nullptr);
+  EXPECT_EQ(Window()->toolBarArea(toolbar), Qt::TopToolBarArea);
+  EXPECT_EQ(Window()->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+  Window()->addToolBar(Qt::BottomToolBarArea, toolbar);
+  Window()->addDockWidget(Qt::RightDockWidgetArea, dock);
+  Stop();
+
+  Start();
+  toolbar = Window()->findChild<QToolBar*>("Toolbar");
+  dock = Window()->findChild<QDockWidget*>("Navigationsfenster");
+  EXPECT_EQ(Window()->toolBarArea(toolbar), Qt::BottomToolBarArea);
+  EXPECT_EQ(Window()->dockWidgetArea(dock), Qt::RightDockWidgetArea);
 }
 
 // The installed program, started as its own process with this test's folders.
