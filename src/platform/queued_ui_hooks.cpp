@@ -7,8 +7,10 @@
 
 namespace quillhaven {
 
-QueuedUiHooks::QueuedUiHooks(QObject* context, const SharedModel& model)
-    : m_context(context), m_model(model) {}
+QueuedUiHooks::QueuedUiHooks(const SharedModel& model)
+    : m_context(std::make_unique<QObject>()), m_model(model) {}
+
+QueuedUiHooks::~QueuedUiHooks() = default;
 
 template <typename Call>
 void QueuedUiHooks::Post(Call call) {
@@ -17,7 +19,7 @@ void QueuedUiHooks::Post(Call call) {
   }
   // The target is looked up again on the UI thread: Detach may have come in between.
   QMetaObject::invokeMethod(
-      m_context,
+      m_context.get(),
       [this, call = std::move(call)] {
         if (UiHooks* target = m_target.load()) {
           call(*target);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "app/shared_model.h"
 #include "app/ui_hooks.h"
@@ -14,10 +15,11 @@ namespace quillhaven {
 // answered from atomics the windows keep up to date.
 class QueuedUiHooks final : public UiHooks {
  public:
-  // `context` lives on the UI thread for as long as this object; `model` names the feeds of the
-  // calls that carry a position, so that the windows find the same feed by its IDs even when
-  // feeds moved or went meanwhile.
-  QueuedUiHooks(QObject* context, const SharedModel& model);
+  // Made on the UI thread, where the calls are carried out. `model` names the feeds of the calls
+  // that carry a position, so that the windows find the same feed by its IDs even when feeds
+  // moved or went meanwhile.
+  explicit QueuedUiHooks(const SharedModel& model);
+  ~QueuedUiHooks() override;
 
   // The windows' own hooks, called on the UI thread; until attached, calls do nothing.
   void Attach(UiHooks* target) { m_target.store(target); }
@@ -50,7 +52,9 @@ class QueuedUiHooks final : public UiHooks {
   template <typename Call>
   void PostForFeed(int groupIndex, int feedIndex, Call call);
 
-  QObject* m_context;
+  // Receives the queued calls on the UI thread; calls still queued when it goes with this object
+  // are dropped, so none runs on a destroyed object.
+  std::unique_ptr<QObject> m_context;
   const SharedModel& m_model;
   std::atomic<UiHooks*> m_target{nullptr};
   std::atomic<bool> m_hiddenInTray{false};
