@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -248,7 +249,17 @@ TEST_F(DesktopTest, RebuildingKeepsSelectionAndExpansion) {
   Start();
   EXPECT_TRUE(Root()->child(0)->isExpanded());
   EXPECT_FALSE(Root()->child(1)->isExpanded());
-  Select(Root()->child(0)->child(1));
+  // The group view shows the group's feeds; a click on one opens it.
+  Select(Root()->child(0));
+  auto* groupView = Window()->findChild<QListWidget*>();
+  ASSERT_NE(groupView, nullptr);
+  ASSERT_EQ(groupView->count(), 2);
+  EXPECT_EQ(groupView->item(1)->text(), "B");
+  QTest::mouseClick(groupView->viewport(), Qt::LeftButton, {},
+                    groupView->visualItemRect(groupView->item(1)).center());
+  ASSERT_NE(TreeWidget()->currentItem(), nullptr);
+  EXPECT_EQ(TreeWidget()->currentItem()->text(0), "B");
+
   Window()->Tree().RebuildTree();
   ASSERT_NE(TreeWidget()->currentItem(), nullptr);
   EXPECT_EQ(TreeWidget()->currentItem()->text(0), "B");
