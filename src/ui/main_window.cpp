@@ -39,6 +39,7 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/suspend_watch.h"
+#include "ui/article_area.h"
 #include "ui/command_actions.h"
 #include "ui/group_view.h"
 
@@ -100,8 +101,10 @@ void CMainFrame::BuildLayout() {
   m_welcome->setWordWrap(true);
   m_groupView = new CViewGroup(
       m_model, [this](int position) { m_tree->SelectFeedOfSelectedGroup(position); });
-  // The article list and the browser pane take this place.
-  m_articles = new QWidget(m_views);
+  m_list = new CViewRight1(m_model, m_texts, *this);
+  // The browser pane takes this place.
+  m_browserPlace = new QWidget;
+  m_articles = new CViewRightContainer(m_model, m_list, m_browserPlace, m_views);
   m_views->addWidget(m_welcome);
   m_views->addWidget(m_groupView);
   m_views->addWidget(m_articles);
@@ -432,9 +435,8 @@ void CMainFrame::Mark(bool read) {
   const FeedPosition at = m_tree->SelectedIndices();
   switch (m_tree->SelectedKind()) {
     case NavigationTree::NodeKind::kFeed:
-      if (at.NamesFeed()) {
-        MarkAllListed(m_model, at, mark);
-        m_tree->UpdateFeedLabel(at);
+      if (at.NamesFeed() && m_list->Shown() == at) {
+        m_list->MarkAllListed(mark);
       }
       return;
     case NavigationTree::NodeKind::kGroup:
@@ -523,10 +525,28 @@ void CMainFrame::RedrawFeedLabel(int groupIndex, int feedIndex) {
 
 void CMainFrame::ShowOpenFeedAgain() {
   const FeedPosition at = m_tree->SelectedIndices();
-  if (at.NamesFeed()) {
-    m_tree->UpdateFeedLabel(at);
+  if (at.NamesFeed() && m_list->Shown() == at) {
+    m_list->LoadFeed(at, true);
   }
 }
+
+void CMainFrame::ShowFeed(FeedPosition at, bool keep) {
+  m_list->LoadFeed(at, keep);
+  m_list->ApplySortOrder(at);
+}
+
+void CMainFrame::ShowFeedAgain(FeedPosition at) {
+  m_list->DeselectAll();
+  ShowPreview(at);
+}
+
+void CMainFrame::FeedCountChanged(FeedPosition at) { m_tree->UpdateFeedLabel(at); }
+
+void CMainFrame::ShowArticle(FeedPosition /*at*/, unsigned /*itemId*/) {}
+
+void CMainFrame::ShowPreview(FeedPosition /*at*/) {}
+
+void CMainFrame::ShowBlankPage() {}
 
 void CMainFrame::RefreshStarted(int feedCount) {
   m_progress->setRange(0, std::max(1, feedCount));

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/ui_hooks.h"
+#include "ui/article_list.h"
 #include "ui/navigation_tree.h"
 
 class QDockWidget;
@@ -38,7 +39,7 @@ struct DesktopParts {
 
 // The program's one top-level window: menu bar, toolbar, status bar, the navigation pane and the
 // right-hand area; it carries out the commands and decides when the state is saved.
-class CMainFrame : public QMainWindow, public UiHooks, public TreeHost {
+class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public ArticleHost {
   Q_OBJECT
 
  public:
@@ -86,6 +87,16 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost {
   bool IsHiddenInTray() const override { return m_hiddenInTray; }
   void SelectionChanged() override;
   void OpenContextMenu(const Menu& menu, const QPoint& globalPos) override;
+  void ShowFeed(FeedPosition at, bool keep) override;
+  void ShowFeedAgain(FeedPosition at) override;
+
+  // ArticleHost
+  void FeedCountChanged(FeedPosition at) override;
+  void ShowArticle(FeedPosition at, unsigned itemId) override;
+  void ShowPreview(FeedPosition at) override;
+  void ShowBlankPage() override;
+
+  CViewRight1& ArticleList() { return *m_list; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -117,6 +128,8 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost {
   QLabel* m_welcome = nullptr;
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;
+  CViewRight1* m_list = nullptr;
+  QWidget* m_browserPlace = nullptr;
   QLabel* m_status = nullptr;
   QProgressBar* m_progress = nullptr;
   std::string m_captionLabel;

@@ -312,18 +312,12 @@ void NavigationTree::ShowSelected(bool forced, bool keep) {
     case NodeKind::kFeed: {
       m_host.ShowView(TreeHost::View::kArticles, -1);
       if (node == m_lastShown && !forced) {
+        m_host.ShowFeedAgain(at);
         break;
       }
       if (at.NamesFeed()) {
         const WaitCursor wait;
-        const OpenFeedShown shown = keep && node == m_lastShown
-                                        ? ShowOpenFeedAgain(m_model, at, std::nullopt)
-                                        : LoadOpenFeed(m_model, at);
-        if (shown.shown) {
-          // Loading recounts the unread items and applies the clean-up rules.
-          DecorateFeedNode(node, at);
-          UpdateCaption();
-        }
+        m_host.ShowFeed(at, keep);
       }
       break;
     }

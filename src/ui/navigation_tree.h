@@ -24,6 +24,11 @@ class TreeHost {
   virtual ~TreeHost() = default;
   // Shows a right-hand view; the group view for `groupIndex`.
   virtual void ShowView(View view, int groupIndex) = 0;
+  // Shows the feed in the article area: its items (keep: from memory, keeping the selected row)
+  // in its stored sort order.
+  virtual void ShowFeed(FeedPosition at, bool keep) = 0;
+  // The feed already shown is selected again: no row selected, its preview.
+  virtual void ShowFeedAgain(FeedPosition at) = 0;
   // The window's caption names the selected node.
   virtual void SetCaptionLabel(const std::string& label) = 0;
   // Hands a request to the refresh worker; false when a run is going and it was dropped.

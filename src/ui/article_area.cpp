@@ -1,0 +1,44 @@
+#include "ui/article_area.h"
+
+#include <cmath>
+
+#include <QResizeEvent>
+
+#include "app/shared_model.h"
+
+namespace quillhaven {
+
+CViewRightContainer::CViewRightContainer(SharedModel& model, QWidget* list, QWidget* browser,
+                                         QWidget* parent)
+    : QSplitter(Qt::Vertical, parent), m_model(model) {
+  addWidget(list);
+  addWidget(browser);
+  setChildrenCollapsible(false);
+  connect(this, &QSplitter::splitterMoved, this, [this] {
+    const int total = sizes().value(0) + sizes().value(1);
+    if (total > 0) {
+      m_share = static_cast<double>(sizes().value(0)) / total;
+      m_model.Locked()->settings.RightViewY = sizes().value(0);
+    }
+  });
+}
+
+void CViewRightContainer::resizeEvent(QResizeEvent* event) {
+  QSplitter::resizeEvent(event);
+  const int height = event->size().height() - handleWidth();
+  if (height <= 0) {
+    return;
+  }
+  if (m_share < 0) {
+    auto m = m_model.Locked();
+    if (m->settings.RightViewY <= 0) {
+      m->settings.RightViewY = height / 10 * 4;
+    }
+    m_share = std::min(1.0, static_cast<double>(m->settings.RightViewY) / height);
+  }
+  const int top = static_cast<int>(std::floor(height * m_share + 0.5));
+  setSizes({top, height - top});
+  m_model.Locked()->settings.RightViewY = top;
+}
+
+}  // namespace quillhaven

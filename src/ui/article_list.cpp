@@ -1,0 +1,502 @@
+#include "ui/article_list.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
+
+#include "app/settings_store_keys.h"
+#include "app/shared_model.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "platform/icons.h"
+#include "platform/qt_text.h"
+
+namespace quillhaven {
+
+namespace {
+
+constexpr int kItemIdRole = Qt::UserRole;
+
+QString ColumnKey(const char* key) {
+  return QString::fromLatin1(settings_store::kColumnGroup) + '/' + QString::fromLatin1(key);
+}
+
+}  // namespace
+
+ArticleListModel::ArticleListModel(const TextService& texts, QObject* parent)
+    : QAbstractTableModel(parent), m_texts(texts) {}
+
+int ArticleListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ArticleListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kArticleColumnCount;
+}
+
+QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size())) {
+    return {};
+  }
+  const ArticleRow& row = m_rows[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return ToQt(ArticleCellText(row, index.column()));
+    case Qt::DecorationRole:
+      if (index.column() == kReadColumn) {
+        static const QIcon read = ProgramIcon("mark-read");
+        static const QIcon unread = ProgramIcon("mark-unread");
+        return row.read ? read : unread;
+      }
+      if (index.column() == kAttachmentColumn && row.hasEnclosure) {
+        static const QIcon attachment = ProgramIcon("attachment");
+        return attachment;
+      }
+      return {};
+    case Qt::FontRole:
+      return row.read ? m_normal : m_bold;
+    case kItemIdRole:
+      return row.itemId;
+    default:
+      return {};
+  }
+}
+
+QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kArticleColumnCount) {
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    // The two picture columns are narrow: their titles show as tooltips only.
+    if (section == kAttachmentColumn || section == kReadColumn) {
+      return QString();
+    }
+    return ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
+  }
+  if (role == Qt::ToolTipRole) {
+    return ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
+  }
+  return {};
+}
+
+void ArticleListModel::SetRows(std::vector<ArticleRow> rows) {
+  beginResetModel();
+  m_recordOrder = rows;
+  m_rows = std::move(rows);
+  endResetModel();
+}
+
+void ArticleListModel::SortRows(int column, bool ascending) {
+  emit layoutAboutToBeChanged();
+  const std::vector<std::size_t> order = SortedRowOrder(m_recordOrder, column, ascending);
+  // Rows keep what changed on them (read marks) when they move.
+  std::vector<ArticleRow> current = m_rows;
+  std::vector<ArticleRow> sorted;
+  sorted.reserve(order.size());
+  for (const std::size_t from : order) {
+    const unsigned id = m_recordOrder[from].itemId;
+    const auto found = std::find_if(current.begin(), current.end(),
+                                    [id](const ArticleRow& row) { return row.itemId == id; });
+    if (found != current.end()) {
+      sorted.push_back(*found);
+    }
+  }
+  const QModelIndexList before = persistentIndexList();
+  std::vector<std::optional<std::size_t>> targets;
+  for (const QModelIndex& index : before) {
+    const unsigned id = m_rows[static_cast<std::size_t>(index.row())].itemId;
+    const auto at = std::find_if(sorted.begin(), sorted.end(),
+                                 [id](const ArticleRow& row) { return row.itemId == id; });
+    targets.push_back(at == sorted.end() ? std::nullopt
+                                         : std::optional<std::size_t>(at - sorted.begin()));
+  }
+  m_rows = std::move(sorted);
+  QModelIndexList after;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(before.size()); ++i) {
+    after.push_back(targets[i] ? index(static_cast<int>(*targets[i]), before[i].column())
+                               : QModelIndex());
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}
+
+void ArticleListModel::SetRead(const std::vector<unsigned>& itemIds, bool read) {
+  for (const unsigned id : itemIds) {
+    for (auto* rows : {&m_rows, &m_recordOrder}) {
+      for (ArticleRow& row : *rows) {
+        if (row.itemId == id) {
+          row.read = read;
+        }
+      }
+    }
+    if (const auto row = RowOfItem(id)) {
+      emit dataChanged(index(static_cast<int>(*row), 0),
+                       index(static_cast<int>(*row), kArticleColumnCount - 1));
+    }
+  }
+}
+
+void ArticleListModel::RemoveRows(const std::vector<std::size_t>& rows) {
+  std::vector<std::size_t> sorted(rows);
+  std::sort(sorted.rbegin(), sorted.rend());
+  for (const std::size_t row : sorted) {
+    if (row >= m_rows.size()) {
+      continue;
+    }
+    const unsigned id = m_rows[row].itemId;
+    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
+    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
+    endRemoveRows();
+    std::erase_if(m_recordOrder, [id](const ArticleRow& r) { return r.itemId == id; });
+  }
+}
+
+std::optional<std::size_t> ArticleListModel::RowOfItem(unsigned itemId) const {
+  for (std::size_t row = 0; row < m_rows.size(); ++row) {
+    if (m_rows[row].itemId == itemId) {
+      return row;
+    }
+  }
+  return std::nullopt;
+}
+
+void ArticleListModel::SetFonts(const QFont& normal, const QFont& bold) {
+  m_normal = normal;
+  m_bold = bold;
+  if (!m_rows.empty()) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, kArticleColumnCount - 1));
+  }
+}
+
+void ArticleListModel::Retext() {
+  emit headerDataChanged(Qt::Horizontal, 0, kArticleColumnCount - 1);
+}
+
+CViewRight1::CViewRight1(SharedModel& model, const TextService& texts, ArticleHost& host,
+                         QWidget* parent)
+    : QTreeView(parent),
+      m_model(model),
+      m_texts(texts),
+      m_host(host),
+      m_rows(new ArticleListModel(texts, this)),
+      m_layout(DefaultColumnLayout()) {
+  setModel(m_rows);
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setItemsExpandable(false);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFrameShape(QFrame::NoFrame);
+  setMouseTracking(true);
+  QHeaderView* head = header();
+  head->setSectionsMovable(true);
+  head->setSectionsClickable(true);
+  head->setStretchLastSection(false);
+  head->setSortIndicatorShown(false);
+  head->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(head, &QHeaderView::sectionClicked, this, &CViewRight1::OnHeaderClicked);
+  connect(head, &QHeaderView::sectionMoved, this, [this] {
+    // A dragged header never puts a visible column behind a hidden one.
+    ReadLayoutFromHeader();
+    KeepHiddenColumnsLast(m_layout);
+    ApplyLayout();
+  });
+  connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu* menu = ColumnMenu(this);
+    menu->exec(header()->viewport()->mapToGlobal(pos));
+    delete menu;
+  });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &CViewRight1::OnSelectionChanged);
+  ApplyListFont();
+  LoadColumnState();
+}
+
+CViewRight1::~CViewRight1() { SaveColumnState(); }
+
+void CViewRight1::ApplyLayout() {
+  QHeaderView* head = header();
+  const QSignalBlocker block(head);
+  for (int position = 0; position < kArticleColumnCount; ++position) {
+    const int column = m_layout.order[static_cast<std::size_t>(position)];
+    head->moveSection(head->visualIndex(column), position);
+  }
+  for (int column = 0; column < kArticleColumnCount; ++column) {
+    const bool visible = m_layout.visible[static_cast<std::size_t>(column)];
+    head->setSectionHidden(column, !visible);
+    if (visible) {
+      head->resizeSection(column, m_layout.widths[static_cast<std::size_t>(column)]);
+    }
+  }
+}
+
+void CViewRight1::ReadLayoutFromHeader() {
+  QHeaderView* head = header();
+  for (int position = 0; position < kArticleColumnCount; ++position) {
+    m_layout.order[static_cast<std::size_t>(position)] = head->logicalIndex(position);
+  }
+  for (int column = 0; column < kArticleColumnCount; ++column) {
+    const bool visible = !head->isSectionHidden(column);
+    m_layout.visible[static_cast<std::size_t>(column)] = visible;
+    m_layout.widths[static_cast<std::size_t>(column)] = visible ? head->sectionSize(column) : 0;
+  }
+}
+
+void CViewRight1::LoadColumnState() {
+  const QSettings store;
+  SavedColumnState saved;
+  if (store.contains(ColumnKey(settings_store::kColumnCount))) {
+    saved.count = store.value(ColumnKey(settings_store::kColumnCount)).toInt();
+  }
+  saved.order = store.value(ColumnKey(settings_store::kColumnOrder)).toByteArray().toStdString();
+  saved.widths = store.value(ColumnKey(settings_store::kColumnWidth)).toByteArray().toStdString();
+  saved.visible =
+      store.value(ColumnKey(settings_store::kColumnVisible)).toByteArray().toStdString();
+  m_layout = ReadColumnState(saved);
+  ApplyLayout();
+}
+
+void CViewRight1::SaveColumnState() const {
+  auto* self = const_cast<CViewRight1*>(this);
+  self->ReadLayoutFromHeader();
+  const SavedColumnState saved = WriteColumnState(m_layout);
+  QSettings store;
+  store.setValue(ColumnKey(settings_store::kColumnCount), saved.count.value_or(0));
+  store.setValue(ColumnKey(settings_store::kColumnOrder), QByteArray::fromStdString(saved.order));
+  store.setValue(ColumnKey(settings_store::kColumnWidth), QByteArray::fromStdString(saved.widths));
+  store.setValue(ColumnKey(settings_store::kColumnVisible),
+                 QByteArray::fromStdString(saved.visible));
+}
+
+void CViewRight1::ToggleColumn(int column) {
+  ReadLayoutFromHeader();
+  if (m_layout.visible[static_cast<std::size_t>(column)]) {
+    HideColumn(m_layout, column);
+  } else {
+    ShowColumn(m_layout, column);
+  }
+  ApplyLayout();
+}
+
+QMenu* CViewRight1::ColumnMenu(QWidget* parent) {
+  auto* menu = new QMenu(ToQt(m_texts.Text(kTextMenuColumns)), parent);
+  menu->setIcon(ProgramIcon("submenu-columns"));
+  ReadLayoutFromHeader();
+  for (int column = 0; column < kArticleColumnCount; ++column) {
+    if (column == kTitleColumn) {
+      continue;
+    }
+    QAction* action = menu->addAction(
+        ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(column)].title)));
+    action->setCheckable(true);
+    action->setChecked(m_layout.visible[static_cast<std::size_t>(column)]);
+    connect(action, &QAction::triggered, this, [this, column] { ToggleColumn(column); });
+  }
+  return menu;
+}
+
+void CViewRight1::contextMenuEvent(QContextMenuEvent* event) {
+  // Only a click on a row opens the menu; the keyboard's menu key does not.
+  if (event->reason() == QContextMenuEvent::Keyboard || !indexAt(event->pos()).isValid()) {
+    return;
+  }
+  QMenu menu(this);
+  menu.addMenu(ColumnMenu(&menu));
+  menu.addSeparator();
+  menu.addAction(ProgramIcon("delete"), ToQt(m_texts.Text(kTextMenuDelete)), this,
+                 &CViewRight1::DeleteSelectedItems);
+  menu.addSeparator();
+  QMenu* mark = menu.addMenu(ProgramIcon("submenu-mark"), ToQt(m_texts.Text(kTextMenuMark)));
+  mark->addAction(ProgramIcon("mark-unread"), ToQt(m_texts.Text(kTextMenuMarkItemsUnread)), this,
+                  [this] { MarkSelected(ReadMark::Unread); });
+  mark->addAction(ProgramIcon("mark-read"), ToQt(m_texts.Text(kTextMenuMarkItemsRead)), this,
+                  [this] { MarkSelected(ReadMark::Read); });
+  menu.exec(event->globalPos());
+}
+
+void CViewRight1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete) {
+    DeleteSelectedItems();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+std::vector<std::size_t> CViewRight1::SelectedRows() const {
+  std::vector<std::size_t> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) {
+    rows.push_back(static_cast<std::size_t>(index.row()));
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void CViewRight1::SelectRow(std::size_t row) {
+  if (row < m_rows->Rows().size()) {
+    const QModelIndex index = m_rows->index(static_cast<int>(row), 0);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                        QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+  }
+}
+
+void CViewRight1::DeselectAll() { selectionModel()->clearSelection(); }
+
+void CViewRight1::LoadFeed(FeedPosition at, bool keep) {
+  if (!at.NamesFeed()) {
+    return;
+  }
+  std::optional<unsigned> remembered;
+  if (keep) {
+    const std::vector<std::size_t> selected = SelectedRows();
+    if (!selected.empty()) {
+      remembered = m_rows->Rows()[selected.front()].itemId;
+    }
+  }
+  const OpenFeedShown shown =
+      keep ? ShowOpenFeedAgain(m_model, at, remembered) : LoadOpenFeed(m_model, at);
+  m_filling = true;
+  m_shown = at;
+  m_rows->SetRows(shown.shown ? shown.rows : std::vector<ArticleRow>{});
+  m_rows->SortRows(m_sortColumn, m_sortAscending);
+  m_host.FeedCountChanged(at);
+  bool keptSelection = false;
+  if (shown.selectItemId) {
+    if (const auto row = m_rows->RowOfItem(*shown.selectItemId)) {
+      // The item the user reads stays selected and its page stays as it is.
+      SelectRow(*row);
+      keptSelection = true;
+    }
+  }
+  m_filling = false;
+  if (!keptSelection) {
+    m_host.ShowPreview(at);
+  }
+}
+
+void CViewRight1::SetSortIndicator() {
+  header()->setSortIndicatorShown(m_sortColumn >= 0);
+  if (m_sortColumn >= 0) {
+    header()->setSortIndicator(m_sortColumn,
+                               m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  }
+}
+
+void CViewRight1::ApplySortOrder(FeedPosition at) {
+  {
+    const auto m = m_model.Locked();
+    const Feed* feed = FeedAt(m->settings.groups, at);
+    if (feed == nullptr) {
+      return;
+    }
+    m_sortColumn = feed->SortColumn;
+    m_sortAscending = feed->SortAsc != 0;
+  }
+  m_rows->SortRows(m_sortColumn, m_sortAscending);
+  SetSortIndicator();
+}
+
+void CViewRight1::OnHeaderClicked(int column) {
+  m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
+  m_sortColumn = column;
+  m_rows->SortRows(m_sortColumn, m_sortAscending);
+  SetSortIndicator();
+  auto m = m_model.Locked();
+  if (Feed* feed = FeedAt(m->settings.groups, m_shown)) {
+    feed->SortColumn = m_sortColumn;
+    feed->SortAsc = m_sortAscending ? 1 : 0;
+  }
+}
+
+void CViewRight1::OnSelectionChanged() {
+  if (m_filling) {
+    return;
+  }
+  const std::vector<std::size_t> selected = SelectedRows();
+  if (selected.size() != 1) {
+    return;
+  }
+  const unsigned itemId = m_rows->Rows()[selected.front()].itemId;
+  MarkSelected(ReadMark::Read);
+  m_host.ShowArticle(m_shown, itemId);
+}
+
+void CViewRight1::MarkSelected(ReadMark mark) {
+  std::vector<unsigned> ids;
+  for (const std::size_t row : SelectedRows()) {
+    ids.push_back(m_rows->Rows()[row].itemId);
+  }
+  if (ids.empty()) {
+    return;
+  }
+  const ItemsMarked marked = MarkItems(m_model, m_shown, ids, mark);
+  if (!marked.done) {
+    return;
+  }
+  m_rows->SetRead(marked.changedItemIds, mark == ReadMark::Read);
+  m_host.FeedCountChanged(m_shown);
+}
+
+void CViewRight1::MarkAllListed(ReadMark mark) {
+  if (m_rows->Rows().empty()) {
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const ItemsMarked marked = quillhaven::MarkAllListed(m_model, m_shown, mark);
+  QApplication::restoreOverrideCursor();
+  if (!marked.done) {
+    return;
+  }
+  m_rows->SetRead(marked.changedItemIds, mark == ReadMark::Read);
+  m_host.FeedCountChanged(m_shown);
+}
+
+void CViewRight1::DeleteSelectedItems() {
+  const std::vector<std::size_t> selected = SelectedRows();
+  if (selected.empty()) {
+    return;
+  }
+  std::vector<unsigned> rowIds;
+  for (const ArticleRow& row : m_rows->Rows()) {
+    rowIds.push_back(row.itemId);
+  }
+  const ItemsDeleted deleted = DeleteItems(m_model, m_shown, rowIds, selected);
+  if (!deleted.done) {
+    return;
+  }
+  m_filling = true;
+  m_rows->RemoveRows(selected);
+  m_filling = false;
+  m_host.FeedCountChanged(m_shown);
+  if (deleted.selectRow) {
+    SelectRow(*deleted.selectRow);
+  } else {
+    m_host.ShowBlankPage();
+  }
+}
+
+void CViewRight1::ApplyListFont() {
+  const auto [face, size] = [&] {
+    const auto m = m_model.Locked();
+    return std::pair(m->settings.ListFont, m->settings.ListSize);
+  }();
+  QFont normal(ToQt(face));
+  normal.setPixelSize(std::max(6, size + 3));
+  QFont bold = normal;
+  bold.setBold(true);
+  setFont(normal);
+  m_rows->SetFonts(normal, bold);
+}
+
+void CViewRight1::RetextColumns() { m_rows->Retext(); }
+
+}  // namespace quillhaven

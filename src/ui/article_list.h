@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QTreeView>
+
+#include "app/article_columns.h"
+#include "app/feed_lookup.h"
+#include "app/item_operations.h"
+#include "app/open_feed_operations.h"
+
+namespace quillhaven {
+
+class SharedModel;
+class TextService;
+
+// What the article list asks of the windows around it.
+class ArticleHost {
+ public:
+  virtual ~ArticleHost() = default;
+  // The feed's count changed: its tree label and the caption follow.
+  virtual void FeedCountChanged(FeedPosition at) = 0;
+  // One item of the open feed, selected alone and now read: show its page or web page.
+  virtual void ShowArticle(FeedPosition at, unsigned itemId) = 0;
+  // The list was filled anew and nothing is selected: the feed's preview.
+  virtual void ShowPreview(FeedPosition at) = 0;
+  // The list lost its last row: an empty page.
+  virtual void ShowBlankPage() = 0;
+};
+
+// The rows of the open feed, in the order the list shows them. Rows are addressed by item ID,
+// never by position, since sorting reorders them.
+class ArticleListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit ArticleListModel(const TextService& texts, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void SetRows(std::vector<ArticleRow> rows);
+  const std::vector<ArticleRow>& Rows() const { return m_rows; }
+  // Sorts the rows by a column's text (-1: record order as loaded).
+  void SortRows(int column, bool ascending);
+  void SetRead(const std::vector<unsigned>& itemIds, bool read);
+  void RemoveRows(const std::vector<std::size_t>& rows);
+  std::optional<std::size_t> RowOfItem(unsigned itemId) const;
+  void SetFonts(const QFont& normal, const QFont& bold);
+  void Retext();
+
+ private:
+  const TextService& m_texts;
+  std::vector<ArticleRow> m_rows;
+  std::vector<ArticleRow> m_recordOrder;
+  QFont m_normal;
+  QFont m_bold;
+};
+
+// The article list: one row per active item of the open feed, unread rows bold.
+class CViewRight1 : public QTreeView {
+  Q_OBJECT
+
+ public:
+  CViewRight1(SharedModel& model, const TextService& texts, ArticleHost& host,
+              QWidget* parent = nullptr);
+  ~CViewRight1() override;
+
+  // Fills the list from the feed's store file, or (keep) from the open feed in memory, keeping
+  // the selected item.
+  void LoadFeed(FeedPosition at, bool keep);
+  void ApplySortOrder(FeedPosition at);
+  void MarkSelected(ReadMark mark);
+  void MarkAllListed(ReadMark mark);
+  void DeleteSelectedItems();
+  void DeselectAll();
+  void ApplyListFont();
+  void RetextColumns();
+  std::vector<std::size_t> SelectedRows() const;
+  void SelectRow(std::size_t row);
+  ArticleListModel& Model() { return *m_rows; }
+  const ColumnLayout& Layout() const { return m_layout; }
+  void ToggleColumn(int column);
+  FeedPosition Shown() const { return m_shown; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void OnSelectionChanged();
+  void OnHeaderClicked(int column);
+  void ApplyLayout();
+  void ReadLayoutFromHeader();
+  void LoadColumnState();
+  void SaveColumnState() const;
+  QMenu* ColumnMenu(QWidget* parent);
+  void SetSortIndicator();
+
+  SharedModel& m_model;
+  const TextService& m_texts;
+  ArticleHost& m_host;
+  ArticleListModel* m_rows;
+  ColumnLayout m_layout;
+  FeedPosition m_shown;
+  int m_sortColumn = -1;
+  bool m_sortAscending = true;
+  bool m_filling = false;
+};
+
+}  // namespace quillhaven
