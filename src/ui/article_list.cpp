@@ -220,7 +220,9 @@ CViewRight1::CViewRight1(SharedModel& model, const TextService& texts, ArticleHo
   LoadColumnState();
 }
 
-CViewRight1::~CViewRight1() { SaveColumnState(); }
+CViewRight1::~CViewRight1() {
+  SaveColumnState();
+}
 
 void CViewRight1::ApplyLayout() {
   QHeaderView* head = header();
@@ -342,14 +344,16 @@ std::vector<std::size_t> CViewRight1::SelectedRows() const {
 void CViewRight1::SelectRow(std::size_t row) {
   if (row < m_rows->Rows().size()) {
     const QModelIndex index = m_rows->index(static_cast<int>(row), 0);
-    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                        QItemSelectionModel::Rows);
+    selectionModel()->select(index,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     scrollTo(index);
   }
 }
 
-void CViewRight1::DeselectAll() { selectionModel()->clearSelection(); }
+void CViewRight1::DeselectAll() {
+  selectionModel()->clearSelection();
+}
 
 void CViewRight1::LoadFeed(FeedPosition at, bool keep) {
   if (!at.NamesFeed()) {
@@ -497,6 +501,8 @@ void CViewRight1::ApplyListFont() {
   m_rows->SetFonts(normal, bold);
 }
 
-void CViewRight1::RetextColumns() { m_rows->Retext(); }
+void CViewRight1::RetextColumns() {
+  m_rows->Retext();
+}
 
 }  // namespace quillhaven

@@ -540,7 +540,9 @@ void CMainFrame::ShowFeedAgain(FeedPosition at) {
   ShowPreview(at);
 }
 
-void CMainFrame::FeedCountChanged(FeedPosition at) { m_tree->UpdateFeedLabel(at); }
+void CMainFrame::FeedCountChanged(FeedPosition at) {
+  m_tree->UpdateFeedLabel(at);
+}
 
 void CMainFrame::ShowArticle(FeedPosition /*at*/, unsigned /*itemId*/) {}
 

@@ -1,0 +1,175 @@
+// The article list on the real widgets: selecting, marking, deleting, sorting, the columns and
+// their saved state, and a refresh that merges into the feed the user reads.
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include "desktop_fixture.h"
+
+namespace quillhaven {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ArticleListTest : public test::DesktopTest {
+ protected:
+  ArticleListTest() {
+    m_server.Handle("/grows.xml", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(test::Rss(m_items.load()), "application/rss+xml");
+    });
+  }
+
+  // Starts with one feed of `items` items, fetched from the loopback server and selected.
+  void StartWithFeed(int items) {
+    m_items = items;
+    WriteConfiguration([this](GroupList& groups) {
+      AddGroup(groups, "G", {{"News", m_server.Url("/grows.xml")}});
+    });
+    Start();
+    Select(FeedNode());
+    Run(kCmdRefresh);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == items && WaitForIdle(); },
+                                10000));
+  }
+  QTreeWidgetItem* FeedNode() const { return Root()->child(0)->child(0); }
+  CViewRight1& List() const { return Window()->ArticleList(); }
+  unsigned Unread() const { return Model().Locked()->settings.groups[0].Feeds[0].Unread; }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const ArticleRow& row : List().Model().Rows()) {
+      titles.push_back(row.title);
+    }
+    return titles;
+  }
+  void SelectRows(const std::vector<int>& rows) {
+    QItemSelection selection;
+    for (const int row : rows) {
+      const QModelIndex index = List().Model().index(row, 0);
+      selection.select(index, index);
+    }
+    List().selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+
+  std::atomic<int> m_items{0};
+};
+
+TEST_F(ArticleListTest, SelectingOneRowReadsItAndSeveralRowsReadNothing) {
+  StartWithFeed(5);
+  EXPECT_EQ(FeedNode()->text(0), "News (5)");
+  EXPECT_TRUE(List()
+                  .Model()
+                  .data(List().Model().index(0, kTitleColumn), Qt::FontRole)
+                  .value<QFont>()
+                  .bold());
+  SelectRows({0});
+  EXPECT_EQ(FeedNode()->text(0), "News (4)");
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - News (4)");
+  EXPECT_FALSE(List()
+                   .Model()
+                   .data(List().Model().index(0, kTitleColumn), Qt::FontRole)
+                   .value<QFont>()
+                   .bold());
+  SelectRows({1, 2});
+  EXPECT_EQ(Unread(), 4u) << "several selected rows mark nothing";
+
+  List().MarkSelected(ReadMark::Read);
+  EXPECT_EQ(FeedNode()->text(0), "News (2)");
+  Run(kCmdMarkRead);  // the whole feed, no question
+  EXPECT_EQ(FeedNode()->text(0), "News");
+  Run(kCmdMarkUnread);
+  EXPECT_EQ(FeedNode()->text(0), "News (5)");
+}
+
+TEST_F(ArticleListTest, DeletedItemsGoSelectTheRowAboveAndStayAwayAfterARefresh) {
+  StartWithFeed(4);
+  SelectRows({3});
+  List().DeleteSelectedItems();
+  ASSERT_EQ(List().Model().rowCount(), 3);
+  EXPECT_EQ(List().SelectedRows(), (std::vector<std::size_t>{2}))
+      << "the last of several rows deleted: the row above is selected";
+  SelectRows({0, 1, 2});
+  List().DeleteSelectedItems();
+  EXPECT_EQ(List().Model().rowCount(), 0);
+  EXPECT_EQ(Unread(), 0u);
+  EXPECT_EQ(FeedNode()->text(0), "News");
+
+  Run(kCmdRefresh);
+  ASSERT_TRUE(WaitForIdle());
+  QTest::qWait(200);
+  Select(Root());
+  Select(FeedNode());
+  EXPECT_EQ(List().Model().rowCount(), 0) << "deleted items stay in the store, inactive";
+}
+
+TEST_F(ArticleListTest, ClickingAHeaderSortsAscendingThenDescendingAndTheFeedKeepsIt) {
+  StartWithFeed(3);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Item 0", "Item 1", "Item 2"}));
+  QHeaderView* head = List().header();
+  const auto click = [&](int column) {
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                      QPoint(head->sectionViewportPosition(column) + 10, head->height() / 2));
+  };
+  click(kTitleColumn);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Item 0", "Item 1", "Item 2"}));
+  click(kTitleColumn);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Item 2", "Item 1", "Item 0"}));
+  EXPECT_EQ(head->sortIndicatorSection(), kTitleColumn);
+  {
+    const auto m = Model().Locked();
+    EXPECT_EQ(m->settings.groups[0].Feeds[0].SortColumn, kTitleColumn);
+    EXPECT_EQ(m->settings.groups[0].Feeds[0].SortAsc, 0);
+  }
+  Select(Root());
+  Select(FeedNode());
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Item 2", "Item 1", "Item 0"}))
+      << "the feed's own sort comes back with it";
+}
+
+TEST_F(ArticleListTest, ColumnsHideShowAndComeBackAfterARestartButADamagedOrderIsIgnored) {
+  StartWithFeed(1);
+  QHeaderView* head = List().header();
+  head->resizeSection(kAuthorColumn, 180);
+  List().ToggleColumn(kAuthorColumn);
+  EXPECT_TRUE(head->isSectionHidden(kAuthorColumn));
+  EXPECT_EQ(head->visualIndex(kAuthorColumn), kArticleColumnCount - 1);
+  List().ToggleColumn(kAuthorColumn);
+  EXPECT_FALSE(head->isSectionHidden(kAuthorColumn));
+  EXPECT_EQ(head->sectionSize(kAuthorColumn), 100) << "shown at the width it was inserted with";
+
+  List().ToggleColumn(kAuthorColumn);
+  head->moveSection(head->visualIndex(3), 0);
+  const int movedFirst = head->logicalIndex(0);
+  Stop();
+  Start();
+  head = Window()->ArticleList().header();
+  EXPECT_TRUE(head->isSectionHidden(kAuthorColumn));
+  EXPECT_EQ(head->logicalIndex(0), movedFirst);
+  Stop();
+
+  // An order that names a column twice is not taken, nor anything after it.
+  QSettings store;
+  QByteArray order = store.value("Article XListCtrl/Column Order").toByteArray();
+  ASSERT_EQ(order.size(), 36);
+  order[4] = order[0];
+  store.setValue("Article XListCtrl/Column Order", order);
+  store.sync();
+  Start();
+  head = Window()->ArticleList().header();
+  EXPECT_FALSE(head->isSectionHidden(kAuthorColumn));
+  EXPECT_EQ(head->logicalIndex(0), 0);
+}
+
+TEST_F(ArticleListTest, ARefreshMergingIntoTheOpenFeedKeepsTheRowTheUserReads) {
+  StartWithFeed(3);
+  SelectRows({1});
+  const unsigned reading = List().Model().Rows()[1].itemId;
+  m_items = 6;
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == 6; }, 10000));
+  const std::vector<std::size_t> selected = List().SelectedRows();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(List().Model().Rows()[selected.front()].itemId, reading);
+}
+
+}  // namespace
+}  // namespace quillhaven

@@ -1,0 +1,137 @@
+#pragma once
+
+// A desktop program started in this process over a data folder of its own, for the UI tests.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include "app/command_table.h"
+#include "app/configuration.h"
+#include "app/instance_lock.h"
+#include "app/password_protector.h"
+#include "app/shared_model.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "base/folders.h"
+#include "dialogs/dialog_frame.h"
+#include "feeds/feed_store.h"
+#include "modal_answer.h"
+#include "platform/qt_text.h"
+#include "support/loopback_server.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
+#include "ui/application.h"
+#include "ui/command_actions.h"
+#include "ui/main_window.h"
+
+namespace quillhaven::test {
+
+using namespace std::chrono_literals;
+
+inline std::string Rss(int items) {
+  std::string body =
+      "<rss version=\"2.0\"><channel><title>T</title><link>http://example.org/</link>";
+  for (int i = 0; i < items; ++i) {
+    body += "<item><title>Item " + std::to_string(i) + "</title><guid>g" + std::to_string(i) +
+            "</guid></item>";
+  }
+  return body + "</channel></rss>";
+}
+
+inline QString German(int number) {
+  return ToQt(TextService().Text(number));
+}
+
+// Fills the dialog's edits by control id and presses its OK button.
+inline test::ModalAnswers::Answer FillAndOk(std::vector<std::pair<int, QString>> fields) {
+  return [fields](QWidget* modal) {
+    auto* dialog = qobject_cast<InputDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    for (const auto& [id, text] : fields) {
+      auto* edit = dialog->findChild<QLineEdit*>(InputName(id));
+      ASSERT_NE(edit, nullptr) << id;
+      edit->setText(text);
+    }
+    dialog->OkButton()->click();
+  };
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  DesktopTest() {
+    m_environment.Set("QUILLHAVEN_DATA_DIR", m_data.Path().c_str());
+    QSettings().clear();
+    m_server.Handle("/three.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(Rss(3), "application/rss+xml");
+    });
+  }
+  ~DesktopTest() override { Stop(); }
+
+  // A configuration of its own, with the schedule off so that nothing refreshes by itself.
+  void WriteConfiguration(const std::function<void(GroupList&)>& fill) {
+    Settings settings;
+    SetDefaults(settings, ProgramFolder());
+    settings.Schedule = 0;
+    settings.ShowMinimze = 0;
+    fill(settings.groups);
+    const auto key =
+        PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
+    ASSERT_TRUE(key.has_value());
+    const PasswordProtector protector(*key);
+    ASSERT_TRUE(SaveConfiguration(settings, m_data / kConfigFileName,
+                                  ConfigurationContext{m_data.Path(), &protector}));
+  }
+  static void AddGroup(GroupList& groups, const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& feeds,
+                       bool expanded = true) {
+    CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup(name, -1, groups));
+    group.Expanded = expanded ? 1 : 0;
+    for (const auto& [title, link] : feeds) {
+      group.AddFeed(title, link, groups);
+    }
+  }
+
+  void Start() {
+    m_program = std::make_unique<DesktopProgram>();
+    ASSERT_FALSE(m_program->Start(QString()).has_value());
+    ASSERT_NE(Window(), nullptr);
+  }
+  void Stop() {
+    if (m_program && Window() != nullptr) {
+      Window()->ExitProgram();
+    }
+    m_program.reset();
+  }
+  CMainFrame* Window() const { return m_program->Window(); }
+  SharedModel& Model() const { return *m_program->Model(); }
+  QTreeWidget* TreeWidget() const { return Window()->Tree().Tree(); }
+  QTreeWidgetItem* Root() const { return TreeWidget()->topLevelItem(0); }
+  void Select(QTreeWidgetItem* node) { TreeWidget()->setCurrentItem(node); }
+  void Run(int command) { Window()->RunCommand(command); }
+  bool WaitForIdle() {
+    return QTest::qWaitFor(
+        [this] {
+          Window()->Actions().Update();
+          return Window()->Actions().Action(kCmdRefresh)->isEnabled();
+        },
+        10000);
+  }
+
+  test::TempFolder m_data;
+  test::ScopedEnvironment m_environment;
+  test::LoopbackServer m_server;
+  std::unique_ptr<DesktopProgram> m_program;
+};
+
+}  // namespace quillhaven::test
