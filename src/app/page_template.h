@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillhaven {
+
+// Names of the templates that travel with the program, in its "templates" folder.
+inline constexpr std::string_view kArticleTemplate = "ARTICLE.HTML";
+inline constexpr std::string_view kArticlesTemplate = "ARTICLES.HTML";
+inline constexpr std::string_view kWelcomeTemplate = "WELCOME.HTML";
+
+// A text number's text in the active language.
+using PageTextLookup = std::function<std::string(int textNumber)>;
+
+// One placeholder ("###TITLE###") and the HTML that takes its place.
+using Placeholder = std::pair<std::string_view, std::string>;
+
+// The template's text from "<programFolder>/templates/<name>"; nothing when the name is no plain
+// file name or the file cannot be read.
+std::optional<std::string> LoadTemplate(const std::filesystem::path& programFolder,
+                                        std::string_view name);
+
+// The style element every generated page starts with, from the browser font's face and size:
+// BODY, p and ul at size + 3, h3 at + 10, h2 at + 15, h4 at + 5, in pixels.
+std::string StyleBlock(std::string_view face, int size);
+
+// The text with every occurrence of each placeholder replaced by its value, in one pass from left
+// to right: a value is never searched again, so a title that reads "###DESCRIPTION###" stays
+// that text. Markers the list does not name stay as they are.
+std::string FillTemplate(std::string_view text, const std::vector<Placeholder>& placeholders);
+
+// The text from after the first `begin` marker up to the first `end` marker behind it, and the
+// text with that block cut out, the begin marker kept in its place; nothing when a marker is
+// missing.
+struct TemplateBlock {
+  std::string block;
+  std::string rest;
+};
+std::optional<TemplateBlock> CutBlock(std::string_view text, std::string_view begin,
+                                      std::string_view end);
+
+}  // namespace quillhaven

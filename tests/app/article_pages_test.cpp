@@ -1,0 +1,564 @@
+#include "app/article_pages.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/html_sanitizer.h"
+#include "app/inert_html.h"
+#include "app/texts.h"
+#include "app/welcome_page.h"
+#include "support/temp_folder.h"
+
+namespace quillhaven {
+namespace {
+
+const std::filesystem::path kProgramFolder =
+    std::filesystem::path(QH_FIXTURES_DIR) / ".." / ".." / "resources";
+constexpr char kAttachmentPicture[] = "quillhaven:/images/attachment.svg";
+
+std::string German(int number) {
+  return std::string(GermanText(number));
+}
+
+PageContext Context() {
+  PageContext context;
+  context.texts = German;
+  context.attachmentPicture = kAttachmentPicture;
+  context.fontFace = "Verdana";
+  context.fontSize = 12;
+  return context;
+}
+
+// The page without the style block in front of it.
+std::string Body(const std::string& page, const PageContext& context = Context()) {
+  const std::string style = StyleBlock(context.fontFace, context.fontSize);
+  EXPECT_TRUE(page.starts_with(style));
+  return page.substr(style.size());
+}
+
+std::string Shipped(std::string_view name) {
+  const std::optional<std::string> text = LoadTemplate(kProgramFolder, name);
+  EXPECT_TRUE(text) << name;
+  return text.value_or("");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates and filling
+
+TEST(StyleBlock, SizesFollowTheBrowserFont) {
+  EXPECT_EQ(StyleBlock("Verdana", 12),
+            "<STYLE TYPE=\"text/css\">"
+            "BODY{font-family:Verdana;font-size:15px}p{font-family:Verdana;font-size:15px}"
+            "h3{font-family:Verdana;font-size:22px}h2{font-family:Verdana;font-size:27px}"
+            "ul{font-family:Verdana;font-size:15px}h4{font-family:Verdana;font-size:17px}"
+            "</STYLE>");
+  const std::string arial = StyleBlock("Times New Roman", 11);
+  for (const char* rule : {"BODY{font-family:Times New Roman;font-size:14px}",
+                           "h3{font-family:Times New Roman;font-size:21px}",
+                           "h2{font-family:Times New Roman;font-size:26px}",
+                           "h4{font-family:Times New Roman;font-size:16px}"}) {
+    EXPECT_NE(arial.find(rule), std::string::npos) << rule;
+  }
+}
+
+TEST(StyleBlock, AFaceCannotLeaveTheStyleElement) {
+  const std::string block = StyleBlock("Evil}</STYLE><script>alert(1)</script>", 11);
+  EXPECT_EQ(block.find("</STYLE>"), block.size() - 8);
+  EXPECT_EQ(block.find('<', 1), block.size() - 8);
+  EXPECT_EQ(block.find('}'), block.find("font-size:14px}") + 14);
+  EXPECT_NE(block.find("font-family:\"Evil\\7D "), std::string::npos) << block;
+}
+
+TEST(FillTemplate, ReplacesEveryMarkerOnceAndNeverRescansValues) {
+  EXPECT_EQ(FillTemplate("###A######B###-###A###-###C###-####A###",
+                         {{"###A###", "###B###"}, {"###B###", "b"}}),
+            "###B###b-###B###-###C###-####B###");
+}
+
+TEST(CutBlock, KeepsTheBeginMarkerAndDropsTheBlock) {
+  const auto cut = CutBlock("head[B]block[E]tail", "[B]", "[E]");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->block, "block");
+  EXPECT_EQ(cut->rest, "head[B]tail");
+  EXPECT_FALSE(CutBlock("head[B]block", "[B]", "[E]"));
+  EXPECT_FALSE(CutBlock("[E]head[B]block", "[B]", "[E]"));
+}
+
+TEST(LoadTemplate, ReadsOnlyPlainNamesFromTheTemplatesFolder) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder / "templates");
+  test::WriteFile(folder / "templates" / "ARTICLE.HTML", "<html>x</html>");
+  test::WriteFile(folder / "secret.txt", "secret");
+  EXPECT_EQ(LoadTemplate(folder.Path(), "ARTICLE.HTML"), "<html>x</html>");
+  EXPECT_FALSE(LoadTemplate(folder.Path(), "ARTICLES.HTML"));
+  EXPECT_FALSE(LoadTemplate(folder.Path(), "../secret.txt"));
+  EXPECT_FALSE(LoadTemplate(folder.Path(), (folder / "secret.txt").string()));
+}
+
+struct ShippedTemplate {
+  std::string_view name;
+  std::vector<std::string_view> markers;
+};
+
+class ShippedTemplates : public testing::TestWithParam<ShippedTemplate> {};
+
+TEST_P(ShippedTemplates, HoldEveryMarkerTheBuildersNeed) {
+  const std::string text = Shipped(GetParam().name);
+  EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos);
+  for (std::string_view marker : GetParam().markers) {
+    EXPECT_NE(text.find(marker), std::string::npos) << GetParam().name << " " << marker;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShippedTemplates,
+    testing::Values(
+        ShippedTemplate{
+            kArticleTemplate,
+            {"###PAGETITLE###", "###TITLE###", "###AUTHOR######DATE###",
+             "src=\"###IMAGESOURCE###\"", "href=\"###IMAGELINK###\"", "alt=\"###IMAGETEXT###\"",
+             "src=\"###ENCLSOURCE###\"", "href=\"###ENCLLINK###\"", "alt=\"###ENCLTEXT###\"",
+             "###DESCRIPTION###", "href=\"###LINKELEMET###\">###LINKNAMEELEMET###</a>",
+             "href=\"###COMMENTELEMET###\">###COMMENTNAMEELEMET###</a>",
+             "img[src=\"\"] {display:none;}", "linear-gradient"}},
+        ShippedTemplate{kArticlesTemplate,
+                        {"###PAGETITLE###", "###FEEDTITLE###", "src=\"###IMAGESOURCE###\"",
+                         "href=\"###IMAGELINK###\"", "alt=\"###IMAGETEXT###\"", "###ITEMBEGIN###",
+                         "###TITLE###", "###AUTHOR######DATE###", "src=\"###ENCLSOURCE###\"",
+                         "href=\"###ENCLLINK###\"", "alt=\"###ENCLTEXT###\"", "###DESCRIPTION###",
+                         "href=\"###LINKELEMET###\">###LINKNAMEELEMET###</a>",
+                         "href=\"###COMMENTELEMET###\">###COMMENTNAMEELEMET###</a>",
+                         "###ITEMEND###", "img[src=\"\"] {display:none;}", "linear-gradient"}},
+        ShippedTemplate{
+            kWelcomeTemplate,
+            {"###PAGETITLE###", "###BIGTITLE###", "###SMALLTITLE###",
+             "###FUNCTIONS### :", "###FUNCTIONSLISTELEMENTBEGIN###",
+             "<li>\n\t\t\t\t\t\t\t###FUNCTIONSLISTELEMENT### ###FUNCTIONSLISTELEMENTEND###</li>",
+             "###INETLINKS### :", "###LINKTITLEELEMETBEGIN###",
+             "<a href=\"###LINKELEMET###\">###LINKNAMEELEMET###</a> "
+             "###LINKTITLEELEMETEND###</li>",
+             "linear-gradient"}}),
+    [](const testing::TestParamInfo<ShippedTemplate>& row) {
+      return std::string(row.param.name.substr(0, row.param.name.find('.')));
+    });
+
+// ---------------------------------------------------------------------------------------------
+// Placeholder rules, on a template that shows each value between bars
+
+constexpr std::string_view kRuleTemplate =
+    "|T=###TITLE###|A=###AUTHOR###|D=###DATE###|IS=###IMAGESOURCE###|IL=###IMAGELINK###"
+    "|IT=###IMAGETEXT###|ES=###ENCLSOURCE###|EL=###ENCLLINK###|ET=###ENCLTEXT###"
+    "|X=###DESCRIPTION###|L=###LINKELEMET###|LN=###LINKNAMEELEMET###|C=###COMMENTELEMET###"
+    "|CN=###COMMENTNAMEELEMET###|P=###PAGETITLE###|";
+
+// The value a marker got: the text between "|<key>=" and the next bar.
+std::string Value(const std::string& page, const std::string& key) {
+  const std::size_t start = page.find("|" + key + "=");
+  if (start == std::string::npos) {
+    return "<missing>";
+  }
+  const std::size_t from = start + key.size() + 2;
+  return page.substr(from, page.find('|', from) - from);
+}
+
+std::string ItemPage(const FeedItem& item, const FeedChannel& channel = {}) {
+  const std::optional<std::string> page = BuildItemPage(kRuleTemplate, item, channel, Context());
+  EXPECT_TRUE(page);
+  return Body(page.value_or(""));
+}
+
+struct DateCase {
+  const char* author;
+  const char* pubDate;
+  const char* heading;  // what "###AUTHOR######DATE###" reads
+};
+
+class DateRule : public testing::TestWithParam<DateCase> {};
+
+TEST_P(DateRule, HeadingReadsAuthorDashDate) {
+  FeedItem item;
+  item.author = GetParam().author;
+  item.pubDate = GetParam().pubDate;
+  const std::string page = ItemPage(item);
+  EXPECT_EQ(Value(page, "A") + Value(page, "D"), GetParam().heading);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DateRule,
+    testing::Values(DateCase{"Ann", "2005-03-01 10:00:00", "Ann - 2005-03-01 10:00:00"},
+                    DateCase{"", "2005-03-01 10:00:00", "2005-03-01 10:00:00"},
+                    DateCase{"Ann", "", "Ann"}, DateCase{"", "", ""},
+                    DateCase{"<b>Ann</b>", "1 & 2", "&lt;b&gt;Ann&lt;/b&gt; - 1 &amp; 2"}));
+
+struct PictureCase {
+  const char* name;
+  const char* url;
+  const char* link;
+  const char* title;
+  const char* source;  // IS, IL, IT as they come out
+  const char* shownLink;
+  const char* shownText;
+};
+
+class PictureRule : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureRule, ChannelPicture) {
+  FeedChannel channel;
+  channel.imageUrl = GetParam().url;
+  channel.imageLink = GetParam().link;
+  channel.imageTitle = GetParam().title;
+  const std::string page = ItemPage(FeedItem{}, channel);
+  EXPECT_EQ(Value(page, "IS"), GetParam().source);
+  EXPECT_EQ(Value(page, "IL"), GetParam().shownLink);
+  EXPECT_EQ(Value(page, "IT"), GetParam().shownText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureRule,
+    testing::Values(PictureCase{"None", "", "https://site.example/", "Site", "", "", ""},
+                    PictureCase{"Shown", "https://site.example/logo.png", "https://site.example/",
+                                "Site", "https://site.example/logo.png", "https://site.example/",
+                                "Site"},
+                    PictureCase{"QuotesEscaped", "https://site.example/a\"onerror=\"x.png",
+                                "https://site.example/?a=1&b=2", "\"Site\"",
+                                "https://site.example/a&quot;onerror=&quot;x.png",
+                                "https://site.example/?a=1&amp;b=2", "&quot;Site&quot;"},
+                    PictureCase{"ScriptSourceHidden", "javascript:alert(1)",
+                                "https://site.example/", "Site", "", "", ""},
+                    PictureCase{"LocalFileHidden", "file:///etc/passwd", "", "", "", "", ""},
+                    PictureCase{"ScriptLinkEmptied", "https://site.example/logo.png",
+                                "javascript:alert(1)", "Site", "https://site.example/logo.png", "",
+                                "Site"}),
+    [](const testing::TestParamInfo<PictureCase>& row) { return std::string(row.param.name); });
+
+struct AttachmentCase {
+  const char* name;
+  const char* url;
+  const char* type;
+  const char* source;
+  const char* link;
+  const char* text;
+};
+
+class AttachmentRule : public testing::TestWithParam<AttachmentCase> {};
+
+TEST_P(AttachmentRule, AttachmentPictureLinksTheEnclosure) {
+  FeedItem item;
+  item.enclosureUrl = GetParam().url;
+  item.enclosureType = GetParam().type;
+  const std::string page = ItemPage(item);
+  EXPECT_EQ(Value(page, "ES"), GetParam().source);
+  EXPECT_EQ(Value(page, "EL"), GetParam().link);
+  EXPECT_EQ(Value(page, "ET"), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttachmentRule,
+    testing::Values(
+        AttachmentCase{"None", "", "audio/mpeg", "", "", ""},
+        AttachmentCase{"WithType", "http://a.example/e.mp3", "audio/mpeg", kAttachmentPicture,
+                       "http://a.example/e.mp3", "Anhang Typ : audio/mpeg"},
+        AttachmentCase{"WithoutType", "http://a.example/e.mp3", "", kAttachmentPicture,
+                       "http://a.example/e.mp3", "Anhang"},
+        AttachmentCase{"TypeEscaped", "http://a.example/e", "x\"><b>", kAttachmentPicture,
+                       "http://a.example/e", "Anhang Typ : x&quot;&gt;&lt;b&gt;"},
+        AttachmentCase{"ScriptUrlShowsNone", "javascript:alert(1)", "audio/mpeg", "", "", ""}),
+    [](const testing::TestParamInfo<AttachmentCase>& row) { return std::string(row.param.name); });
+
+struct LinkCase {
+  const char* name;
+  const char* link;
+  const char* comments;
+  const char* shownLink;
+  const char* linkText;
+  const char* shownComments;
+  const char* commentsText;
+};
+
+class LinkRule : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkRule, LinkTextsOnlyForLinksThatExist) {
+  FeedItem item;
+  item.link = GetParam().link;
+  item.comments = GetParam().comments;
+  const std::string page = ItemPage(item);
+  EXPECT_EQ(Value(page, "L"), GetParam().shownLink);
+  EXPECT_EQ(Value(page, "LN"), GetParam().linkText);
+  EXPECT_EQ(Value(page, "C"), GetParam().shownComments);
+  EXPECT_EQ(Value(page, "CN"), GetParam().commentsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkRule,
+    testing::Values(
+        LinkCase{"Both", "https://a.example/1", "https://a.example/1#c", "https://a.example/1",
+                 "Weiter lesen...", "https://a.example/1#c", "Kommentare lesen..."},
+        LinkCase{"NoLink", "", "https://a.example/c", "", "", "https://a.example/c",
+                 "Kommentare lesen..."},
+        LinkCase{"NoComments", "https://a.example/1", "", "https://a.example/1", "Weiter lesen...",
+                 "", ""},
+        LinkCase{"ScriptLinks", "javascript:alert(1)", "data:text/html,x", "", "", "", ""},
+        LinkCase{"RelativeLink", "/news/1", "mailto:ed@a.example", "", "", "mailto:ed@a.example",
+                 "Kommentare lesen..."},
+        LinkCase{"Escaped", "https://a.example/?a=1&b=\"2\"", "",
+                 "https://a.example/?a=1&amp;b=&quot;2&quot;", "Weiter lesen...", "", ""}),
+    [](const testing::TestParamInfo<LinkCase>& row) { return std::string(row.param.name); });
+
+TEST(ItemPage, TitleIsTextAndDescriptionIsSanitisedMarkup) {
+  FeedItem item;
+  item.title = "<b>T&C</b> ###DESCRIPTION###";
+  item.description = "<p>Hello <em>world</em></p><script>alert(1)</script>";
+  const std::string page = ItemPage(item);
+  EXPECT_EQ(Value(page, "T"), "&lt;b&gt;T&amp;C&lt;/b&gt; ###DESCRIPTION###");
+  EXPECT_EQ(Value(page, "X"), "<p>Hello <em>world</em></p>");
+  EXPECT_EQ(Value(page, "P"), "");
+}
+
+TEST(ItemPage, AnEmptyTemplateBuildsNothing) {
+  EXPECT_FALSE(BuildItemPage("", FeedItem{}, FeedChannel{}, Context()));
+}
+
+// A hostile item through the shipped template: the page parses with nothing active in it.
+TEST(ItemPage, HostileItemGivesAnInertPage) {
+  FeedItem item;
+  item.title = "</h2><script>alert(1)</script>";
+  item.author = "\"><img src=x onerror=alert(1)>";
+  item.pubDate = "<iframe src=https://evil.example/>";
+  item.description = "<img src=x onerror=alert(2)><a href=javascript:alert(3)>x</a>";
+  item.link = "javascript:alert(4)";
+  item.comments = "\" onclick=\"alert(5)";
+  item.enclosureUrl = "https://a.example/e\" onerror=\"alert(6)";
+  item.enclosureType = "<script>";
+  FeedChannel channel;
+  channel.imageUrl = "data:image/svg+xml,<svg onload=alert(7)>";
+  const std::optional<std::string> page =
+      BuildItemPage(Shipped(kArticleTemplate), item, channel, Context());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(test::InertProblems(*page, true), std::vector<std::string>()) << *page;
+  EXPECT_EQ(page->find("###"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview page
+
+constexpr std::string_view kPreviewTemplate =
+    "HEAD[###FEEDTITLE###|###IMAGESOURCE###|###PAGETITLE###]###ITEMBEGIN###"
+    "<###TITLE###:###AUTHOR######DATE###:###LINKNAMEELEMET###:###ENCLTEXT###>"
+    "###ITEMEND###TAIL";
+
+struct PreviewItem {
+  const char* title;
+  unsigned Active;
+  unsigned Readed;
+};
+
+struct PreviewCase {
+  const char* name;
+  std::vector<PreviewItem> items;
+  PreviewSettings settings;
+  PreviewAction action;
+  const char* titles;  // the titles of the blocks shown, in order
+};
+
+class PreviewCounting : public testing::TestWithParam<PreviewCase> {};
+
+TEST_P(PreviewCounting, ShowsTheFirstPositionsThatQualify) {
+  CFeedContent content;
+  for (const PreviewItem& entry : GetParam().items) {
+    FeedItem item;
+    item.title = entry.title;
+    item.Active = entry.Active;
+    item.Readed = entry.Readed;
+    content.items.push_back(item);
+  }
+  const PreviewResult result = BuildPreviewPage(std::string(kPreviewTemplate), content, "Feed",
+                                                GetParam().settings, Context());
+  EXPECT_EQ(result.action, GetParam().action);
+  std::string titles;
+  if (result.action == PreviewAction::kShowPage) {
+    const std::string page = Body(result.page);
+    for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+      titles += page.substr(at + 1, page.find(':', at) - at - 1);
+    }
+  } else {
+    EXPECT_EQ(result.page, "");
+  }
+  EXPECT_EQ(titles, GetParam().titles);
+}
+
+constexpr PreviewSettings kDefaults{1, 99, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewCounting,
+    testing::Values(
+        PreviewCase{"AllUnread",
+                    {{"a", 1, 0}, {"b", 1, 0}, {"c", 1, 0}},
+                    kDefaults,
+                    PreviewAction::kShowPage,
+                    "abc"},
+        PreviewCase{"CountLimitsPositions",
+                    {{"a", 1, 0}, {"b", 1, 0}, {"c", 1, 0}},
+                    {1, 2, 1},
+                    PreviewAction::kShowPage,
+                    "ab"},
+        PreviewCase{"ReadSkipped",
+                    {{"a", 1, 1}, {"b", 1, 0}, {"c", 1, 1}, {"d", 1, 0}},
+                    kDefaults,
+                    PreviewAction::kShowPage,
+                    "bd"},
+        PreviewCase{"ReadShownWhenNotUnreadOnly",
+                    {{"a", 1, 1}, {"b", 1, 0}},
+                    {1, 99, 0},
+                    PreviewAction::kShowPage,
+                    "ab"},
+        PreviewCase{"InactiveSkippedButCounted",
+                    {{"a", 0, 0}, {"b", 1, 0}, {"c", 1, 0}},
+                    {1, 2, 1},
+                    PreviewAction::kShowPage,
+                    "b"},
+        PreviewCase{"ThreeNewestReadSelectsFirstRow",
+                    {{"a", 1, 1}, {"b", 1, 1}, {"c", 1, 1}, {"d", 1, 0}},
+                    {1, 3, 1},
+                    PreviewAction::kSelectFirstRow,
+                    ""},
+        PreviewCase{"NoPreviewSelectsFirstRow",
+                    {{"a", 1, 0}},
+                    {0, 99, 1},
+                    PreviewAction::kSelectFirstRow,
+                    ""},
+        PreviewCase{"NoPreviewEmptyListShowsBlank", {}, {0, 99, 1}, PreviewAction::kShowBlank, ""},
+        PreviewCase{"EmptyFeedShowsBlank", {}, kDefaults, PreviewAction::kShowBlank, ""},
+        PreviewCase{"OnlyInactiveShowsBlank",
+                    {{"a", 0, 0}, {"b", 0, 0}},
+                    kDefaults,
+                    PreviewAction::kShowBlank,
+                    ""},
+        PreviewCase{"CountZeroSelectsFirstRow",
+                    {{"a", 1, 0}},
+                    {1, 0, 1},
+                    PreviewAction::kSelectFirstRow,
+                    ""}),
+    [](const testing::TestParamInfo<PreviewCase>& row) { return std::string(row.param.name); });
+
+TEST(PreviewPage, FillsThePageOnceAndEachBlockWithItsItem) {
+  CFeedContent content;
+  FeedItem item;
+  item.title = "One";
+  item.author = "Ann";
+  item.pubDate = "2005-03-01 10:00:00";
+  item.link = "https://a.example/1";
+  item.enclosureUrl = "https://a.example/1.mp3";
+  content.items = {item, item};
+  content.items[1].title = "Two";
+  content.items[1].author.clear();
+  content.items[1].link.clear();
+  content.items[1].enclosureType = "audio/mpeg";
+  const PreviewResult result =
+      BuildPreviewPage(std::string(kPreviewTemplate), content, "My <feed>", kDefaults, Context());
+  ASSERT_EQ(result.action, PreviewAction::kShowPage);
+  EXPECT_EQ(Body(result.page),
+            "HEAD[Feed Vorschau : My &lt;feed&gt;||]"
+            "<One:Ann - 2005-03-01 10:00:00:Weiter lesen...:Anhang>"
+            "<Two:2005-03-01 10:00:00::Anhang Typ : audio/mpeg>TAIL");
+}
+
+TEST(PreviewPage, MissingOrBrokenTemplateKeepsThePage) {
+  CFeedContent content;
+  content.items.resize(1);
+  EXPECT_EQ(BuildPreviewPage(std::nullopt, content, "F", kDefaults, Context()).action,
+            PreviewAction::kKeepPage);
+  EXPECT_EQ(BuildPreviewPage(std::string("no markers"), content, "F", kDefaults, Context()).action,
+            PreviewAction::kKeepPage);
+}
+
+TEST(PreviewPage, ShippedTemplateGivesAnInertPageWithoutMarkers) {
+  CFeedContent content;
+  FeedItem item;
+  item.title = "<script>alert(1)</script>";
+  item.description = "<p onclick=alert(2)>Text</p><iframe src=https://evil.example/></iframe>";
+  item.link = "https://a.example/";
+  content.items = {item, item};
+  content.channel.imageUrl = "https://a.example/logo.png";
+  const PreviewResult result =
+      BuildPreviewPage(Shipped(kArticlesTemplate), content, "Feed", kDefaults, Context());
+  ASSERT_EQ(result.action, PreviewAction::kShowPage);
+  EXPECT_EQ(result.page.find("###"), std::string::npos);
+  EXPECT_EQ(test::InertProblems(result.page, true), std::vector<std::string>()) << result.page;
+  EXPECT_NE(result.page.find("src=\"https://a.example/logo.png\""), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Welcome page
+
+TEST(WelcomePage, ListsTheFeaturesInOrderAndTheWebSite) {
+  const std::optional<std::string> page =
+      BuildWelcomePage(Shipped(kWelcomeTemplate), German, "Arial", 11);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->find("###"), std::string::npos);
+  EXPECT_NE(page->find("<h2><font color=\"#ffffff\">Willkommen bei Quillhaven</font></h2>"),
+            std::string::npos);
+  EXPECT_NE(page->find("<p>Quillhaven ist ein leistungsstarker RSS News Reader</p>"),
+            std::string::npos);
+  const std::size_t functions = page->find("<h4>Funktionen :</h4>");
+  const std::size_t internet = page->find("<h4>Quillhaven im Internet :</h4>");
+  ASSERT_NE(functions, std::string::npos);
+  ASSERT_NE(internet, std::string::npos);
+  std::size_t previous = functions;
+  for (int feature : kWelcomeFeatures) {
+    const std::string entry = "<li>\n\t\t\t\t\t\t\t" + EscapeHtml(German(feature)) + " ";
+    const std::size_t at = page->find(entry, previous);
+    EXPECT_NE(at, std::string::npos) << feature;
+    EXPECT_LT(at, internet) << feature;
+    previous = at;
+  }
+  const std::string link = "<a href=\"https://quillhaven.example/\">Quillhaven Webseite</a>";
+  EXPECT_GT(page->find(link), internet);
+  EXPECT_EQ(page->find(link), page->rfind(link));
+  std::size_t items = 0;
+  for (std::size_t at = page->find("<li>"); at != std::string::npos;
+       at = page->find("<li>", at + 1)) {
+    ++items;
+  }
+  EXPECT_EQ(items, kWelcomeFeatures.size() + 1);
+}
+
+TEST(WelcomePage, FollowsTheLanguageAndTheFont) {
+  const auto numbered = [](int number) { return "T" + std::to_string(number); };
+  const std::optional<std::string> page =
+      BuildWelcomePage(Shipped(kWelcomeTemplate), numbered, "Arial", 14);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->starts_with(StyleBlock("Arial", 14)));
+  EXPECT_NE(page->find("BODY{font-family:Arial;font-size:17px}"), std::string::npos);
+  EXPECT_NE(page->find("h2{font-family:Arial;font-size:29px}"), std::string::npos);
+  for (const char* text : {"T13001", "T13002", "T13003 :", "T13015 :", "T13004", "T13012"}) {
+    EXPECT_NE(page->find(text), std::string::npos) << text;
+  }
+  // "T12002" is no web address: the link goes nowhere, its text still shows.
+  EXPECT_NE(page->find("<a href=\"\">T13013</a>"), std::string::npos);
+}
+
+TEST(WelcomePage, HostileLanguageTextsStayText) {
+  const auto hostile = [](int number) {
+    return number == kTextMakerWebSite ? std::string("javascript:alert(1)")
+                                       : "<script>alert(" + std::to_string(number) + ")</script>";
+  };
+  const std::optional<std::string> page =
+      BuildWelcomePage(Shipped(kWelcomeTemplate), hostile, "Arial", 11);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(test::InertProblems(*page, true), std::vector<std::string>()) << *page;
+}
+
+TEST(WelcomePage, MissingTemplateOrMarkersBuildNothing) {
+  EXPECT_FALSE(BuildWelcomePage(std::nullopt, German, "Arial", 11));
+  EXPECT_FALSE(BuildWelcomePage(std::string("<html>###FUNCTIONSLISTELEMENTBEGIN###</html>"), German,
+                                "Arial", 11));
+  EXPECT_FALSE(
+      BuildWelcomePage(std::string("###FUNCTIONSLISTELEMENTBEGIN###x###FUNCTIONSLISTELEMENTEND###"),
+                       German, "Arial", 11));
+}
+
+}  // namespace
+}  // namespace quillhaven
