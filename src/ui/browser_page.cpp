@@ -18,7 +18,8 @@ namespace quillhaven {
 
 namespace {
 
-constexpr char kPagePath[] = "page/feed.html";
+// Beside the pictures, so that "quillhaven:images/x" and "images/x" in the page both find them.
+constexpr char kPagePath[] = "feed.html";
 constexpr char kImagesPrefix[] = "images/";
 
 QByteArray ContentType(const QString& fileName) {

@@ -13,7 +13,7 @@ namespace quillhaven {
 // The program's own URL scheme: the generated pages, served from memory, and the program's
 // pictures from Data/Images of the program folder.
 inline constexpr char kBrowserScheme[] = "quillhaven";
-// quillhaven:page/feed.html
+// quillhaven:feed.html
 QUrl GeneratedPageUrl();
 // quillhaven:images/<file name>, for the generated pages' pictures.
 QUrl ProgramImageUrl(const QString& fileName);
