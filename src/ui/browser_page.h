@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+
+#include <QByteArray>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace quillhaven {
+
+// The program's own URL scheme: the generated pages, served from memory, and the program's
+// pictures from Data/Images of the program folder.
+inline constexpr char kBrowserScheme[] = "quillhaven";
+// quillhaven:feed.html
+QUrl GeneratedPageUrl();
+// quillhaven:images/<file name>, for the generated pages' pictures.
+QUrl ProgramImageUrl(const QString& fileName);
+// A page the program made (our scheme) or a local file, shown with an empty address box.
+bool IsGeneratedAddress(const QUrl& url);
+
+// Registers the program's scheme with the web engine and prepares the engine; must run before the
+// QApplication exists. As root the engine's sandbox cannot start, so it is turned off then.
+void RegisterBrowserSchemes();
+
+// Answers the program's scheme: the one generated page and the pictures of one folder, by plain
+// file name only, so that no page reaches any other file through it.
+class ProgramSchemeHandler : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+
+ public:
+  ProgramSchemeHandler(std::filesystem::path imagesFolder, QObject* parent);
+
+  void SetPage(QByteArray html) { m_page = std::move(html); }
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  std::filesystem::path m_imagesFolder;
+  QByteArray m_page;
+};
+
+// Keeps generated pages away from local files, whatever the engine's own settings allow.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+};
+
+// A page that shows no dialogs of its own, runs no script in generated pages and opens no windows
+// by itself (the pane decides about those through newWindowRequested).
+class BrowserPage : public QWebEnginePage {
+  Q_OBJECT
+
+ public:
+  BrowserPage(QWebEngineProfile* profile, QObject* parent);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+  void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+  bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message,
+                        const QString& defaultValue, QString* result) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int lineNumber, const QString& sourceId) override;
+
+ private:
+  // Script and local access on for web pages, off for the program's own pages.
+  void ApplySafety(const QUrl& url);
+};
+
+}  // namespace quillhaven

@@ -1,0 +1,345 @@
+#include "ui/browser_pane.h"
+
+#include <array>
+#include <system_error>
+#include <utility>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "app/browser_rules.h"
+#include "app/command_table.h"
+#include "app/shared_model.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "platform/icons.h"
+#include "platform/qt_text.h"
+#include "ui/browser_page.h"
+
+namespace quillhaven {
+
+namespace {
+
+struct ToolbarButton {
+  int command;
+  int text;  // tooltip
+  bool separatorBefore;
+};
+
+constexpr std::array kButtons{
+    ToolbarButton{kCmdBack, kTextBrowserBack, false},
+    ToolbarButton{kCmdForward, kTextBrowserForward, false},
+    ToolbarButton{kCmdStop, kTextBrowserStop, false},
+    ToolbarButton{kCmdReload, kTextBrowserReload, false},
+    ToolbarButton{kCmdHome, kTextBrowserHome, true},
+    ToolbarButton{kCmdSearch, kTextBrowserSearch, false},
+    ToolbarButton{kCmdPrint, kTextBrowserPrint, false},
+    ToolbarButton{kCmdOpenExternal, kTextBrowserOpenExternal, false},
+};
+
+constexpr char kToolbarName[] = "IE Bar";
+constexpr char kHistoryTimeFormat[] = "yyyy-MM-dd HH:mm";
+constexpr char kExternalPageName[] = "feed.html";
+constexpr char kDefaultSearchPage[] = "https://duckduckgo.com/";
+constexpr int kAddressBoxMinimumWidth = 50;
+
+}  // namespace
+
+CViewRight::CViewRight(SharedModel& model, const TextService& texts,
+                       std::function<void(const std::string&)> setStatusText, QWidget* parent)
+    : QWidget(parent),
+      m_model(model),
+      m_texts(texts),
+      m_setStatusText(std::move(setStatusText)),
+      m_homePage(ToQt(texts.Text(kTextMakerWebSite))),
+      m_searchPage(kDefaultSearchPage) {
+  m_layout = new QVBoxLayout(this);
+  m_layout->setContentsMargins(0, 0, 0, 0);
+  m_layout->setSpacing(0);
+
+  m_toolbar = new QToolBar(this);
+  m_toolbar->setObjectName(kToolbarName);
+  m_toolbar->setWindowTitle(kToolbarName);
+  const std::map<int, void (CViewRight::*)()> runs{
+      {kCmdBack, &CViewRight::Back},   {kCmdForward, &CViewRight::Forward},
+      {kCmdStop, &CViewRight::Stop},   {kCmdReload, &CViewRight::Reload},
+      {kCmdHome, &CViewRight::Home},   {kCmdSearch, &CViewRight::Search},
+      {kCmdPrint, &CViewRight::Print}, {kCmdOpenExternal, &CViewRight::OpenExternal},
+  };
+  for (const ToolbarButton& button : kButtons) {
+    if (button.separatorBefore) {
+      m_toolbar->addSeparator();
+    }
+    const Command* command = FindCommand(button.command);
+    auto* action = new QAction(command != nullptr ? ProgramIcon(command->icon) : QIcon(), {}, this);
+    connect(action, &QAction::triggered, this, runs.at(button.command));
+    m_toolbar->addAction(action);
+    m_actions[button.command] = action;
+  }
+  m_toolbar->addSeparator();
+
+  m_addressLabel = new QLabel(m_toolbar);
+  m_addressBox = new QComboBox(m_toolbar);
+  m_addressBox->setEditable(true);
+  // Return is ours (navigate and remember); the box must not add entries by itself.
+  m_addressBox->setInsertPolicy(QComboBox::NoInsert);
+  m_addressBox->setMinimumWidth(kAddressBoxMinimumWidth);
+  m_addressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_addressLabel->setBuddy(m_addressBox);
+  {
+    const auto m = m_model.Locked();
+    for (const std::string& url : m->settings.HistoryUrls) {
+      m_addressBox->addItem(ToQt(url));
+    }
+  }
+  m_addressBox->setCurrentIndex(-1);
+  m_addressBox->lineEdit()->installEventFilter(this);
+  connect(m_addressBox, &QComboBox::activated, this,
+          [this](int index) { OpenAddress(m_addressBox->itemText(index)); });
+  m_toolbar->addWidget(m_addressLabel);
+  m_toolbar->addWidget(m_addressBox);
+  m_layout->addWidget(m_toolbar);
+
+  // Stands in for the web view until the first page, so the engine costs nothing before.
+  m_placeholder = new QWidget(this);
+  m_placeholder->setAutoFillBackground(true);
+  m_placeholder->setBackgroundRole(QPalette::Base);
+  m_layout->addWidget(m_placeholder, 1);
+
+  RetextToolbar();
+}
+
+CViewRight::~CViewRight() {
+  // The pages go before the profile they were made with.
+  delete m_view;
+  m_view = nullptr;
+  m_page = nullptr;
+  if (!m_writtenPage.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(m_writtenPage, ignored);
+  }
+}
+
+QWebEngineView* CViewRight::EnsureView() {
+  if (m_view != nullptr) {
+    return m_view;
+  }
+  // Off the record: the engine keeps its cookies and cache in memory and writes nothing.
+  m_profile = new QWebEngineProfile(this);
+  m_schemes = new ProgramSchemeHandler(m_model.GetFolders().program / "Data" / "Images", m_profile);
+  m_profile->installUrlSchemeHandler(kBrowserScheme, m_schemes);
+  m_profile->setUrlRequestInterceptor(new LocalFileGuard(m_profile));
+
+  m_view = new QWebEngineView(this);
+  m_page = new BrowserPage(m_profile, m_view);
+  m_view->setPage(m_page);
+  connect(m_page, &QWebEnginePage::loadFinished, this, [this] { DocumentComplete(m_page->url()); });
+  connect(m_page, &QWebEnginePage::linkHovered, this, &CViewRight::StatusTextChange);
+  connect(m_page, &QWebEnginePage::newWindowRequested, this, &CViewRight::NewWindowRequested);
+  connect(m_view, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
+
+  m_layout->replaceWidget(m_placeholder, m_view);
+  delete m_placeholder;
+  m_placeholder = nullptr;
+  return m_view;
+}
+
+void CViewRight::Load(const QUrl& url) {
+  EnsureView()->setUrl(url);
+}
+
+void CViewRight::OpenAddress(const QString& address) {
+  const QString trimmed = address.trimmed();
+  if (trimmed.isEmpty()) {
+    return;
+  }
+  Load(QUrl::fromUserInput(trimmed));
+}
+
+void CViewRight::ShowAddress(const QString& address, bool add) {
+  m_addressBox->setEditText(address);
+  if (!add) {
+    return;
+  }
+  std::vector<std::string> listed;
+  for (int i = 0; i < m_addressBox->count(); ++i) {
+    listed.push_back(FromQt(m_addressBox->itemText(i)));
+  }
+  if (ContainsAddress(listed, FromQt(address))) {
+    return;
+  }
+  m_addressBox->insertItem(0, address);
+  m_addressBox->setEditText(address);
+  const QString now = QDateTime::currentDateTime().toString(kHistoryTimeFormat);
+  auto m = m_model.Locked();
+  AddHistoryEntry(m->settings.HistoryUrls, m->settings.HistoryTimes, FromQt(address), FromQt(now));
+}
+
+void CViewRight::ShowPage(const std::string& html) {
+  m_pageHtml = html;
+  EnsureView();
+  m_schemes->SetPage(QByteArray::fromStdString(html));
+  Load(GeneratedPageUrl());
+}
+
+void CViewRight::ShowBlank() {
+  Load(QUrl(QStringLiteral("about:blank")));
+}
+
+void CViewRight::Back() {
+  if (m_view != nullptr) {
+    m_view->back();
+  }
+}
+
+void CViewRight::Forward() {
+  if (m_view != nullptr) {
+    m_view->forward();
+  }
+}
+
+void CViewRight::Stop() {
+  if (m_view != nullptr) {
+    m_view->stop();
+  }
+}
+
+void CViewRight::Reload() {
+  if (m_view != nullptr) {
+    m_view->reload();
+  }
+}
+
+void CViewRight::Home() {
+  OpenAddress(m_homePage);
+}
+
+void CViewRight::Search() {
+  OpenAddress(m_searchPage);
+}
+
+void CViewRight::SetStartPages(const QString& home, const QString& search) {
+  m_homePage = home;
+  m_searchPage = search;
+}
+
+void CViewRight::Print() {
+  // One print at a time: the printer must live until the engine has finished with it.
+  if (m_view == nullptr || m_printer != nullptr) {
+    return;
+  }
+  m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(m_printer.get(), this);
+  if (dialog.exec() != QDialog::Accepted) {
+    m_printer.reset();
+    return;
+  }
+  m_view->print(m_printer.get());
+}
+
+void CViewRight::OpenExternal() {
+  if (m_currentAddress.isEmpty()) {
+    return;
+  }
+  const QUrl url(m_currentAddress);
+  if (url.scheme() != kBrowserScheme) {
+    QDesktopServices::openUrl(url);
+    return;
+  }
+  // The outside browser cannot ask us for the page, so it gets a copy in the cache folder.
+  const std::filesystem::path file = m_model.GetFolders().cache / kExternalPageName;
+  QFile output(ToQt(file.string()));
+  if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    return;
+  }
+  output.write(m_pageHtml.data(), static_cast<qint64>(m_pageHtml.size()));
+  output.close();
+  m_writtenPage = file;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(output.fileName()));
+}
+
+void CViewRight::RetextToolbar() {
+  for (const ToolbarButton& button : kButtons) {
+    const QString text = ToQt(m_texts.Text(button.text));
+    m_actions.at(button.command)->setText(text);
+    m_actions.at(button.command)->setToolTip(text);
+  }
+  m_addressLabel->setText(ToQt(m_texts.Text(kTextBrowserAddress)));
+}
+
+QAction* CViewRight::ToolbarAction(int command) const {
+  const auto found = m_actions.find(command);
+  return found != m_actions.end() ? found->second : nullptr;
+}
+
+bool CViewRight::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_addressBox->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      const QString address = m_addressBox->currentText();
+      OpenAddress(address);
+      ShowAddress(address, true);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CViewRight::DocumentComplete(const QUrl& url) {
+  m_currentAddress = url.toString();
+  ShowAddress(IsGeneratedAddress(url) ? QString() : m_currentAddress, false);
+}
+
+void CViewRight::StatusTextChange(const QString& text) {
+  m_rememberedLink = ToQt(RememberedLink(FromQt(text)));
+  if (m_setStatusText) {
+    m_setStatusText(FromQt(text));
+  }
+}
+
+void CViewRight::NewWindowRequested(QWebEngineNewWindowRequest& request) {
+  NewWindowRequest rules;
+  {
+    const auto m = m_model.Locked();
+    rules.blockPopUps = m->settings.BlockPopUps == 1;
+    rules.navigateSameWnd = m->settings.NavigateSameWnd == 1;
+  }
+  // The engine has no "interactive" state: a page counts as loading until it has finished,
+  // unless the user himself asked for the window.
+  rules.pageLoading = m_page->isLoading() && !request.isUserInitiated();
+  const std::string link = FromQt(m_rememberedLink);
+  rules.rememberedLink = link;
+  // A window left unopened here is refused: the page's createWindow gives none.
+  switch (DecideNewWindow(rules)) {
+    case NewWindow::kCancel:
+      return;
+    case NewWindow::kOpen:
+      if (rules.navigateSameWnd) {
+        m_rememberedLink.clear();
+      }
+      // There is no second browser window: a window that opens opens in the system's browser.
+      if (!request.requestedUrl().isEmpty()) {
+        QDesktopServices::openUrl(request.requestedUrl());
+      }
+      return;
+    case NewWindow::kOpenInPane:
+      m_rememberedLink.clear();
+      OpenAddress(ToQt(link));
+      return;
+  }
+}
+
+}  // namespace quillhaven

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QToolBar;
+class QVBoxLayout;
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace quillhaven {
+
+class BrowserPage;
+class ProgramSchemeHandler;
+class SharedModel;
+class TextService;
+
+// The browser pane: its toolbar "IE Bar" with the browser commands and the address box, and the
+// web view below. The web engine starts only when the pane first shows a page.
+class CViewRight : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The history and the window settings come from the model, the folders too: the cache folder
+  // takes the page handed to the outside browser, the program folder's Data/Images holds the
+  // pictures generated pages may show. `setStatusText` receives the page's status texts.
+  CViewRight(SharedModel& model, const TextService& texts,
+             std::function<void(const std::string&)> setStatusText, QWidget* parent = nullptr);
+  ~CViewRight() override;
+
+  // Navigates to a web address, a local path or one of the program's own addresses.
+  void OpenAddress(const QString& address);
+  // Puts the address into the address box and, with `add`, at the front of the browser history
+  // unless the box's list already holds it (in any letter case).
+  void ShowAddress(const QString& address, bool add);
+  // Shows a page the program made, with script and local files shut off.
+  void ShowPage(const std::string& html);
+  void ShowBlank();
+
+  void Back();
+  void Forward();
+  void Stop();
+  void Reload();
+  void Home();
+  void Search();
+  // The system print dialog, then the page to the chosen printer.
+  void Print();
+  // The page that finished loading last, in the system's browser; nothing before the first one.
+  void OpenExternal();
+
+  // The address of the last page that finished loading; empty before.
+  QString CurrentAddress() const { return m_currentAddress; }
+  // The link under the pointer as last kept; empty when none or not a web or script link.
+  QString RememberedLinkText() const { return m_rememberedLink; }
+  void RetextToolbar();
+  // The pages of the home and search buttons; at first the maker's site and a search engine.
+  void SetStartPages(const QString& home, const QString& search);
+
+  QToolBar* Toolbar() const { return m_toolbar; }
+  QComboBox* AddressBox() const { return m_addressBox; }
+  QAction* ToolbarAction(int command) const;
+  // The web view, or nullptr while the engine has not started.
+  QWebEngineView* View() const { return m_view; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWebEngineView* EnsureView();
+  void Load(const QUrl& url);
+  void DocumentComplete(const QUrl& url);
+  void StatusTextChange(const QString& text);
+  void NewWindowRequested(QWebEngineNewWindowRequest& request);
+
+  SharedModel& m_model;
+  const TextService& m_texts;
+  std::function<void(const std::string&)> m_setStatusText;
+  QString m_homePage;
+  QString m_searchPage;
+
+  QVBoxLayout* m_layout = nullptr;
+  QToolBar* m_toolbar = nullptr;
+  std::map<int, QAction*> m_actions;
+  QLabel* m_addressLabel = nullptr;
+  QComboBox* m_addressBox = nullptr;
+  QWidget* m_placeholder = nullptr;
+
+  QWebEngineProfile* m_profile = nullptr;
+  ProgramSchemeHandler* m_schemes = nullptr;
+  BrowserPage* m_page = nullptr;
+  QWebEngineView* m_view = nullptr;
+  std::unique_ptr<QPrinter> m_printer;
+
+  std::string m_pageHtml;
+  QString m_currentAddress;
+  QString m_rememberedLink;
+  // The page file written for the outside browser; removed with the pane.
+  std::filesystem::path m_writtenPage;
+};
+
+}  // namespace quillhaven

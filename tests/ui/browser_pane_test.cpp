@@ -1,0 +1,364 @@
+// The browser pane on the real web engine: the address box and its history, generated pages with
+// script and local files shut off, the status text and the rules for windows pages ask for.
+#include "ui/browser_pane.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include "app/command_table.h"
+#include "app/shared_model.h"
+#include "app/text_service.h"
+#include "base/folders.h"
+#include "platform/qt_text.h"
+#include "support/loopback_server.h"
+#include "support/temp_folder.h"
+#include "ui/browser_page.h"
+
+namespace quillhaven {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Takes the addresses the pane hands to the system's browser, so no real browser starts.
+class ExternalOpens : public QObject {
+  Q_OBJECT
+
+ public:
+  ExternalOpens() {
+    QDesktopServices::setUrlHandler("http", this, "Open");
+    QDesktopServices::setUrlHandler("https", this, "Open");
+  }
+  ~ExternalOpens() override {
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+  }
+  std::vector<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+class BrowserPaneTest : public ::testing::Test {
+ protected:
+  BrowserPaneTest() {
+    std::filesystem::create_directories(m_folders.program / "Data" / "Images");
+    std::filesystem::create_directories(m_folders.cache);
+    std::ofstream(m_folders.program / "Data" / "Images" / "attachment.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='16'>"
+           "<rect width='24' height='16' fill='#36c'/></svg>";
+    QImage secret(8, 8, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    secret.save(ToQt((m_temp / "secret.png").string()));
+    // Right beside the pictures' folder, one step up.
+    secret.save(ToQt((m_folders.program / "Data" / "secret.png").string()));
+  }
+
+  // Builds the pane once the test has set up history and settings.
+  CViewRight& Pane() {
+    if (!m_pane) {
+      m_pane = std::make_unique<CViewRight>(
+          m_model, m_texts, [this](const std::string& text) { m_status.push_back(text); });
+      m_pane->resize(900, 600);
+      m_pane->show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pane.get()));
+    }
+    return *m_pane;
+  }
+
+  // Runs what starts a navigation and waits until the page has finished loading.
+  template <typename Start>
+  bool Loads(Start start) {
+    const int before = m_loads;
+    start();
+    if (!m_connected && Pane().View() != nullptr) {
+      QObject::connect(Pane().View()->page(), &QWebEnginePage::loadFinished, [this] { ++m_loads; });
+      m_connected = true;
+    }
+    return QTest::qWaitFor([&] { return m_loads > before; }, kWaitMs);
+  }
+
+  // Evaluates an expression in a world of its own, which runs even where the page's script is off.
+  QVariant Evaluate(const QString& expression) {
+    QVariant result;
+    bool done = false;
+    Pane().View()->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
+                                         [&](const QVariant& value) {
+                                           result = value;
+                                           done = true;
+                                         });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+    return result;
+  }
+
+  // The pointer over a point of the page, as the engine's own widget receives it.
+  void MouseTo(QPoint point) {
+    QWidget* target = Pane().View()->focusProxy();
+    QMouseEvent move(QEvent::MouseMove, point, target->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+  }
+  void ClickAt(QPoint point) {
+    QWidget* target = Pane().View()->focusProxy();
+    const QPoint global = target->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+  }
+  // Hovers the point until the page reports a link there.
+  bool HoverLink(QPoint point) {
+    const std::size_t before = m_status.size();
+    return QTest::qWaitFor(
+        [&] {
+          MouseTo(point + QPoint(static_cast<int>(m_status.size() % 2), 0));
+          return m_status.size() > before && !m_status.back().empty();
+        },
+        kWaitMs);
+  }
+
+  void SetWindowRules(int blockPopUps, int navigateSameWnd) {
+    auto m = m_model.Locked();
+    m->settings.BlockPopUps = blockPopUps;
+    m->settings.NavigateSameWnd = navigateSameWnd;
+  }
+  std::vector<std::string> History() { return m_model.Locked()->settings.HistoryUrls; }
+  QString AddressText() { return Pane().AddressBox()->currentText(); }
+
+  void Serve(const std::string& path, const std::string& html) {
+    m_server.Handle(path, [html](const httplib::Request&, httplib::Response& response) {
+      response.set_content(html, "text/html");
+    });
+  }
+
+  test::TempFolder m_temp;
+  Folders m_folders{m_temp / "program", m_temp / "data", m_temp / "data" / "Cache"};
+  SharedModel m_model{m_folders};
+  TextService m_texts;
+  test::LoopbackServer m_server;
+  std::vector<std::string> m_status;
+  std::unique_ptr<CViewRight> m_pane;
+  int m_loads = 0;
+  bool m_connected = false;
+};
+
+// A link filling the top of the page, so a point there is over it.
+std::string PageWithLink(const std::string& attributes) {
+  return "<html><body style='margin:0'><a " + attributes +
+         " style='display:block;width:600px;height:200px'>link</a></body></html>";
+}
+const QPoint kOverLink(100, 100);
+
+TEST_F(BrowserPaneTest, HasTheBrowserToolbarWithTheAddressBoxLast) {
+  EXPECT_EQ(Pane().Toolbar()->objectName(), "IE Bar");
+  for (const int command : {kCmdBack, kCmdForward, kCmdStop, kCmdReload, kCmdHome, kCmdSearch,
+                            kCmdPrint, kCmdOpenExternal}) {
+    ASSERT_NE(Pane().ToolbarAction(command), nullptr) << command;
+    EXPECT_FALSE(Pane().ToolbarAction(command)->icon().isNull()) << command;
+  }
+  EXPECT_EQ(Pane().ToolbarAction(kCmdBack)->toolTip(), QString::fromUtf8("Zurück"));
+  // The engine waits for the first page.
+  EXPECT_EQ(Pane().View(), nullptr);
+  // The box takes what the toolbar leaves.
+  EXPECT_GT(Pane().AddressBox()->width(), Pane().width() / 2);
+}
+
+TEST_F(BrowserPaneTest, ReturnInTheAddressBoxNavigatesAndAddsToTheHistoryOnce) {
+  Serve("/a", "<title>A</title>");
+  const QString address = ToQt(m_server.Url("/a"));
+  Pane().AddressBox()->setEditText(address);
+  ASSERT_TRUE(Loads([&] { QTest::keyClick(Pane().AddressBox()->lineEdit(), Qt::Key_Return); }));
+  EXPECT_EQ(Pane().View()->title(), "A");
+  EXPECT_EQ(History(), std::vector<std::string>{FromQt(address)});
+  EXPECT_EQ(m_model.Locked()->settings.HistoryTimes.size(), 1u);
+
+  Pane().AddressBox()->setEditText(address.toUpper().replace("/A", "/a"));
+  ASSERT_TRUE(Loads([&] { QTest::keyClick(Pane().AddressBox()->lineEdit(), Qt::Key_Return); }));
+  EXPECT_EQ(History(), std::vector<std::string>{FromQt(address)});
+  EXPECT_EQ(Pane().AddressBox()->count(), 1);
+}
+
+TEST_F(BrowserPaneTest, ChoosingFromTheListNavigatesWithoutTouchingTheHistory) {
+  Serve("/first", "<title>First</title>");
+  Serve("/second", "<title>Second</title>");
+  m_model.Locked()->settings.HistoryUrls = {m_server.Url("/first"), m_server.Url("/second")};
+  m_model.Locked()->settings.HistoryTimes = {"2024-01-02 03:04", "2024-01-01 03:04"};
+  QComboBox* box = Pane().AddressBox();
+  ASSERT_EQ(box->count(), 2);
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  const QRect second = list->visualRect(list->model()->index(1, 0));
+  ASSERT_TRUE(
+      Loads([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center()); }));
+  EXPECT_EQ(Pane().View()->title(), "Second");
+  EXPECT_EQ(History(), (std::vector<std::string>{m_server.Url("/first"), m_server.Url("/second")}));
+  EXPECT_EQ(box->count(), 2);
+}
+
+TEST_F(BrowserPaneTest, AGeneratedPageEmptiesTheAddressBoxAndAWebPageShowsItsAddress) {
+  Serve("/web", "<title>Web</title>");
+  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/web"))); }));
+  EXPECT_EQ(AddressText(), ToQt(m_server.Url("/web")));
+  EXPECT_EQ(Pane().CurrentAddress(), ToQt(m_server.Url("/web")));
+  EXPECT_TRUE(History().empty());
+
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage("<title>Generated</title><p>Item</p>"); }));
+  EXPECT_EQ(Pane().View()->title(), "Generated");
+  EXPECT_EQ(AddressText(), "");
+  EXPECT_EQ(Pane().CurrentAddress(), GeneratedPageUrl().toString());
+}
+
+TEST_F(BrowserPaneTest, ScriptRunsOnWebPagesOnlyNotOnGeneratedOnes) {
+  const std::string page = "<title>before</title><script>document.title = 'after';</script>";
+  Serve("/script", page);
+  // Generated, web, generated again: the switch follows every navigation.
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
+  EXPECT_EQ(Pane().View()->title(), "before");
+  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/script"))); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "after"; }, kWaitMs));
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
+  EXPECT_EQ(Pane().View()->title(), "before");
+}
+
+TEST_F(BrowserPaneTest, AGeneratedPageShowsTheProgramsPicturesButNoOtherLocalFile) {
+  const QString secret = QUrl::fromLocalFile(ToQt((m_temp / "secret.png").string())).toString();
+  const std::string page = "<img id=ours src='" +
+                           FromQt(ProgramImageUrl("attachment.svg").toString()) +
+                           "'><img id=file src='" + FromQt(secret) +
+                           "'><img id=escape src='quillhaven:images/..%2Fsecret.png'><iframe "
+                           "id=frame src='file:///etc/passwd'></iframe>";
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
+  const auto width = [&](const char* id) {
+    return Evaluate(QString("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+  };
+  EXPECT_EQ(width("ours"), 24);
+  EXPECT_EQ(width("file"), 0);
+  EXPECT_EQ(width("escape"), 0);
+  // The frame's document is not the password file: blocked, it stays empty or an error page.
+  EXPECT_FALSE(Evaluate("(function(){try{return document.getElementById('frame')"
+                        ".contentDocument.body.innerText.indexOf('root:') >= 0;}"
+                        "catch(e){return false;}})()")
+                   .toBool());
+
+  // The same file is no secret to a local page the user opens himself.
+  std::ofstream(m_temp / "local.html") << "<img id=file src='" << FromQt(secret) << "'>";
+  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt((m_temp / "local.html").string())); }));
+  EXPECT_EQ(width("file"), 8);
+  EXPECT_EQ(AddressText(), "");
+}
+
+TEST_F(BrowserPaneTest, KeepsWebLinksFromTheStatusTextAndShowsEveryText) {
+  struct Case {
+    std::string href;
+    bool kept;
+  };
+  for (const Case& c :
+       {Case{"https://example.invalid/secure", true}, Case{"http://example.invalid/plain", true},
+        Case{"mailto:someone@example.invalid", false}}) {
+    SCOPED_TRACE(c.href);
+    ASSERT_TRUE(Loads([&] { Pane().ShowPage(PageWithLink("href='" + c.href + "'")); }));
+    ASSERT_TRUE(HoverLink(kOverLink));
+    EXPECT_EQ(m_status.back(), c.href);
+    EXPECT_EQ(FromQt(Pane().RememberedLinkText()), c.kept ? c.href : "");
+    MouseTo(QPoint(800, 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_status.back().empty(); }, kWaitMs));
+  }
+}
+
+TEST_F(BrowserPaneTest, ALinkForANewWindowOpensInThePaneWithNavigateSameWnd) {
+  ExternalOpens external;
+  SetWindowRules(1, 1);
+  Serve("/links", PageWithLink("href='/target' target='_blank'"));
+  Serve("/target", "<title>Target</title>");
+  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/links"))); }));
+  ASSERT_TRUE(HoverLink(kOverLink));
+  ASSERT_TRUE(Loads([&] { ClickAt(kOverLink); }));
+  EXPECT_EQ(Pane().CurrentAddress(), ToQt(m_server.Url("/target")));
+  EXPECT_TRUE(Pane().RememberedLinkText().isEmpty());
+  EXPECT_TRUE(external.urls.empty());
+}
+
+TEST_F(BrowserPaneTest, WindowsAPageOpensFollowTheBlockerAndTheSameWindowRule) {
+  Serve("/while-loading", "<script>window.open('/popup');</script><p>page");
+  Serve("/after-load",
+        "<body onload=\"setTimeout(function(){window.open('/popup');}, 0)\"><p>page</body>");
+  struct Case {
+    int blockPopUps;
+    int navigateSameWnd;
+    const char* page;
+    bool opensOutside;
+  };
+  for (const Case& c : {Case{1, 0, "/while-loading", false}, Case{0, 0, "/while-loading", true},
+                        Case{1, 0, "/after-load", true}, Case{0, 1, "/after-load", false}}) {
+    SCOPED_TRACE(std::string(c.page) + " block " + std::to_string(c.blockPopUps) + " same " +
+                 std::to_string(c.navigateSameWnd));
+    ExternalOpens external;
+    SetWindowRules(c.blockPopUps, c.navigateSameWnd);
+    ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url(c.page))); }));
+    if (c.opensOutside) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !external.urls.empty(); }, kWaitMs));
+      EXPECT_EQ(external.urls.front(), QUrl(ToQt(m_server.Url("/popup"))));
+    } else {
+      // A page loaded after it shows that the engine has dealt with the request.
+      ASSERT_TRUE(Loads([&] { Pane().ShowBlank(); }));
+      EXPECT_TRUE(external.urls.empty());
+      EXPECT_EQ(Pane().CurrentAddress(), "about:blank");
+    }
+  }
+}
+
+TEST_F(BrowserPaneTest, APagesAlertShowsNoDialog) {
+  Serve("/alert",
+        "<script>alert('hello'); document.title = confirm('sure?') ? 'yes' : 'no';"
+        "</script>");
+  bool sawDialog = false;
+  // Should a dialog show after all, it is closed so that the test ends.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      sawDialog = true;
+      modal->close();
+    }
+  });
+  closer.start(200);
+  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/alert"))); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "no"; }, kWaitMs));
+  EXPECT_FALSE(sawDialog);
+}
+
+TEST_F(BrowserPaneTest, LooksRightShowingAPage) {
+  ASSERT_TRUE(Loads([&] {
+    Pane().ShowPage("<h2>Quillhaven</h2><p><img src='" +
+                    FromQt(ProgramImageUrl("attachment.svg").toString()) +
+                    "'> A generated item page</p>");
+  }));
+  QTest::qWait(300);  // let the engine paint what it loaded
+  QDir().mkpath("/tmp/browser-shots");
+  EXPECT_TRUE(Pane().grab().save("/tmp/browser-shots/pane.png"));
+}
+
+}  // namespace
+}  // namespace quillhaven
+
+#include "browser_pane_test.moc"
