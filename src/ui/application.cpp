@@ -40,6 +40,7 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/single_instance.h"
+#include "ui/browser_page.h"
 #include "ui/main_window.h"
 
 namespace quillhaven {
@@ -236,10 +237,8 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
 }
 
 int RunDesktopProgram(int argc, char** argv) {
-  // The browser engine's sandbox cannot run as root (containers, CI): only then is it off.
-  if (::geteuid() == 0) {
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-  }
+  // Before the application exists: our page scheme, and the engine's sandbox off as root.
+  RegisterBrowserSchemes();
   QApplication application(argc, argv);
   QApplication::setOrganizationName(settings_store::kOrganisation);
   QApplication::setApplicationName(settings_store::kApplication);

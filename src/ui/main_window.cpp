@@ -15,16 +15,19 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include "app/article_pages.h"
 #include "app/command_line.h"
 #include "app/configuration.h"
 #include "app/group_operations.h"
 #include "app/item_operations.h"
+#include "app/page_template.h"
 #include "app/password_protector.h"
 #include "app/refresh.h"
 #include "app/refresh_worker.h"
@@ -33,6 +36,7 @@
 #include "app/text_format.h"
 #include "app/text_service.h"
 #include "app/texts.h"
+#include "app/welcome_page.h"
 #include "base/version.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
@@ -40,6 +44,8 @@
 #include "platform/queued_ui_hooks.h"
 #include "platform/suspend_watch.h"
 #include "ui/article_area.h"
+#include "ui/browser_page.h"
+#include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/group_view.h"
 
@@ -96,15 +102,18 @@ void CMainFrame::BuildLayout() {
   setStatusBar(statusBar);
 
   m_views = new QStackedWidget(this);
-  m_welcome = new QLabel(m_views);
-  m_welcome->setAlignment(Qt::AlignCenter);
-  m_welcome->setWordWrap(true);
+  // The welcome page needs no browser engine: a text browser shows it, links open outside, and
+  // the right-click menu is swallowed.
+  m_welcome = new QTextBrowser(m_views);
+  m_welcome->setOpenExternalLinks(true);
+  m_welcome->setContextMenuPolicy(Qt::NoContextMenu);
+  m_welcome->setFrameShape(QFrame::NoFrame);
   m_groupView = new CViewGroup(
       m_model, [this](int position) { m_tree->SelectFeedOfSelectedGroup(position); });
   m_list = new CViewRight1(m_model, m_texts, *this);
-  // The browser pane takes this place.
-  m_browserPlace = new QWidget;
-  m_articles = new CViewRightContainer(m_model, m_list, m_browserPlace, m_views);
+  m_browser =
+      new CViewRight(m_model, m_texts, [this](const std::string& text) { SetStatusText(text); });
+  m_articles = new CViewRightContainer(m_model, m_list, m_browser, m_views);
   m_views->addWidget(m_welcome);
   m_views->addWidget(m_groupView);
   m_views->addWidget(m_articles);
@@ -131,9 +140,9 @@ void CMainFrame::BuildLayout() {
 void CMainFrame::RetextAll() {
   m_actions->Retext();
   m_dock->setWindowTitle(ToQt(m_texts.Text(kTextNavigationBarCaption)));
-  m_welcome->setText("<h2>" + ToQt(m_texts.Text(kTextWelcomeBigTitle)).toHtmlEscaped() +
-                     "</h2><p>" + ToQt(m_texts.Text(kTextWelcomeSmallTitle)).toHtmlEscaped() +
-                     "</p>");
+  ShowWelcomePage();
+  m_browser->RetextToolbar();
+  m_list->RetextColumns();
   m_tree->RetextRoot();
 }
 
@@ -391,6 +400,39 @@ void CMainFrame::RunCommand(int command) {
       }
       break;
     }
+    case kCmdBack:
+      m_browser->Back();
+      break;
+    case kCmdForward:
+      m_browser->Forward();
+      break;
+    case kCmdStop:
+      m_browser->Stop();
+      break;
+    case kCmdReload:
+      m_browser->Reload();
+      break;
+    case kCmdHome:
+      m_browser->Home();
+      break;
+    case kCmdSearch:
+      m_browser->Search();
+      break;
+    case kCmdPrint:
+      m_browser->Print();
+      break;
+    case kCmdOpenExternal:
+      m_browser->OpenExternal();
+      break;
+    case kCmdMarkItemsUnread:
+      m_list->MarkSelected(ReadMark::Unread);
+      break;
+    case kCmdMarkItemsRead:
+      m_list->MarkSelected(ReadMark::Read);
+      break;
+    case kCmdDeleteItems:
+      m_list->DeleteSelectedItems();
+      break;
     case kCmdValidateFeed: {
       const FeedPosition at = m_tree->SelectedIndices();
       std::string link;
@@ -401,7 +443,10 @@ void CMainFrame::RunCommand(int command) {
         }
       }
       if (!link.empty()) {
-        OpenWebAddress(m_texts.Text(kTextFeedValidatorUrl) + link);
+        // The address box keeps what it shows.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link));
+        QApplication::restoreOverrideCursor();
       }
       break;
     }
@@ -421,7 +466,15 @@ void CMainFrame::RunCommand(int command) {
 }
 
 void CMainFrame::OpenWebAddress(const std::string& address) {
-  // Until the browser pane exists, pages open in the user's web browser.
+  if (m_tree->SelectionForCommands() == CommandState::Selection::kFeed) {
+    m_browser->OpenAddress(ToQt(address));
+    m_browser->ShowAddress(ToQt(address), true);
+    return;
+  }
+  OpenInSystemBrowser(address);
+}
+
+void CMainFrame::OpenInSystemBrowser(const std::string& address) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool opened = QDesktopServices::openUrl(QUrl(ToQt(address)));
   QApplication::restoreOverrideCursor();
@@ -544,11 +597,93 @@ void CMainFrame::FeedCountChanged(FeedPosition at) {
   m_tree->UpdateFeedLabel(at);
 }
 
-void CMainFrame::ShowArticle(FeedPosition /*at*/, unsigned /*itemId*/) {}
+PageContext CMainFrame::PageSettings(PreviewSettings* preview, int* webDirectly,
+                                     int* forceWeb) const {
+  PageContext context;
+  context.texts = [this](int number) { return m_texts.Text(number); };
+  context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
+  const auto m = m_model.Locked();
+  context.fontFace = m->settings.BrowserFont;
+  context.fontSize = m->settings.BrowserSize;
+  if (preview != nullptr) {
+    *preview = {m->settings.ShowPreview, m->settings.PreviewCount, m->settings.PreviewUnread};
+  }
+  if (webDirectly != nullptr) {
+    *webDirectly = m->settings.WebDirectly;
+  }
+  if (forceWeb != nullptr) {
+    *forceWeb = m->settings.ForceWeb;
+  }
+  return context;
+}
 
-void CMainFrame::ShowPreview(FeedPosition /*at*/) {}
+void CMainFrame::ShowArticle(FeedPosition at, unsigned itemId) {
+  const std::optional<FeedItem> item = FindOpenFeedItem(m_model, at, itemId);
+  if (!item) {
+    return;
+  }
+  int webDirectly = 0;
+  int forceWeb = 0;
+  const PageContext context = PageSettings(nullptr, &webDirectly, &forceWeb);
+  if (!item->link.empty() && ((item->description.empty() && webDirectly == 1) || forceWeb == 1)) {
+    m_browser->OpenAddress(ToQt(item->link));
+    return;
+  }
+  const FeedChannel channel = m_model.Locked()->openFeed.content.channel;
+  const std::optional<std::string> page =
+      BuildItemPage(LoadTemplate(m_model.GetFolders().program, kArticleTemplate).value_or(""),
+                    *item, channel, context);
+  if (page) {
+    m_browser->ShowPage(*page);
+  }
+}
 
-void CMainFrame::ShowBlankPage() {}
+void CMainFrame::ShowPreview(FeedPosition at) {
+  PreviewSettings preview;
+  const PageContext context = PageSettings(&preview, nullptr, nullptr);
+  CFeedContent content;
+  std::string title;
+  {
+    const auto m = m_model.Locked();
+    const Feed* feed = FeedAt(m->settings.groups, at);
+    if (feed == nullptr || !m->openFeed.Is(at.group, at.feed)) {
+      return;
+    }
+    title = feed->Title;
+    content = m->openFeed.content;
+  }
+  const PreviewResult result =
+      BuildPreviewPage(LoadTemplate(m_model.GetFolders().program, kArticlesTemplate), content,
+                       title, preview, context);
+  switch (result.action) {
+    case PreviewAction::kShowPage:
+      m_browser->ShowPage(result.page);
+      break;
+    case PreviewAction::kSelectFirstRow:
+      m_list->SelectRow(0);
+      break;
+    case PreviewAction::kShowBlank:
+      m_browser->ShowBlank();
+      break;
+    case PreviewAction::kKeepPage:
+      break;
+  }
+}
+
+void CMainFrame::ShowBlankPage() {
+  m_browser->ShowBlank();
+}
+
+void CMainFrame::ShowWelcomePage() {
+  const auto [face, size] = [&] {
+    const auto m = m_model.Locked();
+    return std::pair(m->settings.BrowserFont, m->settings.BrowserSize);
+  }();
+  const std::optional<std::string> page = BuildWelcomePage(
+      LoadTemplate(m_model.GetFolders().program, kWelcomeTemplate),
+      [this](int number) { return m_texts.Text(number); }, face, size);
+  m_welcome->setHtml(page ? ToQt(*page) : QString());
+}
 
 void CMainFrame::RefreshStarted(int feedCount) {
   m_progress->setRange(0, std::max(1, feedCount));

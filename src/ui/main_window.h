@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "app/article_pages.h"
 #include "app/ui_hooks.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
@@ -14,12 +15,14 @@ class QDockWidget;
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
+class QTextBrowser;
 class QToolBar;
 
 namespace quillhaven {
 
 class CommandActions;
 class CViewGroup;
+class CViewRight;
 class PasswordProtector;
 class QueuedUiHooks;
 class RefreshWorker;
@@ -109,7 +112,13 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void HideToTray();
   void RestoreFromTray();
   void Mark(bool read);
+  // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
+  // the system's browser.
   void OpenWebAddress(const std::string& address);
+  void OpenInSystemBrowser(const std::string& address);
+  void ShowWelcomePage();
+  // What page building needs from the settings, read under the lock at this moment.
+  PageContext PageSettings(PreviewSettings* preview, int* webDirectly, int* forceWeb) const;
   void ShowAbout();
   std::filesystem::path ConfigPath() const;
 
@@ -125,11 +134,11 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   QDockWidget* m_dock = nullptr;
   QToolBar* m_toolbar = nullptr;
   QStackedWidget* m_views = nullptr;
-  QLabel* m_welcome = nullptr;
+  QTextBrowser* m_welcome = nullptr;
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;
   CViewRight1* m_list = nullptr;
-  QWidget* m_browserPlace = nullptr;
+  CViewRight* m_browser = nullptr;
   QLabel* m_status = nullptr;
   QProgressBar* m_progress = nullptr;
   std::string m_captionLabel;
