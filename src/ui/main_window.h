@@ -100,6 +100,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void ShowBlankPage() override;
 
   CViewRight1& ArticleList() { return *m_list; }
+  CViewRight& Browser() { return *m_browser; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,9 +1,14 @@
 // The article list on the real widgets: selecting, marking, deleting, sorting, the columns and
 // their saved state, and a refresh that merges into the feed the user reads.
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "desktop_fixture.h"
+#include "ui/browser_page.h"
+#include "ui/browser_pane.h"
 
 namespace quillhaven {
 namespace {
@@ -50,8 +55,61 @@ class ArticleListTest : public test::DesktopTest {
         selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 
+  // The text of the page the browser pane shows once it has loaded; empty when none.
+  QString PageText() {
+    QWebEngineView* view = Window()->Browser().View();
+    if (view == nullptr) {
+      return {};
+    }
+    QString text;
+    bool done = false;
+    view->page()->toPlainText([&](const QString& plain) {
+      text = plain;
+      done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000)) {
+      return {};
+    }
+    return text;
+  }
+  bool WaitForPage(const QString& contains) {
+    return QTest::qWaitFor([&] { return PageText().contains(contains); }, 15000);
+  }
+  // The item page of that title (the preview also holds the titles of its items).
+  bool WaitForItemPage(const QString& title) {
+    return QTest::qWaitFor(
+        [&] {
+          const QString text = PageText();
+          return text.contains(title) && !text.contains("Feed Vorschau");
+        },
+        15000);
+  }
+  QUrl PageUrl() const {
+    QWebEngineView* view = Window()->Browser().View();
+    return view != nullptr ? view->url() : QUrl();
+  }
+
   std::atomic<int> m_items{0};
 };
+
+TEST_F(ArticleListTest, TheFeedShowsItsPreviewAndOneSelectedRowItsPage) {
+  StartWithFeed(3);
+  ASSERT_TRUE(WaitForPage("Feed Vorschau : News")) << PageText().toStdString();
+  EXPECT_EQ(PageUrl(), GeneratedPageUrl());
+  SelectRows({1});
+  ASSERT_TRUE(WaitForItemPage("Item 1")) << PageText().toStdString();
+  EXPECT_TRUE(Window()->Browser().AddressBox()->currentText().isEmpty())
+      << "a generated page leaves the address box empty";
+}
+
+TEST_F(ArticleListTest, DeletingEveryRowLeavesAnEmptyPage) {
+  StartWithFeed(2);
+  ASSERT_TRUE(WaitForPage("Feed Vorschau"));
+  SelectRows({0, 1});
+  List().DeleteSelectedItems();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return PageUrl() == QUrl("about:blank"); }, 10000))
+      << PageUrl().toString().toStdString();
+}
 
 TEST_F(ArticleListTest, SelectingOneRowReadsItAndSeveralRowsReadNothing) {
   StartWithFeed(5);
@@ -163,12 +221,14 @@ TEST_F(ArticleListTest, ARefreshMergingIntoTheOpenFeedKeepsTheRowTheUserReads) {
   StartWithFeed(3);
   SelectRows({1});
   const unsigned reading = List().Model().Rows()[1].itemId;
+  ASSERT_TRUE(WaitForItemPage("Item 1"));
   m_items = 6;
   Run(kCmdRefresh);
   ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == 6; }, 10000));
   const std::vector<std::size_t> selected = List().SelectedRows();
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(List().Model().Rows()[selected.front()].itemId, reading);
+  EXPECT_TRUE(WaitForItemPage("Item 1")) << "the page the user reads stays";
 }
 
 }  // namespace
