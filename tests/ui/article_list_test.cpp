@@ -102,6 +102,31 @@ TEST_F(ArticleListTest, TheFeedShowsItsPreviewAndOneSelectedRowItsPage) {
       << "a generated page leaves the address box empty";
 }
 
+TEST_F(ArticleListTest, AnItemWithALinkButNoDescriptionOpensItsWebPage) {
+  m_server.Handle("/page.html", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<html><body><p>Die Webseite selbst</p></body></html>", "text/html");
+  });
+  m_server.Handle("/linked.xml", [this](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        "<rss version=\"2.0\"><channel><title>T</title><item><title>Linked</title>"
+        "<link>" +
+            m_server.Url("/page.html") + "</link></item></channel></rss>",
+        "application/rss+xml");
+  });
+  WriteConfiguration([this](GroupList& groups) {
+    AddGroup(groups, "G", {{"News", m_server.Url("/linked.xml")}});
+  });
+  Start();
+  Select(FeedNode());
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == 1; }, 10000));
+  SelectRows({0});
+  ASSERT_TRUE(WaitForPage("Die Webseite selbst")) << PageText().toStdString();
+  EXPECT_EQ(PageUrl().toString().toStdString(), m_server.Url("/page.html"));
+  EXPECT_EQ(Window()->Browser().AddressBox()->currentText().toStdString(),
+            m_server.Url("/page.html"));
+}
+
 TEST_F(ArticleListTest, DeletingEveryRowLeavesAnEmptyPage) {
   StartWithFeed(2);
   ASSERT_TRUE(WaitForPage("Feed Vorschau"));
