@@ -332,6 +332,14 @@ void CViewRight1::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
+void CViewRight1::enterEvent(QEnterEvent* event) {
+  QTreeView::enterEvent(event);
+  // The list takes the keyboard when the mouse comes over it, so Delete and Ctrl+A act on it.
+  if (!hasFocus() && QApplication::activeModalWidget() == nullptr) {
+    setFocus(Qt::MouseFocusReason);
+  }
+}
+
 std::vector<std::size_t> CViewRight1::SelectedRows() const {
   std::vector<std::size_t> rows;
   for (const QModelIndex& index : selectionModel()->selectedRows()) {

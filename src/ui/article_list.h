@@ -90,6 +90,7 @@ class CViewRight1 : public QTreeView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
