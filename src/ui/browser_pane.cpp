@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -144,6 +145,7 @@ QWebEngineView* CViewRight::EnsureView() {
   m_profile->setUrlRequestInterceptor(new LocalFileGuard(m_profile));
 
   m_view = new QWebEngineView(this);
+  m_view->installEventFilter(this);
   m_page = new BrowserPage(m_profile, m_view);
   m_view->setPage(m_page);
   connect(m_page, &QWebEnginePage::loadFinished, this, [this] { DocumentComplete(m_page->url()); });
@@ -286,6 +288,11 @@ QAction* CViewRight::ToolbarAction(int command) const {
 }
 
 bool CViewRight::eventFilter(QObject* watched, QEvent* event) {
+  // The page takes the keyboard when the mouse comes over it, so keys and the wheel act on it.
+  if (watched == m_view && event->type() == QEvent::Enter && !m_view->hasFocus() &&
+      QApplication::activeModalWidget() == nullptr) {
+    m_view->setFocus(Qt::MouseFocusReason);
+  }
   if (watched == m_addressBox->lineEdit() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
