@@ -1,6 +1,7 @@
 #include "ui/article_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QAction>
 #include <QApplication>
@@ -89,81 +90,87 @@ void ArticleListModel::SetRows(std::vector<ArticleRow> rows) {
   beginResetModel();
   m_recordOrder = rows;
   m_rows = std::move(rows);
+  Reindex();
   endResetModel();
+}
+
+void ArticleListModel::Reindex() {
+  m_rowOfItem.clear();
+  m_rowOfItem.reserve(m_rows.size());
+  for (std::size_t row = 0; row < m_rows.size(); ++row) {
+    m_rowOfItem.emplace(m_rows[row].itemId, row);
+  }
 }
 
 void ArticleListModel::SortRows(int column, bool ascending) {
   emit layoutAboutToBeChanged();
-  const std::vector<std::size_t> order = SortedRowOrder(m_recordOrder, column, ascending);
   // Rows keep what changed on them (read marks) when they move.
-  std::vector<ArticleRow> current = m_rows;
   std::vector<ArticleRow> sorted;
-  sorted.reserve(order.size());
-  for (const std::size_t from : order) {
-    const unsigned id = m_recordOrder[from].itemId;
-    const auto found = std::find_if(current.begin(), current.end(),
-                                    [id](const ArticleRow& row) { return row.itemId == id; });
-    if (found != current.end()) {
-      sorted.push_back(*found);
+  sorted.reserve(m_rows.size());
+  for (const std::size_t from : SortedRowOrder(m_recordOrder, column, ascending)) {
+    if (const auto row = RowOfItem(m_recordOrder[from].itemId)) {
+      sorted.push_back(m_rows[*row]);
     }
   }
   const QModelIndexList before = persistentIndexList();
-  std::vector<std::optional<std::size_t>> targets;
+  std::vector<unsigned> beforeIds;
   for (const QModelIndex& index : before) {
-    const unsigned id = m_rows[static_cast<std::size_t>(index.row())].itemId;
-    const auto at = std::find_if(sorted.begin(), sorted.end(),
-                                 [id](const ArticleRow& row) { return row.itemId == id; });
-    targets.push_back(at == sorted.end() ? std::nullopt
-                                         : std::optional<std::size_t>(at - sorted.begin()));
+    beforeIds.push_back(m_rows[static_cast<std::size_t>(index.row())].itemId);
   }
   m_rows = std::move(sorted);
+  Reindex();
   QModelIndexList after;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(before.size()); ++i) {
-    after.push_back(targets[i] ? index(static_cast<int>(*targets[i]), before[i].column())
-                               : QModelIndex());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    const auto row = RowOfItem(beforeIds[static_cast<std::size_t>(i)]);
+    after.push_back(row ? index(static_cast<int>(*row), before[i].column()) : QModelIndex());
   }
   changePersistentIndexList(before, after);
   emit layoutChanged();
 }
 
 void ArticleListModel::SetRead(const std::vector<unsigned>& itemIds, bool read) {
-  for (const unsigned id : itemIds) {
-    for (auto* rows : {&m_rows, &m_recordOrder}) {
-      for (ArticleRow& row : *rows) {
-        if (row.itemId == id) {
-          row.read = read;
-        }
-      }
-    }
-    if (const auto row = RowOfItem(id)) {
-      emit dataChanged(index(static_cast<int>(*row), 0),
-                       index(static_cast<int>(*row), kArticleColumnCount - 1));
+  if (itemIds.empty()) {
+    return;
+  }
+  const std::unordered_set<unsigned> ids(itemIds.begin(), itemIds.end());
+  for (ArticleRow& row : m_recordOrder) {
+    if (ids.contains(row.itemId)) {
+      row.read = read;
     }
   }
+  for (const unsigned id : ids) {
+    if (const auto row = RowOfItem(id)) {
+      m_rows[*row].read = read;
+    }
+  }
+  emit dataChanged(index(0, 0), index(rowCount() - 1, kArticleColumnCount - 1));
 }
 
 void ArticleListModel::RemoveRows(const std::vector<std::size_t>& rows) {
-  std::vector<std::size_t> sorted(rows);
-  std::sort(sorted.rbegin(), sorted.rend());
-  for (const std::size_t row : sorted) {
-    if (row >= m_rows.size()) {
-      continue;
+  std::unordered_set<unsigned> ids;
+  for (const std::size_t row : rows) {
+    if (row < m_rows.size()) {
+      ids.insert(m_rows[row].itemId);
     }
-    const unsigned id = m_rows[row].itemId;
-    beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
-    m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
-    endRemoveRows();
-    std::erase_if(m_recordOrder, [id](const ArticleRow& r) { return r.itemId == id; });
   }
+  if (ids.empty()) {
+    return;
+  }
+  // One pass, whatever the number of rows: deleting a whole feed stays linear.
+  beginResetModel();
+  const auto gone = [&ids](const ArticleRow& row) { return ids.contains(row.itemId); };
+  std::erase_if(m_rows, gone);
+  std::erase_if(m_recordOrder, gone);
+  Reindex();
+  endResetModel();
 }
 
 std::optional<std::size_t> ArticleListModel::RowOfItem(unsigned itemId) const {
-  for (std::size_t row = 0; row < m_rows.size(); ++row) {
-    if (m_rows[row].itemId == itemId) {
-      return row;
-    }
+  const auto found = m_rowOfItem.find(itemId);
+  if (found == m_rowOfItem.end()) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return found->second;
 }
 
 void ArticleListModel::SetFonts(const QFont& normal, const QFont& bold) {

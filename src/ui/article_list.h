@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -55,8 +56,12 @@ class ArticleListModel : public QAbstractTableModel {
   void Retext();
 
  private:
+  void Reindex();
+
   const TextService& m_texts;
   std::vector<ArticleRow> m_rows;
+  // Item ID -> position in m_rows, so marking, sorting and deleting stay linear in the rows.
+  std::unordered_map<unsigned, std::size_t> m_rowOfItem;
   std::vector<ArticleRow> m_recordOrder;
   QFont m_normal;
   QFont m_bold;
