@@ -102,9 +102,9 @@ class DesktopTest : public ::testing::Test {
     }
   }
 
-  void Start() {
+  void Start(const QString& argument = QString()) {
     m_program = std::make_unique<DesktopProgram>();
-    ASSERT_FALSE(m_program->Start(QString()).has_value());
+    ASSERT_FALSE(m_program->Start(argument).has_value());
     ASSERT_NE(Window(), nullptr);
   }
   void Stop() {

@@ -222,6 +222,28 @@ TEST_F(DesktopTest, BarsAndPaneStayWhereTheUserLeftThem) {
   EXPECT_EQ(Window()->dockWidgetArea(dock), Qt::RightDockWidgetArea);
 }
 
+TEST_F(DesktopTest, AFeedLinkAtStartAddsTheFeedToTheFirstGroupWithoutRefreshing) {
+  WriteConfiguration([](GroupList& groups) {
+    AddGroup(groups, "Erste", {});
+    AddGroup(groups, "Zweite", {});
+  });
+  {
+    test::ModalAnswers answers({FillAndOk({{1015, "Vom Start"}})});
+    Start("\"FEED://127.0.0.1:9/start.xml\"");
+    EXPECT_TRUE(answers.AllUsed());
+  }
+  ASSERT_EQ(Root()->child(0)->childCount(), 1);
+  EXPECT_EQ(Root()->child(0)->child(0)->text(0), "Vom Start");
+  EXPECT_EQ(TreeWidget()->currentItem(), Root()->child(0)->child(0));
+  // A refresh of the unreachable address would have failed and left its outcome by now.
+  QTest::qWait(500);
+  const auto m = Model().Locked();
+  EXPECT_EQ(m->settings.groups[0].Feeds[0].Link, "http://127.0.0.1:9/start.xml");
+  EXPECT_EQ(m->outcomes.Find(m->settings.groups[0].Feeds[0].ID, "http://127.0.0.1:9/start.xml"),
+            nullptr)
+      << "no refresh is started";
+}
+
 // The installed program, started as its own process with this test's folders.
 class TwoProcessTest : public DesktopTest {
  protected:
