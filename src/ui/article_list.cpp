@@ -273,9 +273,8 @@ void CViewRight1::LoadColumnState() {
   ApplyLayout();
 }
 
-void CViewRight1::SaveColumnState() const {
-  auto* self = const_cast<CViewRight1*>(this);
-  self->ReadLayoutFromHeader();
+void CViewRight1::SaveColumnState() {
+  ReadLayoutFromHeader();
   const SavedColumnState saved = WriteColumnState(m_layout);
   QSettings store;
   store.setValue(ColumnKey(settings_store::kColumnCount), saved.count.value_or(0));

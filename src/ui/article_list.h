@@ -104,7 +104,7 @@ class CViewRight1 : public QTreeView {
   void ApplyLayout();
   void ReadLayoutFromHeader();
   void LoadColumnState();
-  void SaveColumnState() const;
+  void SaveColumnState();
   QMenu* ColumnMenu(QWidget* parent);
   void SetSortIndicator();
 

@@ -4,10 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDockWidget>
-#include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -33,16 +30,15 @@
 #include "app/refresh_worker.h"
 #include "app/settings_store_keys.h"
 #include "app/shared_model.h"
-#include "app/text_format.h"
 #include "app/text_service.h"
 #include "app/texts.h"
 #include "app/welcome_page.h"
-#include "base/version.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/suspend_watch.h"
+#include "ui/about_box.h"
 #include "ui/article_area.h"
 #include "ui/browser_page.h"
 #include "ui/browser_pane.h"
@@ -457,7 +453,7 @@ void CMainFrame::RunCommand(int command) {
       OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl));
       break;
     case kCmdAbout:
-      ShowAbout();
+      ShowAboutBox(this, m_texts);
       break;
     default:
       break;
@@ -510,50 +506,6 @@ void CMainFrame::Mark(bool read) {
   }
   QApplication::restoreOverrideCursor();
   m_tree->RebuildTree();
-}
-
-void CMainFrame::ShowAbout() {
-  QDialog about(this);
-  about.setWindowTitle(ToQt(m_texts.Text(kTextAboutCaption)) + ' ' +
-                       ToQt(m_texts.Text(kTextAppTitle)));
-  auto* layout = new QGridLayout(&about);
-  auto* icon = new QLabel(&about);
-  icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
-  layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
-  auto* title = new QLabel(
-      ToQt(FormatText("%s v.%s", {m_texts.Text(kTextAppTitle), std::string(kProgramVersion)})),
-      &about);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title, 0, 1, 1, 2);
-  layout->addWidget(new QLabel(ToQt(m_texts.Text(kTextAboutRightsNotice)), &about), 1, 1, 1, 2);
-  const auto link = [&](int row, int label, const std::string& target, const std::string& shown,
-                        int tooltip) {
-    layout->addWidget(new QLabel(ToQt(m_texts.Text(label)), &about), row, 1);
-    auto* anchor = new QLabel(
-        "<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" + ToQt(shown).toHtmlEscaped() + "</a>",
-        &about);
-    anchor->setOpenExternalLinks(true);
-    anchor->setToolTip(ToQt(m_texts.Text(tooltip)));
-    layout->addWidget(anchor, row, 2);
-  };
-  const std::string site = m_texts.Text(kTextMakerWebSite);
-  const std::string mail = m_texts.Text(kTextMakerSupportEmail);
-  link(2, kTextAboutWebLabel, site, site, kTextAboutWebTooltip);
-  link(3, kTextAboutEmailLabel, "mailto:" + mail, mail, kTextAboutSupportTooltip);
-  const TranslatorCredit credit = m_texts.Credit(CreditForm::kStartUp);
-  layout->addWidget(new QLabel(ToQt(m_texts.Text(kTextAboutTranslatedBy)), &about), 4, 1);
-  auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() + "\">" +
-                                    ToQt(credit.name).toHtmlEscaped() + "</a>",
-                                &about);
-  translator->setOpenExternalLinks(true);
-  layout->addWidget(translator, 4, 2);
-  auto* buttons = new QDialogButtonBox(&about);
-  buttons->addButton(ToQt(m_texts.Text(kTextAboutOk)), QDialogButtonBox::AcceptRole);
-  connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
-  layout->addWidget(buttons, 5, 0, 1, 3);
-  about.exec();
 }
 
 QString CMainFrame::StatusText() const {
@@ -703,7 +655,6 @@ void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) {
 }
 
 void CMainFrame::RunningChanged(bool running) {
-  m_refreshRunning = running;
   if (!running) {
     m_progress->hide();
   }

@@ -120,7 +120,6 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void ShowWelcomePage();
   // What page building needs from the settings, read under the lock at this moment.
   PageContext PageSettings(PreviewSettings* preview, int* webDirectly, int* forceWeb) const;
-  void ShowAbout();
   std::filesystem::path ConfigPath() const;
 
   SharedModel& m_model;
@@ -146,7 +145,6 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   bool m_hiddenInTray = false;
   bool m_shown = false;
   bool m_exiting = false;
-  bool m_refreshRunning = false;
   // Set while a handed-over argument is acted on; another one meanwhile is ignored.
   bool m_handOverBusy = false;
   int m_shownGroup = -1;

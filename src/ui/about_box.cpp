@@ -1,0 +1,60 @@
+#include "ui/about_box.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "app/text_format.h"
+#include "app/text_service.h"
+#include "app/texts.h"
+#include "base/version.h"
+#include "platform/icons.h"
+#include "platform/qt_text.h"
+
+namespace quillhaven {
+
+void ShowAboutBox(QWidget* parent, const TextService& texts) {
+  QDialog about(parent);
+  about.setWindowTitle(ToQt(texts.Text(kTextAboutCaption)) + ' ' + ToQt(texts.Text(kTextAppTitle)));
+  auto* layout = new QGridLayout(&about);
+  auto* icon = new QLabel(&about);
+  icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
+  layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
+  auto* title = new QLabel(
+      ToQt(FormatText("%s v.%s", {texts.Text(kTextAppTitle), std::string(kProgramVersion)})),
+      &about);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  layout->addWidget(title, 0, 1, 1, 2);
+  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutRightsNotice)), &about), 1, 1, 1, 2);
+  const auto link = [&](int row, int label, const std::string& target, const std::string& shown,
+                        int tooltip) {
+    layout->addWidget(new QLabel(ToQt(texts.Text(label)), &about), row, 1);
+    auto* anchor = new QLabel(
+        "<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" + ToQt(shown).toHtmlEscaped() + "</a>",
+        &about);
+    anchor->setOpenExternalLinks(true);
+    anchor->setToolTip(ToQt(texts.Text(tooltip)));
+    layout->addWidget(anchor, row, 2);
+  };
+  const std::string site = texts.Text(kTextMakerWebSite);
+  const std::string mail = texts.Text(kTextMakerSupportEmail);
+  link(2, kTextAboutWebLabel, site, site, kTextAboutWebTooltip);
+  link(3, kTextAboutEmailLabel, "mailto:" + mail, mail, kTextAboutSupportTooltip);
+  const TranslatorCredit credit = texts.Credit(CreditForm::kStartUp);
+  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutTranslatedBy)), &about), 4, 1);
+  auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() + "\">" +
+                                    ToQt(credit.name).toHtmlEscaped() + "</a>",
+                                &about);
+  translator->setOpenExternalLinks(true);
+  layout->addWidget(translator, 4, 2);
+  auto* buttons = new QDialogButtonBox(&about);
+  buttons->addButton(ToQt(texts.Text(kTextAboutOk)), QDialogButtonBox::AcceptRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+  layout->addWidget(buttons, 5, 0, 1, 3);
+  about.exec();
+}
+
+}  // namespace quillhaven
