@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "feeds/xml_document.h"
-#include "fetch/feed_readers.h"
 #include "fuzz_support.h"
 
 using namespace quillhaven;
@@ -17,13 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ClearScratchFolder();
   const Log log(fuzz::ScratchFolder());
 
-  CFeedContent rss;
-  CFeedContent rdf;
-  CFeedContent atom;
-  ReadRss(document, rss, log);
-  ReadRdf(document, rdf, log);
-  ReadAtom(document, atom, log);
-
-  fuzz::CheckStoreRoundTrip(rss, log);
+  fuzz::CheckStoreRoundTrip(fuzz::ReadWithEveryReader(document, log)[0], log);
   return 0;
 }

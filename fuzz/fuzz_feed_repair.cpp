@@ -10,7 +10,6 @@
 
 #include "base/utf8.h"
 #include "feeds/xml_document.h"
-#include "fetch/feed_readers.h"
 #include "fetch/lossless_repair.h"
 #include "fuzz_support.h"
 
@@ -53,14 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::ClearScratchFolder();
   const Log log(fuzz::ScratchFolder());
-  CFeedContent rss;
-  CFeedContent rdf;
-  CFeedContent atom;
-  ReadRss(document, rss, log);
-  ReadRdf(document, rdf, log);
-  ReadAtom(document, atom, log);
-  for (const CFeedContent* content : {&rss, &rdf, &atom}) {
-    fuzz::CheckStoreRoundTrip(*content, log);
+  for (const CFeedContent& content : fuzz::ReadWithEveryReader(document, log)) {
+    fuzz::CheckStoreRoundTrip(content, log);
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "base/unique_fd.h"
 #include "feeds/feed_store.h"
+#include "fetch/feed_readers.h"
 
 namespace quillhaven::fuzz {
 
@@ -74,6 +75,14 @@ void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std
     }
     written += static_cast<std::size_t>(result);
   }
+}
+
+std::array<CFeedContent, 3> ReadWithEveryReader(const XmlDocument& document, const Log& log) {
+  std::array<CFeedContent, 3> read;
+  ReadRss(document, read[0], log);
+  ReadRdf(document, read[1], log);
+  ReadAtom(document, read[2], log);
+  return read;
 }
 
 void CheckStoreRoundTrip(const CFeedContent& content, const Log& log) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "base/log.h"
 #include "feeds/feed_model.h"
+#include "feeds/xml_document.h"
 
 namespace quillhaven::fuzz {
 
@@ -21,6 +23,9 @@ void ClearScratchFolder();
 // Writes the bytes to the file, replacing it; aborts when it cannot, since every later check would
 // test nothing.
 void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+
+// What the RSS, RDF and Atom readers each take from the document, in that order.
+std::array<CFeedContent, 3> ReadWithEveryReader(const XmlDocument& document, const Log& log);
 
 // Stores the content in the scratch folder and reads it back; aborts unless every item returns.
 void CheckStoreRoundTrip(const CFeedContent& content, const Log& log);
