@@ -20,15 +20,21 @@ std::string DateText(const FeedItem& item) {
   return item.pubDate;
 }
 
-// The channel picture; an empty source is hidden by the templates' own style.
-void AddPicture(const FeedChannel& channel, std::vector<Placeholder>& placeholders) {
-  const std::string source = SafeAbsoluteUrl(channel.imageUrl, UrlUse::kPicture);
+// The channel picture; an empty source is hidden by the templates' own style. Without remote
+// pictures the placeholder stands in its place, the address as its text.
+void AddPicture(const FeedChannel& channel, const PageContext& context,
+                std::vector<Placeholder>& placeholders) {
+  const std::string address = SafeAbsoluteUrl(channel.imageUrl, UrlUse::kPicture);
+  const std::string source =
+      context.remotePictures || address.empty() ? address : context.picturePlaceholder;
   const bool shown = !source.empty();
   placeholders.emplace_back("###IMAGESOURCE###", EscapeHtml(source));
   placeholders.emplace_back(
       "###IMAGELINK###",
       shown ? EscapeHtml(SafeAbsoluteUrl(channel.imageLink, UrlUse::kLink)) : "");
-  placeholders.emplace_back("###IMAGETEXT###", shown ? EscapeHtml(channel.imageTitle) : "");
+  placeholders.emplace_back(
+      "###IMAGETEXT###",
+      shown ? EscapeHtml(context.remotePictures ? channel.imageTitle : address) : "");
 }
 
 // The attachment picture linked to the enclosure; an enclosure that may not be linked shows none.
@@ -50,13 +56,21 @@ void AddAttachment(const FeedItem& item, const PageContext& context,
 }
 
 // Heading, description and links of one item, the same on both pages.
-void AddItem(const FeedItem& item, const PageContext& context,
+void AddItem(const FeedItem& item, const FeedChannel& channel, const PageContext& context,
              std::vector<Placeholder>& placeholders) {
   placeholders.emplace_back("###TITLE###", EscapeHtml(item.title));
   placeholders.emplace_back("###AUTHOR###", EscapeHtml(item.author));
   placeholders.emplace_back("###DATE###", EscapeHtml(DateText(item)));
   AddAttachment(item, context, placeholders);
-  placeholders.emplace_back("###DESCRIPTION###", SanitizeHtml(item.description));
+  SanitizeOptions options;
+  // A web address only: a mail link is no place that relative addresses could name.
+  options.baseUrl = SafeAbsoluteUrl(item.link, UrlUse::kPicture);
+  if (options.baseUrl.empty()) {
+    options.baseUrl = SafeAbsoluteUrl(channel.link, UrlUse::kPicture);
+  }
+  options.remotePictures = context.remotePictures;
+  options.picturePlaceholder = context.picturePlaceholder;
+  placeholders.emplace_back("###DESCRIPTION###", SanitizeHtml(item.description, options));
   const std::string link = SafeAbsoluteUrl(item.link, UrlUse::kLink);
   const std::string comments = SafeAbsoluteUrl(item.comments, UrlUse::kLink);
   placeholders.emplace_back("###LINKELEMET###", EscapeHtml(link));
@@ -82,8 +96,8 @@ std::optional<std::string> BuildItemPage(std::string_view articleTemplate, const
   }
   std::vector<Placeholder> placeholders;
   placeholders.emplace_back("###PAGETITLE###", "");
-  AddPicture(channel, placeholders);
-  AddItem(item, context, placeholders);
+  AddPicture(channel, context, placeholders);
+  AddItem(item, channel, context, placeholders);
   return StyleBlock(context.fontFace, context.fontSize) +
          FillTemplate(articleTemplate, placeholders);
 }
@@ -114,7 +128,7 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
       continue;
     }
     std::vector<Placeholder> placeholders;
-    AddItem(item, context, placeholders);
+    AddItem(item, content.channel, context, placeholders);
     blocks += FillTemplate(cut->block, placeholders);
     ++counted;
   }
@@ -126,7 +140,7 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
   placeholders.emplace_back("###PAGETITLE###", "");
   placeholders.emplace_back("###FEEDTITLE###", EscapeHtml(context.texts(kTextArticleFeedPreview) +
                                                           " : " + std::string(feedTitle)));
-  AddPicture(content.channel, placeholders);
+  AddPicture(content.channel, context, placeholders);
   placeholders.emplace_back(kItemBegin, std::move(blocks));
   return {PreviewAction::kShowPage,
           StyleBlock(context.fontFace, context.fontSize) + FillTemplate(cut->rest, placeholders)};

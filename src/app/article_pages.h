@@ -15,6 +15,10 @@ struct PageContext {
   // Source of the attachment picture, an address the browser serves from the program's own
   // pictures (the caller's own URL scheme): pages never name a local file.
   std::string attachmentPicture;
+  // Off: no picture is fetched from the web; each shows as `picturePlaceholder` (one of the
+  // program's own, served like the attachment picture) with its address as its text.
+  bool remotePictures = true;
+  std::string picturePlaceholder;
   // `BrowserFont` and `BrowserSize`.
   std::string fontFace = "Arial";
   int fontSize = 11;
@@ -28,7 +32,8 @@ struct PreviewSettings {
 };
 
 // The item page of one item from the text of "ARTICLE.HTML"; nothing when the template is empty.
-// Texts are escaped, links must be http, https or mailto, the description is sanitised.
+// Texts are escaped, links must be http, https or mailto, the description is sanitised with its
+// relative addresses resolved against the item's link, else the channel's.
 std::optional<std::string> BuildItemPage(std::string_view articleTemplate, const FeedItem& item,
                                          const FeedChannel& channel, const PageContext& context);
 

@@ -76,8 +76,7 @@ constexpr Command kCommands[] = {
     {kCmdToggleNavigation, kTextMenuNavigationBar, {}, 0, kTextDescNavigationBar},
     {kCmdToggleStatusBar, kTextMenuStatusBar, {}, 0, kTextDescStatusBar},
     {kCmdBack, kTextMenuBack, kKeysBack, 0, kTextDescBack, "back", R::kFeedSelected},
-    {kCmdForward, kTextMenuForward, kKeysForward, 0, kTextDescForward, "forward",
-     R::kFeedSelected},
+    {kCmdForward, kTextMenuForward, kKeysForward, 0, kTextDescForward, "forward", R::kFeedSelected},
     {kCmdStop, kTextMenuStop, kKeysStop, 0, kTextDescStop, "stop", R::kFeedSelected},
     {kCmdReload, kTextMenuReload, kKeysReload, 0, kTextDescReload, "reload", R::kFeedSelected},
     {kCmdHome, kTextMenuHome, kKeysHome, 0, kTextDescHome, "home", R::kFeedSelected},
@@ -91,7 +90,7 @@ constexpr Command kCommands[] = {
      0,
      kTextDescOpenExternal,
      "open-external",
-     R::kNotYetAvailable},
+     R::kExternalPage},
     {kCmdFeedWebSite, kTextMenuFeedWebSite, kKeysFeedWebSite, kTextKeyCtrlW, kTextDescFeedWebSite,
      "feed-website", R::kFeedWithSiteLink},
     {kCmdValidateFeed,
@@ -259,6 +258,8 @@ bool IsCommandEnabled(const Command& command, const CommandState& state) {
       return state.selection == Selection::kGroup || state.selection == Selection::kFeed;
     case EnableRule::kNoRefreshRunning:
       return !state.refreshRunning;
+    case EnableRule::kExternalPage:
+      return state.selection == Selection::kFeed && state.pageOpensExternally;
     case EnableRule::kNotYetAvailable:
       return false;
   }

@@ -48,6 +48,7 @@ enum class EnableRule {
   kFeedWithSiteLink,  // ... and the open feed has a channel link
   kNodeSelected,      // a group or a feed is selected
   kNoRefreshRunning,  // the refresh worker is idle
+  kExternalPage,      // a feed is selected and the pane shows a page the system's browser may get
   kNotYetAvailable,   // its window comes with a later piece of the program: greyed
 };
 
@@ -84,6 +85,7 @@ struct CommandState {
   bool refreshRunning = false;
   bool schedulerRunning = false;
   bool hiddenInTray = false;
+  bool pageOpensExternally = false;  // the browser pane's page may go to the system's browser
 };
 bool IsCommandEnabled(const Command& command, const CommandState& state);
 // The text number the menu shows for the command in that state.

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/browser_rules.h"
 #include "base/atomic_file.h"
 #include "base/log.h"
 #include "base/text.h"
@@ -265,6 +266,8 @@ void LoadHistory(Settings& settings, const XmlNode& root) {
     settings.HistoryUrls.push_back(std::move(*url));
     settings.HistoryTimes.push_back(time ? std::move(*time) : FormatDate(Now(), kPullTimeFormat));
   }
+  // A script address chosen again from the list would run in whatever page is shown.
+  DropUnsafeHistory(settings.HistoryUrls, settings.HistoryTimes);
 }
 
 std::string SettingValueText(const Settings& settings, const SettingEntry& entry,

@@ -6,11 +6,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "app/html_nesting.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -19,8 +21,10 @@ namespace {
 
 // A description larger than this is cut: no feed item needs more, and the work stays bounded.
 constexpr std::size_t kMaxInputBytes = 4u * 1024u * 1024u;
-// Elements nested deeper than this are left out with their content.
-constexpr int kMaxDepth = 128;
+// Elements that would be written nested deeper than this are left out with their content.
+constexpr std::size_t kMaxDepth = 128;
+// The parsed tree is not followed deeper than this, through elements that are not written too.
+constexpr int kMaxTreeDepth = 4 * kMaxDepth;
 
 // NONET: a description never makes the parser fetch anything. The errors of broken markup are
 // expected and not worth printing.
@@ -96,7 +100,11 @@ constexpr auto kAllowedElements = std::to_array<std::string_view>(
      "samp", "section",  "small",      "span",    "strike",  "strong", "sub",   "summary",
      "sup",  "table",    "tbody",      "td",      "tfoot",   "th",     "thead", "time",
      "tr",   "tt",       "u",          "ul",      "var",     "wbr"});
-constexpr auto kVoidElements = std::to_array<std::string_view>({"br", "col", "hr", "img", "wbr"});
+// Elements without content. libxml2 does not know all of them and may put what follows inside
+// them; that content belongs after them.
+constexpr auto kVoidElements =
+    std::to_array<std::string_view>({"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                     "keygen", "link", "meta", "param", "source", "track", "wbr"});
 // Elements left out together with everything inside them: active content, frames, plug-ins,
 // forms, style sheets and what belongs in a head.
 constexpr auto kDroppedElements = std::to_array<std::string_view>(
@@ -152,14 +160,15 @@ bool IsNumber(std::string_view value) {
 }
 
 // The value as it may be written, or nothing when the attribute must go.
-std::optional<std::string> CheckedValue(ValueRule rule, std::string_view value) {
+std::optional<std::string> CheckedValue(ValueRule rule, std::string_view value,
+                                        std::string_view baseUrl) {
   switch (rule) {
     case ValueRule::kText:
       return std::string(value);
     case ValueRule::kLink:
     case ValueRule::kPicture: {
       std::string url =
-          SafeRelativeUrl(value, rule == ValueRule::kLink ? UrlUse::kLink : UrlUse::kPicture);
+          ResolveUrl(baseUrl, value, rule == ValueRule::kLink ? UrlUse::kLink : UrlUse::kPicture);
       if (url.empty()) {
         return std::nullopt;
       }
@@ -229,79 +238,170 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
-void WriteNodes(const xmlNode* first, int depth, bool inTable, std::string& out);
-
-// Parts of a table only count inside one: a stray cell would close the cell of the page around
-// the description.
-constexpr auto kTableParts = std::to_array<std::string_view>(
-    {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"});
-
-void WriteElement(const xmlNode* node, int depth, bool inTable, std::string& out) {
-  const std::string_view name = NameOf(node);
-  if (Contains(kDroppedElements, name) || depth >= kMaxDepth) {
-    return;
+// Whether the element holds an element that ends a paragraph: such a paragraph is written as a
+// division, since a browser would end it at that element and leave the rest outside.
+bool HoldsParagraphEnder(const xmlNode* node, int depth) {
+  if (depth >= kMaxTreeDepth) {
+    return false;
   }
-  if (!Contains(kAllowedElements, name) || (!inTable && Contains(kTableParts, name))) {
-    // html, body, font, label and every unknown tag: the text stays, the tag goes.
-    WriteNodes(node->children, depth + 1, inTable, out);
-    return;
-  }
-  std::string attributes;
-  bool hasSource = false;
-  for (const xmlAttr* attribute = node->properties; attribute != nullptr;
-       attribute = attribute->next) {
-    const std::string attributeName = AsciiLower(reinterpret_cast<const char*>(attribute->name));
-    const AllowedAttribute* allowed = FindAttribute(name, attributeName);
-    if (allowed == nullptr) {
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) {
       continue;
     }
-    const std::optional<std::string> value =
-        CheckedValue(allowed->rule, ContentOf(reinterpret_cast<const xmlNode*>(attribute)));
-    if (!value) {
+    const std::string_view name = NameOf(child);
+    if (Contains(kDroppedElements, name) && !Contains(kVoidElements, name)) {
       continue;
     }
-    hasSource = hasSource || allowed->name == "src";
-    attributes += ' ';
-    attributes += allowed->name;
-    attributes += "=\"";
-    AppendEscaped(attributes, *value);
-    attributes += '"';
-  }
-  if (name == "img" && !hasSource) {
-    // A picture that may not be fetched shows nothing at all rather than a broken frame.
-    return;
-  }
-  out += '<';
-  out += name;
-  out += attributes;
-  out += '>';
-  if (Contains(kVoidElements, name)) {
-    return;
-  }
-  WriteNodes(node->children, depth + 1, inTable || name == "table", out);
-  out += "</";
-  out += name;
-  out += '>';
-}
-
-void WriteNodes(const xmlNode* first, int depth, bool inTable, std::string& out) {
-  for (const xmlNode* node = first; node != nullptr; node = node->next) {
-    switch (node->type) {
-      case XML_ELEMENT_NODE:
-        WriteElement(node, depth, inTable, out);
-        break;
-      case XML_TEXT_NODE:
-      case XML_CDATA_SECTION_NODE:
-        if (node->content != nullptr) {
-          AppendEscaped(out, reinterpret_cast<const char*>(node->content));
-        }
-        break;
-      default:
-        // Comments, processing instructions, document types: nothing a reader sees.
-        break;
+    if ((EndsParagraph(name) && Contains(kAllowedElements, name)) ||
+        HoldsParagraphEnder(child, depth + 1)) {
+      return true;
     }
   }
+  return false;
 }
+
+// Writes the parsed description back out, element by element, each where a browser keeps it.
+class MarkupWriter {
+ public:
+  explicit MarkupWriter(const SanitizeOptions& options) : m_options(options) {}
+
+  std::string Write(const xmlDoc* doc, std::size_t sizeHint) {
+    m_out.reserve(sizeHint);
+    WriteNodes(doc->children, 0);
+    return std::move(m_out);
+  }
+
+ private:
+  struct Attribute {
+    std::string_view name;
+    std::string value;
+  };
+
+  std::vector<Attribute> AllowedAttributes(const xmlNode* node, std::string_view name) const {
+    std::vector<Attribute> attributes;
+    for (const xmlAttr* attribute = node->properties; attribute != nullptr;
+         attribute = attribute->next) {
+      const std::string attributeName = AsciiLower(reinterpret_cast<const char*>(attribute->name));
+      const AllowedAttribute* allowed = FindAttribute(name, attributeName);
+      if (allowed == nullptr) {
+        continue;
+      }
+      std::optional<std::string> value = CheckedValue(
+          allowed->rule, ContentOf(reinterpret_cast<const xmlNode*>(attribute)), m_options.baseUrl);
+      if (value) {
+        attributes.push_back({allowed->name, std::move(*value)});
+      }
+    }
+    return attributes;
+  }
+
+  // The placeholder picture instead of a remote one: its address shows as the tooltip, nothing
+  // is fetched from it.
+  std::vector<Attribute> Placeholder(std::vector<Attribute> attributes) const {
+    std::vector<Attribute> shown = {{"src", m_options.picturePlaceholder}};
+    for (std::string_view name : {"src", "alt"}) {
+      const auto found = std::find_if(attributes.begin(), attributes.end(),
+                                      [name](const Attribute& a) { return a.name == name; });
+      if (found != attributes.end()) {
+        shown.push_back({name == "src" ? "title" : name, std::move(found->value)});
+      }
+    }
+    return shown;
+  }
+
+  void WriteElement(const xmlNode* node, int depth) {
+    if (depth >= kMaxTreeDepth) {
+      return;
+    }
+    const std::string_view name = NameOf(node);
+    const bool isVoid = Contains(kVoidElements, name);
+    if (Contains(kDroppedElements, name)) {
+      if (isVoid) {
+        WriteNodes(node->children, depth + 1);
+      }
+      return;
+    }
+    const Placement placement = Contains(kAllowedElements, name)
+                                    ? m_open.PlacementOf(name)
+                                    : Placement::kUnwrap;  // html, body, font, unknown tags
+    if (placement == Placement::kDrop) {
+      return;
+    }
+    if (placement == Placement::kUnwrap) {
+      WriteNodes(node->children, depth + 1);
+      return;
+    }
+    std::vector<Attribute> attributes = AllowedAttributes(node, name);
+    if (name == "img") {
+      const bool hasSource = std::any_of(attributes.begin(), attributes.end(),
+                                         [](const Attribute& a) { return a.name == "src"; });
+      // A picture that may not be fetched shows nothing at all rather than a broken frame.
+      if (!hasSource || (!m_options.remotePictures && m_options.picturePlaceholder.empty())) {
+        WriteNodes(node->children, depth + 1);
+        return;
+      }
+      if (!m_options.remotePictures) {
+        attributes = Placeholder(std::move(attributes));
+      }
+    }
+    m_open.Place(placement, m_out);
+    // The depth of what is written, so that the same markup read again is cut the same way.
+    if (m_open.Depth() >= kMaxDepth) {
+      return;
+    }
+    const std::string_view written =
+        name == "p" && HoldsParagraphEnder(node, depth + 1) ? std::string_view("div") : name;
+    m_out += '<';
+    m_out += written;
+    for (const Attribute& attribute : attributes) {
+      m_out += ' ';
+      m_out += attribute.name;
+      m_out += "=\"";
+      AppendEscaped(m_out, attribute.value);
+      m_out += '"';
+    }
+    // libxml2 does not know every empty element (wbr): written the XML way, which browsers read
+    // the same, its next reading cannot take what follows as its content.
+    const htmlElemDesc* known = htmlTagLookup(reinterpret_cast<const xmlChar*>(node->name));
+    m_out += isVoid && (known == nullptr || known->empty == 0) ? "/>" : ">";
+    if (isVoid) {
+      WriteNodes(node->children, depth + 1);
+      return;
+    }
+    m_open.Open(written);
+    WriteNodes(node->children, depth + 1);
+    m_open.Close(m_out);
+  }
+
+  void WriteText(std::string_view text) {
+    if (m_open.PlaceText(text, m_out)) {
+      AppendEscaped(m_out, text);
+    }
+  }
+
+  void WriteNodes(const xmlNode* first, int depth) {
+    for (const xmlNode* node = first; node != nullptr; node = node->next) {
+      switch (node->type) {
+        case XML_ELEMENT_NODE:
+          WriteElement(node, depth);
+          break;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+          if (node->content != nullptr) {
+            WriteText(reinterpret_cast<const char*>(node->content));
+          }
+          break;
+        default:
+          // Comments, processing instructions, document types: nothing a reader sees.
+          break;
+      }
+    }
+  }
+
+  const SanitizeOptions& m_options;
+  OpenElements m_open;
+  std::string m_out;
+};
 
 // The text with every byte that belongs to no well-formed UTF-8 sequence replaced by U+FFFD:
 // libxml2 would otherwise switch the whole text to Latin-1 and hand the bad bytes through.
@@ -333,62 +433,7 @@ std::string_view Bounded(std::string_view html) {
   return html.substr(0, end);
 }
 
-bool IsSchemeCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
-}
-
-// The URL as a browser reads it: without tabs and line breaks anywhere, and without blanks and
-// control characters around it.
-std::string NormalisedUrl(std::string_view url) {
-  std::string result;
-  result.reserve(url.size());
-  for (char c : url) {
-    if (c != '\t' && c != '\n' && c != '\r') {
-      result += c;
-    }
-  }
-  const auto isEdge = [](char c) { return static_cast<unsigned char>(c) <= 0x20u; };
-  const auto first = std::find_if_not(result.begin(), result.end(), isEdge);
-  const auto last = std::find_if_not(result.rbegin(), result.rend(), isEdge).base();
-  return first < last ? std::string(first, last) : std::string();
-}
-
-std::string SafeUrl(std::string_view url, UrlUse use, bool allowRelative) {
-  std::string normalised = NormalisedUrl(url);
-  if (normalised.empty()) {
-    return {};
-  }
-  // Anything with a colon before the first "/", "?" or "#" names a scheme to a browser, or may:
-  // only the known schemes pass, whatever else the text looks like.
-  const std::size_t colon = normalised.find(':');
-  const std::size_t pathStart = normalised.find_first_of("/?#");
-  if (colon == std::string::npos || (pathStart != std::string::npos && pathStart < colon)) {
-    if (!allowRelative) {
-      return {};
-    }
-    // A leading backslash pair is read as "//" by browsers; keep relative URLs plainly relative.
-    return normalised.front() == '\\' ? std::string() : normalised;
-  }
-  const std::string_view scheme(normalised.data(), colon);
-  if (!std::all_of(scheme.begin(), scheme.end(), IsSchemeCharacter)) {
-    return {};
-  }
-  const std::string lower = AsciiLower(scheme);
-  const bool allowed =
-      lower == "http" || lower == "https" || (use == UrlUse::kLink && lower == "mailto");
-  return allowed ? normalised : std::string();
-}
-
 }  // namespace
-
-std::string SafeRelativeUrl(std::string_view url, UrlUse use) {
-  return SafeUrl(url, use, true);
-}
-
-std::string SafeAbsoluteUrl(std::string_view url, UrlUse use) {
-  return SafeUrl(url, use, false);
-}
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
@@ -397,7 +442,7 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-std::string SanitizeHtml(std::string_view html) {
+std::string SanitizeHtml(std::string_view html, const SanitizeOptions& options) {
   InitialiseLibrary();
   html = Bounded(html);
   std::string wrapped;
@@ -415,10 +460,7 @@ std::string SanitizeHtml(std::string_view html) {
   if (!doc) {
     return {};
   }
-  std::string out;
-  out.reserve(html.size());
-  WriteNodes(doc->children, 0, false, out);
-  return out;
+  return MarkupWriter(options).Write(doc.get(), html.size());
 }
 
 }  // namespace quillhaven

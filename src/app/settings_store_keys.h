@@ -18,6 +18,8 @@ inline constexpr const char* kGeneralSection = "General";
 inline constexpr const char* kLanguage = "Language";
 // Set once the first start for this user has registered the program's link and file handlers.
 inline constexpr const char* kFirstStartDone = "FirstStartDone";
+// Whether generated pages load the pictures of feeds from the web ("true" unless "false").
+inline constexpr const char* kLoadRemotePictures = "LoadRemotePictures";
 // How many feeds a refresh fetches at the same time.
 inline constexpr const char* kRefreshJobs = "RefreshJobs";
 

@@ -14,6 +14,10 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include "app/browser_rules.h"
+#include "platform/desktop_open.h"
+#include "platform/qt_text.h"
+
 namespace quillhaven {
 
 namespace {
@@ -52,6 +56,16 @@ void Reply(QWebEngineUrlRequestJob* job, const QByteArray& type, QByteArray byte
   auto* buffer = new QBuffer(job);
   buffer->setData(std::move(bytes));
   job->reply(type, buffer);
+}
+
+// The schemes the engine shows itself; everything else would leave for the desktop.
+bool IsShownInThePane(const QString& scheme) {
+  for (const char* shown : {"http", "https", "file", "about", "data", "blob", kBrowserScheme}) {
+    if (scheme == QLatin1String(shown)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -105,20 +119,54 @@ void ProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   job->fail(QWebEngineUrlRequestJob::UrlNotFound);
 }
 
-void LocalFileGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  if (info.requestUrl().isLocalFile() && info.firstPartyUrl().scheme() == kBrowserScheme) {
+void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  const QUrl& url = info.requestUrl();
+  const QString from = info.firstPartyUrl().scheme();
+  const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+  if (url.isLocalFile()) {
+    // A local page only when the user asked for it: typed, or a link inside a local listing.
+    const bool asked = info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped ||
+                       (from == QLatin1String("file") &&
+                        info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeLink);
+    info.block(!mainFrame || !asked);
+    return;
+  }
+  if (mainFrame) {
+    return;
+  }
+  if (from == QLatin1String("file")) {
     info.block(true);
+  } else if (from == QLatin1String(kBrowserScheme) &&
+             url.scheme() != QLatin1String(kBrowserScheme)) {
+    const bool picture = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage;
+    info.block(!picture || !m_remotePictures);
   }
 }
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
+  // Addresses of schemes the engine does not know come to acceptNavigationRequest when the user
+  // clicks them, which lets mail links through and refuses the rest; never without a click.
+  settings()->setUnknownUrlSchemePolicy(
+      QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
   // A page with a doubtful certificate is not shown, and the user is not asked about it.
   connect(this, &QWebEnginePage::certificateError,
           [](QWebEngineCertificateError error) { error.rejectCertificate(); });
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  const QString scheme = url.scheme();
+  if (scheme == QLatin1String("mailto")) {
+    // Writing mail is the desktop's; only a click of the user's sends it there.
+    if (type == NavigationTypeLinkClicked) {
+      HandToDesktop(url);
+    }
+    return false;
+  }
+  // Any other scheme the engine cannot show itself would go to the desktop's handler.
+  if (!IsShownInThePane(scheme)) {
+    return false;
+  }
   if (isMainFrame) {
     ApplySafety(url);
   }
@@ -126,11 +174,11 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 }
 
 void BrowserPage::ApplySafety(const QUrl& url) {
-  const bool web = url.scheme() != kBrowserScheme;
+  const PagePowers powers = PowersOfPage(FromQt(url.scheme()), kBrowserScheme, m_remotePictures);
   QWebEngineSettings* page = settings();
-  page->setAttribute(QWebEngineSettings::JavascriptEnabled, web);
-  page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, web);
-  page->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, web);
+  page->setAttribute(QWebEngineSettings::JavascriptEnabled, powers.script);
+  page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, powers.localFiles);
+  page->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, powers.remote);
 }
 
 QWebEnginePage* BrowserPage::createWindow(WebWindowType) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 
 #include <QByteArray>
@@ -40,22 +41,31 @@ class ProgramSchemeHandler : public QWebEngineUrlSchemeHandler {
   QByteArray m_page;
 };
 
-// Keeps generated pages away from local files, whatever the engine's own settings allow.
-class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+// Whatever the engine's own settings allow: no page but one the user typed reaches a local file,
+// a local file page reaches nothing else, and a generated page reaches the web for pictures only,
+// and only while the user lets it.
+class RequestGuard : public QWebEngineUrlRequestInterceptor {
   Q_OBJECT
 
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void SetRemotePictures(bool on) { m_remotePictures = on; }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+ private:
+  std::atomic<bool> m_remotePictures{true};
 };
 
-// A page that shows no dialogs of its own, runs no script in generated pages and opens no windows
-// by itself (the pane decides about those through newWindowRequested).
+// A page that shows no dialogs of its own, gives each page the powers its address allows and
+// opens no windows by itself (the pane decides about those through newWindowRequested). Mail
+// links go to the desktop; no other scheme leaves the engine.
 class BrowserPage : public QWebEnginePage {
   Q_OBJECT
 
  public:
   BrowserPage(QWebEngineProfile* profile, QObject* parent);
+  // Whether generated pages may load their pictures from the web.
+  void SetRemotePictures(bool on) { m_remotePictures = on; }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -68,8 +78,9 @@ class BrowserPage : public QWebEnginePage {
                                 int lineNumber, const QString& sourceId) override;
 
  private:
-  // Script and local access on for web pages, off for the program's own pages.
   void ApplySafety(const QUrl& url);
+
+  bool m_remotePictures = true;
 };
 
 }  // namespace quillhaven

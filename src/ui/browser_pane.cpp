@@ -8,24 +8,26 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "app/browser_rules.h"
 #include "app/command_table.h"
 #include "app/shared_model.h"
 #include "app/text_service.h"
 #include "app/texts.h"
+#include "platform/desktop_open.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
 #include "ui/browser_page.h"
@@ -56,6 +58,8 @@ constexpr char kHistoryTimeFormat[] = "yyyy-MM-dd HH:mm";
 constexpr char kExternalPageName[] = "feed.html";
 constexpr char kDefaultSearchPage[] = "https://duckduckgo.com/";
 constexpr int kAddressBoxMinimumWidth = 50;
+// How long after its start the engine may take the keyboard focus from the window.
+constexpr qint64 kEngineTakesFocusMs = 3000;
 
 }  // namespace
 
@@ -107,9 +111,15 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
     }
   }
   m_addressBox->setCurrentIndex(-1);
+  // Return reaches the box or its edit field, depending on which one Qt hands it to first.
+  m_addressBox->installEventFilter(this);
   m_addressBox->lineEdit()->installEventFilter(this);
+  // The box would also navigate when its edit field loses the keyboard to a text that matches an
+  // entry (as the web view does when it first appears): only Return and a choice from the list do.
+  QObject::disconnect(m_addressBox->lineEdit(), &QLineEdit::editingFinished, m_addressBox, nullptr);
+  // The list holds only what the user typed before; choosing it is typing it again.
   connect(m_addressBox, &QComboBox::activated, this,
-          [this](int index) { OpenAddress(m_addressBox->itemText(index)); });
+          [this](int index) { OpenAddress(m_addressBox->itemText(index), AddressOrigin::kTyped); });
   m_toolbar->addWidget(m_addressLabel);
   m_toolbar->addWidget(m_addressBox);
   m_layout->addWidget(m_toolbar);
@@ -142,11 +152,14 @@ QWebEngineView* CViewRight::EnsureView() {
   m_profile = new QWebEngineProfile(this);
   m_schemes = new ProgramSchemeHandler(m_model.GetFolders().program / "Data" / "Images", m_profile);
   m_profile->installUrlSchemeHandler(kBrowserScheme, m_schemes);
-  m_profile->setUrlRequestInterceptor(new LocalFileGuard(m_profile));
+  m_guard = new RequestGuard(m_profile);
+  m_guard->SetRemotePictures(m_remotePictures);
+  m_profile->setUrlRequestInterceptor(m_guard);
 
   m_view = new QWebEngineView(this);
   m_view->installEventFilter(this);
   m_page = new BrowserPage(m_profile, m_view);
+  m_page->SetRemotePictures(m_remotePictures);
   m_view->setPage(m_page);
   connect(m_page, &QWebEnginePage::loadFinished, this, [this] { DocumentComplete(m_page->url()); });
   connect(m_page, &QWebEnginePage::linkHovered, this, &CViewRight::StatusTextChange);
@@ -156,6 +169,10 @@ QWebEngineView* CViewRight::EnsureView() {
   m_layout->replaceWidget(m_placeholder, m_view);
   delete m_placeholder;
   m_placeholder = nullptr;
+  if (window()->isActiveWindow()) {
+    m_engineStart.start();
+    window()->installEventFilter(this);
+  }
   return m_view;
 }
 
@@ -163,12 +180,34 @@ void CViewRight::Load(const QUrl& url) {
   EnsureView()->setUrl(url);
 }
 
-void CViewRight::OpenAddress(const QString& address) {
+bool CViewRight::OpenAddress(const QString& address, AddressOrigin origin) {
   const QString trimmed = address.trimmed();
-  if (trimmed.isEmpty()) {
-    return;
+  if (!MayOpenAddress(FromQt(trimmed), origin)) {
+    return false;
   }
-  Load(QUrl::fromUserInput(trimmed));
+  // What the user typed may leave out the scheme; anything else must be a whole address.
+  const QUrl url = origin == AddressOrigin::kTyped ? QUrl::fromUserInput(trimmed)
+                                                   : QUrl(trimmed, QUrl::StrictMode);
+  if (!url.isValid() || !MayOpenAddress(FromQt(url.toString(QUrl::FullyEncoded)), origin)) {
+    return false;
+  }
+  Load(url);
+  return true;
+}
+
+void CViewRight::OpenTypedAddress() {
+  const QString address = m_addressBox->currentText();
+  if (OpenAddress(address, AddressOrigin::kTyped)) {
+    ShowAddress(address.trimmed(), true);
+  }
+}
+
+void CViewRight::SetRemotePictures(bool on) {
+  m_remotePictures = on;
+  if (m_guard != nullptr) {
+    m_guard->SetRemotePictures(on);
+    m_page->SetRemotePictures(on);
+  }
 }
 
 void CViewRight::ShowAddress(const QString& address, bool add) {
@@ -180,7 +219,7 @@ void CViewRight::ShowAddress(const QString& address, bool add) {
   for (int i = 0; i < m_addressBox->count(); ++i) {
     listed.push_back(FromQt(m_addressBox->itemText(i)));
   }
-  if (ContainsAddress(listed, FromQt(address))) {
+  if (ContainsAddress(listed, FromQt(address)) || !MayKeepInHistory(FromQt(address))) {
     return;
   }
   m_addressBox->insertItem(0, address);
@@ -226,11 +265,11 @@ void CViewRight::Reload() {
 }
 
 void CViewRight::Home() {
-  OpenAddress(m_homePage);
+  OpenAddress(m_homePage, AddressOrigin::kProgram);
 }
 
 void CViewRight::Search() {
-  OpenAddress(m_searchPage);
+  OpenAddress(m_searchPage, AddressOrigin::kProgram);
 }
 
 void CViewRight::SetStartPages(const QString& home, const QString& search) {
@@ -253,12 +292,12 @@ void CViewRight::Print() {
 }
 
 void CViewRight::OpenExternal() {
-  if (m_currentAddress.isEmpty()) {
+  if (!MayOpenExternally(FromQt(m_currentAddress), kBrowserScheme)) {
     return;
   }
   const QUrl url(m_currentAddress);
   if (url.scheme() != kBrowserScheme) {
-    QDesktopServices::openUrl(url);
+    HandToDesktop(url);
     return;
   }
   // The outside browser cannot ask us for the page, so it gets a copy in the cache folder.
@@ -270,7 +309,7 @@ void CViewRight::OpenExternal() {
   output.write(m_pageHtml.data(), static_cast<qint64>(m_pageHtml.size()));
   output.close();
   m_writtenPage = file;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(output.fileName()));
+  HandOwnFileToDesktop(output.fileName());
 }
 
 void CViewRight::RetextToolbar() {
@@ -282,23 +321,51 @@ void CViewRight::RetextToolbar() {
   m_addressLabel->setText(ToQt(m_texts.Text(kTextBrowserAddress)));
 }
 
+std::vector<int> CViewRight::ToolbarCommands() const {
+  std::vector<int> commands;
+  for (const ToolbarButton& button : kButtons) {
+    commands.push_back(button.command);
+  }
+  return commands;
+}
+
 QAction* CViewRight::ToolbarAction(int command) const {
   const auto found = m_actions.find(command);
   return found != m_actions.end() ? found->second : nullptr;
 }
 
+void CViewRight::KeepWindowActive() {
+  // Starting the engine takes the keyboard focus from the window (to a window of the engine's
+  // own, or to none where no window manager runs): keys then reach nothing and no shortcut of
+  // the window works. Within a moment of the start the window takes it back; later, a window
+  // the user left stays left.
+  QWidget* top = window();
+  if (!m_engineStart.isValid() || m_engineStart.hasExpired(kEngineTakesFocusMs) ||
+      QApplication::activeWindow() != nullptr) {
+    return;
+  }
+  if (QGuiApplication::focusWindow() == nullptr) {
+    top->activateWindow();
+  } else if (QGuiApplication::focusWindow() == top->windowHandle()) {
+    QApplication::setActiveWindow(top);
+  }
+}
+
 bool CViewRight::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window() && event->type() == QEvent::WindowDeactivate) {
+    // Deferred: the window system reports where the focus went only afterwards.
+    QTimer::singleShot(0, this, [this] { KeepWindowActive(); });
+  }
   // The page takes the keyboard when the mouse comes over it, so keys and the wheel act on it.
   if (watched == m_view && event->type() == QEvent::Enter && !m_view->hasFocus() &&
       QApplication::activeModalWidget() == nullptr) {
     m_view->setFocus(Qt::MouseFocusReason);
   }
-  if (watched == m_addressBox->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == m_addressBox || watched == m_addressBox->lineEdit()) &&
+      event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      const QString address = m_addressBox->currentText();
-      OpenAddress(address);
-      ShowAddress(address, true);
+      OpenTypedAddress();
       return true;
     }
   }
@@ -308,6 +375,7 @@ bool CViewRight::eventFilter(QObject* watched, QEvent* event) {
 void CViewRight::DocumentComplete(const QUrl& url) {
   m_currentAddress = url.toString();
   ShowAddress(IsGeneratedAddress(url) ? QString() : m_currentAddress, false);
+  emit PageLoaded();
 }
 
 void CViewRight::StatusTextChange(const QString& text) {
@@ -337,14 +405,13 @@ void CViewRight::NewWindowRequested(QWebEngineNewWindowRequest& request) {
       if (rules.navigateSameWnd) {
         m_rememberedLink.clear();
       }
-      // There is no second browser window: a window that opens opens in the system's browser.
-      if (!request.requestedUrl().isEmpty()) {
-        QDesktopServices::openUrl(request.requestedUrl());
-      }
+      // There is no second browser window: a window that opens opens in the system's browser,
+      // when it is a web or mail address.
+      HandToDesktop(request.requestedUrl());
       return;
     case NewWindow::kOpenInPane:
       m_rememberedLink.clear();
-      OpenAddress(ToQt(link));
+      OpenAddress(ToQt(link), AddressOrigin::kOutside);
       return;
   }
 }

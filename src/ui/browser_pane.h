@@ -5,10 +5,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+
+#include "app/browser_rules.h"
 
 class QAction;
 class QComboBox;
@@ -23,6 +27,7 @@ class QWebEngineView;
 namespace quillhaven {
 
 class BrowserPage;
+class RequestGuard;
 class ProgramSchemeHandler;
 class SharedModel;
 class TextService;
@@ -40,11 +45,15 @@ class CViewRight : public QWidget {
              std::function<void(const std::string&)> setStatusText, QWidget* parent = nullptr);
   ~CViewRight() override;
 
-  // Navigates to a web address, a local path or one of the program's own addresses.
-  void OpenAddress(const QString& address);
+  // Navigates to the address when its origin may open it (see MayOpenAddress): a feed's
+  // address only when it is absolute http or https, a typed one also to other schemes but
+  // never to script or data. False, and the pane left as it is, when refused.
+  bool OpenAddress(const QString& address, AddressOrigin origin);
   // Puts the address into the address box and, with `add`, at the front of the browser history
-  // unless the box's list already holds it (in any letter case).
+  // unless the box's list already holds it (in any letter case) or the history may not keep it.
   void ShowAddress(const QString& address, bool add);
+  // Whether generated pages load their pictures from the web (the user's setting).
+  void SetRemotePictures(bool on);
   // Shows a page the program made, with script and local files shut off.
   void ShowPage(const std::string& html);
   void ShowBlank();
@@ -71,8 +80,14 @@ class CViewRight : public QWidget {
   QToolBar* Toolbar() const { return m_toolbar; }
   QComboBox* AddressBox() const { return m_addressBox; }
   QAction* ToolbarAction(int command) const;
+  // Each browser command of the pane's toolbar, for the window to enable by its one rule.
+  std::vector<int> ToolbarCommands() const;
   // The web view, or nullptr while the engine has not started.
   QWebEngineView* View() const { return m_view; }
+
+ signals:
+  // A page finished loading: what the browser commands may do has changed.
+  void PageLoaded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +95,9 @@ class CViewRight : public QWidget {
  private:
   QWebEngineView* EnsureView();
   void Load(const QUrl& url);
+  // Return in the address box: navigate, and remember what was typed.
+  void OpenTypedAddress();
+  void KeepWindowActive();
   void DocumentComplete(const QUrl& url);
   void StatusTextChange(const QString& text);
   void NewWindowRequested(QWebEngineNewWindowRequest& request);
@@ -100,9 +118,12 @@ class CViewRight : public QWidget {
   QWebEngineProfile* m_profile = nullptr;
   ProgramSchemeHandler* m_schemes = nullptr;
   BrowserPage* m_page = nullptr;
+  RequestGuard* m_guard = nullptr;
+  bool m_remotePictures = true;
   QWebEngineView* m_view = nullptr;
   std::unique_ptr<QPrinter> m_printer;
 
+  QElapsedTimer m_engineStart;
   std::string m_pageHtml;
   QString m_currentAddress;
   QString m_rememberedLink;

@@ -84,6 +84,16 @@ void CommandActions::Update() {
     action->setText(MenuTextWithKey(command, CommandMenuText(command, state)));
     action->setEnabled(IsCommandEnabled(command, state));
   }
+  for (const auto& [command, mirror] : m_mirrors) {
+    if (mirror != nullptr) {
+      mirror->setEnabled(m_actions.at(command)->isEnabled());
+    }
+  }
+}
+
+void CommandActions::Mirror(int command, QAction* action) {
+  m_mirrors.emplace(command, action);
+  Update();
 }
 
 void CommandActions::AddLines(QMenu* menu, std::span<const MenuLine> lines) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include <QObject>
+#include <QPointer>
 
 #include "app/command_table.h"
 
@@ -31,6 +32,9 @@ class CommandActions : public QObject {
   QAction* Action(int command) const;
   // Menu texts, enable states and check marks from the state at this moment.
   void Update();
+  // An action of another surface (the browser pane's toolbar) that runs the same command: it is
+  // enabled by the same rule at every update.
+  void Mirror(int command, QAction* action);
   // Texts that change only with the language: descriptions, tooltips, shortcut names.
   void Retext();
 
@@ -48,6 +52,7 @@ class CommandActions : public QObject {
   std::function<void(int)> m_run;
   std::function<CommandState()> m_state;
   std::map<int, QAction*> m_actions;
+  std::multimap<int, QPointer<QAction>> m_mirrors;
   QMenuBar* m_menuBar = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +19,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/article_pages.h"
+#include "app/browser_rules.h"
 #include "app/command_line.h"
 #include "app/configuration.h"
 #include "app/group_operations.h"
@@ -33,6 +33,7 @@
 #include "app/text_service.h"
 #include "app/texts.h"
 #include "app/welcome_page.h"
+#include "platform/desktop_open.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
@@ -110,6 +111,10 @@ void CMainFrame::BuildLayout() {
   m_browser =
       new CViewRight(m_model, m_texts, [this](const std::string& text) { SetStatusText(text); });
   m_articles = new CViewRightContainer(m_model, m_list, m_browser, m_views);
+  for (const int command : m_browser->ToolbarCommands()) {
+    m_actions->Mirror(command, m_browser->ToolbarAction(command));
+  }
+  connect(m_browser, &CViewRight::PageLoaded, m_actions, &CommandActions::Update);
   m_views->addWidget(m_welcome);
   m_views->addWidget(m_groupView);
   m_views->addWidget(m_articles);
@@ -291,8 +296,12 @@ CommandState CMainFrame::CurrentCommandState() const {
     const FeedPosition at = m_tree->SelectedIndices();
     const auto m = m_model.Locked();
     state.openFeedHasSiteLink =
-        m->openFeed.Is(at.group, at.feed) && !m->openFeed.content.channel.link.empty();
+        m->openFeed.Is(at.group, at.feed) &&
+        MayOpenAddress(m->openFeed.content.channel.link, AddressOrigin::kOutside);
   }
+  state.pageOpensExternally =
+      m_browser != nullptr &&
+      MayOpenExternally(FromQt(m_browser->CurrentAddress()), kBrowserScheme);
   return state;
 }
 
@@ -391,9 +400,7 @@ void CMainFrame::RunCommand(int command) {
           link = m->openFeed.content.channel.link;
         }
       }
-      if (!link.empty()) {
-        OpenWebAddress(link);
-      }
+      OpenWebAddress(link, AddressOrigin::kOutside);
       break;
     }
     case kCmdBack:
@@ -441,16 +448,17 @@ void CMainFrame::RunCommand(int command) {
       if (!link.empty()) {
         // The address box keeps what it shows.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link));
+        m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link),
+                               AddressOrigin::kProgram);
         QApplication::restoreOverrideCursor();
       }
       break;
     }
     case kCmdOnline:
-      OpenWebAddress(m_texts.Text(kTextMakerWebSite));
+      OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
       break;
     case kCmdFeedDirectory:
-      OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl));
+      OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram);
       break;
     case kCmdAbout:
       ShowAboutBox(this, m_texts);
@@ -461,10 +469,14 @@ void CMainFrame::RunCommand(int command) {
   m_actions->Update();
 }
 
-void CMainFrame::OpenWebAddress(const std::string& address) {
+void CMainFrame::OpenWebAddress(const std::string& address, AddressOrigin origin) {
+  if (!MayOpenAddress(address, origin)) {
+    return;
+  }
   if (m_tree->SelectionForCommands() == CommandState::Selection::kFeed) {
-    m_browser->OpenAddress(ToQt(address));
-    m_browser->ShowAddress(ToQt(address), true);
+    if (m_browser->OpenAddress(ToQt(address), origin)) {
+      m_browser->ShowAddress(ToQt(address), true);
+    }
     return;
   }
   OpenInSystemBrowser(address);
@@ -472,7 +484,7 @@ void CMainFrame::OpenWebAddress(const std::string& address) {
 
 void CMainFrame::OpenInSystemBrowser(const std::string& address) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool opened = QDesktopServices::openUrl(QUrl(ToQt(address)));
+  const bool opened = HandToDesktop(QUrl(ToQt(address), QUrl::StrictMode));
   QApplication::restoreOverrideCursor();
   if (!opened) {
     ShowWarning(this, m_texts, kTextMsgCannotOpenAddress);
@@ -554,6 +566,10 @@ PageContext CMainFrame::PageSettings(PreviewSettings* preview, int* webDirectly,
   PageContext context;
   context.texts = [this](int number) { return m_texts.Text(number); };
   context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
+  context.picturePlaceholder = FromQt(ProgramImageUrl("picture-blocked.svg").toString());
+  context.remotePictures =
+      QSettings().value(settings_store::kLoadRemotePictures, true).toString().toLower() !=
+      QLatin1String("false");
   const auto m = m_model.Locked();
   context.fontFace = m->settings.BrowserFont;
   context.fontSize = m->settings.BrowserSize;
@@ -577,10 +593,12 @@ void CMainFrame::ShowArticle(FeedPosition at, unsigned itemId) {
   int webDirectly = 0;
   int forceWeb = 0;
   const PageContext context = PageSettings(nullptr, &webDirectly, &forceWeb);
-  if (!item->link.empty() && ((item->description.empty() && webDirectly == 1) || forceWeb == 1)) {
-    m_browser->OpenAddress(ToQt(item->link));
+  // A link that may not be opened shows the item's page instead.
+  if (((item->description.empty() && webDirectly == 1) || forceWeb == 1) &&
+      m_browser->OpenAddress(ToQt(item->link), AddressOrigin::kOutside)) {
     return;
   }
+  m_browser->SetRemotePictures(context.remotePictures);
   const FeedChannel channel = m_model.Locked()->openFeed.content.channel;
   const std::optional<std::string> page =
       BuildItemPage(LoadTemplate(m_model.GetFolders().program, kArticleTemplate).value_or(""),
@@ -609,6 +627,7 @@ void CMainFrame::ShowPreview(FeedPosition at) {
                        title, preview, context);
   switch (result.action) {
     case PreviewAction::kShowPage:
+      m_browser->SetRemotePictures(context.remotePictures);
       m_browser->ShowPage(result.page);
       break;
     case PreviewAction::kSelectFirstRow:

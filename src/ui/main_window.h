@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/article_pages.h"
+#include "app/browser_rules.h"
 #include "app/ui_hooks.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
@@ -115,7 +116,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void Mark(bool read);
   // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
   // the system's browser.
-  void OpenWebAddress(const std::string& address);
+  void OpenWebAddress(const std::string& address, AddressOrigin origin);
   void OpenInSystemBrowser(const std::string& address);
   void ShowWelcomePage();
   // What page building needs from the settings, read under the lock at this moment.

@@ -18,6 +18,7 @@ namespace {
 const std::filesystem::path kProgramFolder =
     std::filesystem::path(QH_FIXTURES_DIR) / ".." / ".." / "resources";
 constexpr char kAttachmentPicture[] = "quillhaven:/images/attachment.svg";
+constexpr char kPicturePlaceholder[] = "quillhaven:/images/picture-blocked.svg";
 
 std::string German(int number) {
   return std::string(GermanText(number));
@@ -27,6 +28,7 @@ PageContext Context() {
   PageContext context;
   context.texts = German;
   context.attachmentPicture = kAttachmentPicture;
+  context.picturePlaceholder = kPicturePlaceholder;
   context.fontFace = "Verdana";
   context.fontSize = 12;
   return context;
@@ -121,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"###PAGETITLE###", "###TITLE###", "###AUTHOR######DATE###",
              "src=\"###IMAGESOURCE###\"", "href=\"###IMAGELINK###\"", "alt=\"###IMAGETEXT###\"",
              "src=\"###ENCLSOURCE###\"", "href=\"###ENCLLINK###\"", "alt=\"###ENCLTEXT###\"",
-             "###DESCRIPTION###", "href=\"###LINKELEMET###\">###LINKNAMEELEMET###</a>",
+             // Block content in the description must not end its container, as it would a <p>.
+             "<div><br>###DESCRIPTION###</div>",
+             "href=\"###LINKELEMET###\">###LINKNAMEELEMET###</a>",
              "href=\"###COMMENTELEMET###\">###COMMENTNAMEELEMET###</a>",
              "img[src=\"\"] {display:none;}", "linear-gradient"}},
         ShippedTemplate{kArticlesTemplate,
@@ -164,8 +168,9 @@ std::string Value(const std::string& page, const std::string& key) {
   return page.substr(from, page.find('|', from) - from);
 }
 
-std::string ItemPage(const FeedItem& item, const FeedChannel& channel = {}) {
-  const std::optional<std::string> page = BuildItemPage(kRuleTemplate, item, channel, Context());
+std::string ItemPage(const FeedItem& item, const FeedChannel& channel = {},
+                     const PageContext& context = Context()) {
+  const std::optional<std::string> page = BuildItemPage(kRuleTemplate, item, channel, context);
   EXPECT_TRUE(page);
   return Body(page.value_or(""));
 }
@@ -201,6 +206,7 @@ struct PictureCase {
   const char* source;  // IS, IL, IT as they come out
   const char* shownLink;
   const char* shownText;
+  bool remotePictures = true;
 };
 
 class PictureRule : public testing::TestWithParam<PictureCase> {};
@@ -210,7 +216,9 @@ TEST_P(PictureRule, ChannelPicture) {
   channel.imageUrl = GetParam().url;
   channel.imageLink = GetParam().link;
   channel.imageTitle = GetParam().title;
-  const std::string page = ItemPage(FeedItem{}, channel);
+  PageContext context = Context();
+  context.remotePictures = GetParam().remotePictures;
+  const std::string page = ItemPage(FeedItem{}, channel, context);
   EXPECT_EQ(Value(page, "IS"), GetParam().source);
   EXPECT_EQ(Value(page, "IL"), GetParam().shownLink);
   EXPECT_EQ(Value(page, "IT"), GetParam().shownText);
@@ -218,20 +226,28 @@ TEST_P(PictureRule, ChannelPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PictureRule,
-    testing::Values(PictureCase{"None", "", "https://site.example/", "Site", "", "", ""},
-                    PictureCase{"Shown", "https://site.example/logo.png", "https://site.example/",
-                                "Site", "https://site.example/logo.png", "https://site.example/",
-                                "Site"},
-                    PictureCase{"QuotesEscaped", "https://site.example/a\"onerror=\"x.png",
-                                "https://site.example/?a=1&b=2", "\"Site\"",
-                                "https://site.example/a&quot;onerror=&quot;x.png",
-                                "https://site.example/?a=1&amp;b=2", "&quot;Site&quot;"},
-                    PictureCase{"ScriptSourceHidden", "javascript:alert(1)",
-                                "https://site.example/", "Site", "", "", ""},
-                    PictureCase{"LocalFileHidden", "file:///etc/passwd", "", "", "", "", ""},
-                    PictureCase{"ScriptLinkEmptied", "https://site.example/logo.png",
-                                "javascript:alert(1)", "Site", "https://site.example/logo.png", "",
-                                "Site"}),
+    testing::Values(
+        PictureCase{"None", "", "https://site.example/", "Site", "", "", ""},
+        PictureCase{"Shown", "https://site.example/logo.png", "https://site.example/", "Site",
+                    "https://site.example/logo.png", "https://site.example/", "Site"},
+        PictureCase{"QuotesEscaped", "https://site.example/a\"onerror=\"x.png",
+                    "https://site.example/?a=1&b=2", "\"Site\"",
+                    "https://site.example/a&quot;onerror=&quot;x.png",
+                    "https://site.example/?a=1&amp;b=2", "&quot;Site&quot;"},
+        PictureCase{"ScriptSourceHidden", "javascript:alert(1)", "https://site.example/", "Site",
+                    "", "", ""},
+        PictureCase{"LocalFileHidden", "file:///etc/passwd", "", "", "", "", ""},
+        PictureCase{"ScriptLinkEmptied", "https://site.example/logo.png", "javascript:alert(1)",
+                    "Site", "https://site.example/logo.png", "", "Site"},
+        // Without remote pictures the placeholder shows the address as its text.
+        PictureCase{"OffShowsThePlaceholder", "https://site.example/logo.png",
+                    "https://site.example/", "Site", kPicturePlaceholder, "https://site.example/",
+                    "https://site.example/logo.png", false},
+        PictureCase{"OffEscapesTheAddress", "https://site.example/a\"b.png", "", "",
+                    kPicturePlaceholder, "", "https://site.example/a&quot;b.png", false},
+        PictureCase{"OffWithoutPictureHidden", "", "https://site.example/", "Site", "", "", "",
+                    false},
+        PictureCase{"OffScriptSourceHidden", "javascript:alert(1)", "", "", "", "", "", false}),
     [](const testing::TestParamInfo<PictureCase>& row) { return std::string(row.param.name); });
 
 struct AttachmentCase {
@@ -307,6 +323,48 @@ INSTANTIATE_TEST_SUITE_P(
                  "https://a.example/?a=1&amp;b=&quot;2&quot;", "Weiter lesen...", "", ""}),
     [](const testing::TestParamInfo<LinkCase>& row) { return std::string(row.param.name); });
 
+struct DescriptionBaseCase {
+  const char* name;
+  const char* itemLink;
+  const char* channelLink;
+  const char* description;
+  const char* shown;
+};
+
+class DescriptionBase : public testing::TestWithParam<DescriptionBaseCase> {};
+
+TEST_P(DescriptionBase, RelativeAddressesFollowTheItemLinkElseTheChannelLink) {
+  FeedItem item;
+  item.link = GetParam().itemLink;
+  item.description = GetParam().description;
+  FeedChannel channel;
+  channel.link = GetParam().channelLink;
+  EXPECT_EQ(Value(ItemPage(item, channel), "X"), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DescriptionBase,
+    testing::Values(
+        DescriptionBaseCase{"ItemLink", "http://h.example/a/b.html", "http://c.example/",
+                            "<img src=\"rel.png\">", "<img src=\"http://h.example/a/rel.png\">"},
+        DescriptionBaseCase{"ChannelLinkWithoutItemLink", "", "http://c.example/d/",
+                            "<a href=\"../x\">x</a>", "<a href=\"http://c.example/x\">x</a>"},
+        DescriptionBaseCase{"ChannelLinkForAScriptItemLink", "javascript:alert(1)//",
+                            "http://c.example/d/", "<img src=\"rel.png\">",
+                            "<img src=\"http://c.example/d/rel.png\">"},
+        DescriptionBaseCase{"ChannelLinkForAMailItemLink", "mailto:ed@h.example",
+                            "https://c.example/", "<img src=\"//cdn.example/p.png\">",
+                            "<img src=\"https://cdn.example/p.png\">"},
+        DescriptionBaseCase{"NeitherDropsRelative", "", "", "<a href=\"x\">x</a><img src=\"p\">",
+                            "<a>x</a>"},
+        DescriptionBaseCase{"UnsafeLinksAreNoBase", "file:///home/", "javascript:alert(1)//",
+                            "<a href=\"x\">x</a>", "<a>x</a>"},
+        DescriptionBaseCase{"AbsoluteNeedsNoBase", "", "", "<img src=\"https://e.example/p.png\">",
+                            "<img src=\"https://e.example/p.png\">"}),
+    [](const testing::TestParamInfo<DescriptionBaseCase>& row) {
+      return std::string(row.param.name);
+    });
+
 TEST(ItemPage, TitleIsTextAndDescriptionIsSanitisedMarkup) {
   FeedItem item;
   item.title = "<b>T&C</b> ###DESCRIPTION###";
@@ -339,6 +397,49 @@ TEST(ItemPage, HostileItemGivesAnInertPage) {
   ASSERT_TRUE(page);
   EXPECT_EQ(test::InertProblems(*page, true), std::vector<std::string>()) << *page;
   EXPECT_EQ(page->find("###"), std::string::npos);
+}
+
+// Every picture source of the page that the browser would fetch from the web.
+bool FetchesFromTheWeb(const std::string& page) {
+  return page.find("src=\"http") != std::string::npos;
+}
+
+TEST(ItemPage, ShippedPageResolvesAddressesAndKeepsPicturesOffTheWeb) {
+  FeedItem item;
+  item.link = "http://h.example/news/1.html";
+  item.description =
+      "<p>See <a href=\"2.html\">next</a><img src=\"/p.png\" alt=\"P\"></p>"
+      "<table><table></table></table><h1>x</h1>";
+  FeedChannel channel;
+  channel.imageUrl = "https://site.example/logo.png";
+  channel.imageLink = "https://site.example/";
+  channel.imageTitle = "Site";
+  PageContext context = Context();
+
+  const std::optional<std::string> shown =
+      BuildItemPage(Shipped(kArticleTemplate), item, channel, context);
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->find("<div><br><p>See <a href=\"http://h.example/news/2.html\">next</a>"
+                        "<img src=\"http://h.example/p.png\" alt=\"P\"></p>"
+                        "<table></table><h1>x</h1></div>"),
+            std::string::npos)
+      << *shown;
+  EXPECT_NE(shown->find("src=\"https://site.example/logo.png\" alt=\"Site\""), std::string::npos);
+
+  context.remotePictures = false;
+  const std::optional<std::string> blocked =
+      BuildItemPage(Shipped(kArticleTemplate), item, channel, context);
+  ASSERT_TRUE(blocked);
+  EXPECT_NE(blocked->find("<img src=\"quillhaven:/images/picture-blocked.svg\" "
+                          "title=\"http://h.example/p.png\" alt=\"P\">"),
+            std::string::npos)
+      << *blocked;
+  EXPECT_NE(blocked->find("src=\"quillhaven:/images/picture-blocked.svg\" "
+                          "alt=\"https://site.example/logo.png\""),
+            std::string::npos)
+      << *blocked;
+  EXPECT_FALSE(FetchesFromTheWeb(*blocked)) << *blocked;
+  EXPECT_EQ(test::InertProblems(*blocked, true), std::vector<std::string>()) << *blocked;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -488,6 +589,35 @@ TEST(PreviewPage, ShippedTemplateGivesAnInertPageWithoutMarkers) {
   EXPECT_EQ(result.page.find("###"), std::string::npos);
   EXPECT_EQ(test::InertProblems(result.page, true), std::vector<std::string>()) << result.page;
   EXPECT_NE(result.page.find("src=\"https://a.example/logo.png\""), std::string::npos);
+}
+
+TEST(PreviewPage, EachBlockResolvesAgainstItsOwnItem) {
+  CFeedContent content;
+  content.channel.link = "http://c.example/feed/";
+  FeedItem item;
+  item.description = "<img src=\"p.png\" alt=\"A\">";
+  item.link = "http://a.example/x/1.html";
+  content.items = {item, item};
+  content.items[1].link.clear();
+  content.items[1].description = "<img src=\"p.png\" alt=\"B\">";
+  PageContext context = Context();
+
+  const PreviewResult shown =
+      BuildPreviewPage(Shipped(kArticlesTemplate), content, "Feed", kDefaults, context);
+  ASSERT_EQ(shown.action, PreviewAction::kShowPage);
+  const std::size_t first = shown.page.find("<img src=\"http://a.example/x/p.png\" alt=\"A\">");
+  EXPECT_NE(first, std::string::npos) << shown.page;
+  EXPECT_GT(shown.page.find("<img src=\"http://c.example/feed/p.png\" alt=\"B\">"), first);
+
+  context.remotePictures = false;
+  const PreviewResult blocked =
+      BuildPreviewPage(Shipped(kArticlesTemplate), content, "Feed", kDefaults, context);
+  ASSERT_EQ(blocked.action, PreviewAction::kShowPage);
+  EXPECT_NE(blocked.page.find("<img src=\"quillhaven:/images/picture-blocked.svg\" "
+                              "title=\"http://c.example/feed/p.png\" alt=\"B\">"),
+            std::string::npos)
+      << blocked.page;
+  EXPECT_FALSE(FetchesFromTheWeb(blocked.page)) << blocked.page;
 }
 
 // ---------------------------------------------------------------------------------------------

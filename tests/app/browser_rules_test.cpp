@@ -76,5 +76,86 @@ TEST(BrowserHistory, PutsTheNewestVisitFirstInBothLists) {
   EXPECT_EQ(times, (std::vector<std::string>{"2024-05-06 07:08", "2020-01-01 10:00"}));
 }
 
+TEST(BrowserHistory, NeverKeepsScriptOrDataAddresses) {
+  std::vector<std::string> urls{"http://old/"};
+  std::vector<std::string> times{"2020-01-01 10:00"};
+  EXPECT_FALSE(AddHistoryEntry(urls, times, " JavaScript:alert(1)", "2024-05-06 07:08"));
+  EXPECT_FALSE(AddHistoryEntry(urls, times, "java\tscript:x", "2024-05-06 07:08"));
+  EXPECT_FALSE(AddHistoryEntry(urls, times, "DATA:text/html,<b>", "2024-05-06 07:08"));
+  EXPECT_TRUE(AddHistoryEntry(urls, times, "file:///home/", "2024-05-06 07:09"));
+  EXPECT_EQ(urls, (std::vector<std::string>{"file:///home/", "http://old/"}));
+
+  std::vector<std::string> loaded{"javascript:x()", "http://a/", "data:,x", "https://b/"};
+  std::vector<std::string> loadedTimes{"t1", "t2", "t3", "t4"};
+  DropUnsafeHistory(loaded, loadedTimes);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"http://a/", "https://b/"}));
+  EXPECT_EQ(loadedTimes, (std::vector<std::string>{"t2", "t4"}));
+}
+
+struct OpenCase {
+  const char* address;
+  bool outside;  // a feed's or a page's address may be opened
+  bool program;
+  bool typed;
+};
+
+class OpenAddressTest : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenAddressTest, OnlyTheUserMayNameOtherSchemesAndNobodyScript) {
+  const OpenCase& c = GetParam();
+  EXPECT_EQ(MayOpenAddress(c.address, AddressOrigin::kOutside), c.outside);
+  EXPECT_EQ(MayOpenAddress(c.address, AddressOrigin::kProgram), c.program);
+  EXPECT_EQ(MayOpenAddress(c.address, AddressOrigin::kTyped), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, OpenAddressTest,
+                         ::testing::Values(OpenCase{"http://example.org/a", true, true, true},
+                                           OpenCase{" HTTPS://example.org/ ", true, true, true},
+                                           OpenCase{"file:///home/user/", false, false, true},
+                                           OpenCase{"FILE:/etc/passwd", false, false, true},
+                                           OpenCase{"javascript:alert(1)", false, false, false},
+                                           OpenCase{"\tjava\nscript:alert(1)", false, false, false},
+                                           OpenCase{"data:text/html,<script>x</script>", false,
+                                                    false, false},
+                                           OpenCase{"about:blank", false, true, true},
+                                           OpenCase{"ssh://host/", false, false, true},
+                                           OpenCase{"mailto:a@b.c", false, false, true},
+                                           OpenCase{"http:relative", false, false, true},
+                                           OpenCase{"/etc/passwd", false, false, true},
+                                           OpenCase{"example.org/a", false, false, true},
+                                           OpenCase{"", false, false, false}));
+
+TEST(Desktop, TakesWebAndMailAddressesOnly) {
+  for (const char* address : {"http://a/", "HTTPS://a/b", "mailto:a@b.c", " MailTo:x"}) {
+    EXPECT_TRUE(MayHandToDesktop(address)) << address;
+  }
+  for (const char* address : {"ssh://host/", "file:///etc/passwd", "javascript:x", "data:,x",
+                              "smb://server/share", "x-unknown:y", "http:/nohost", "", "a/b"}) {
+    EXPECT_FALSE(MayHandToDesktop(address)) << address;
+  }
+}
+
+TEST(Desktop, OpensWebAndGeneratedPagesExternallyButNoOther) {
+  EXPECT_TRUE(MayOpenExternally("https://example.org/a", "quillhaven"));
+  EXPECT_TRUE(MayOpenExternally("quillhaven:feed.html", "quillhaven"));
+  for (const char* address : {"", "about:blank", "file:///home/user/", "javascript:x", "data:,x"}) {
+    EXPECT_FALSE(MayOpenExternally(address, "quillhaven")) << address;
+  }
+}
+
+TEST(PagePowers, WebPagesScriptWithoutLocalFilesAndLocalPagesNothing) {
+  const PagePowers web = PowersOfPage("https", "quillhaven", true);
+  EXPECT_TRUE(web.script && web.remote);
+  EXPECT_FALSE(web.localFiles);
+  for (const char* scheme : {"file", "about", "data", "chrome-error", ""}) {
+    const PagePowers none = PowersOfPage(scheme, "quillhaven", true);
+    EXPECT_FALSE(none.script || none.localFiles || none.remote) << scheme;
+  }
+  const PagePowers ours = PowersOfPage("quillhaven", "quillhaven", true);
+  EXPECT_FALSE(ours.script || ours.localFiles);
+  EXPECT_TRUE(ours.remote);
+  EXPECT_FALSE(PowersOfPage("quillhaven", "quillhaven", false).remote);
+}
+
 }  // namespace
 }  // namespace quillhaven

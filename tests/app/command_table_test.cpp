@@ -118,6 +118,10 @@ TEST(CommandTable, EnableRulesFollowSelectionAndRefresh) {
       {kCmdNewFeed, {S::kNothing, false, true}, true},
       {kCmdExit, {S::kFeed, false, true}, true},
       {kCmdOptions, {S::kFeed}, false},  // its window comes later
+      // The menu and the pane's toolbar follow the page shown.
+      {kCmdOpenExternal, {S::kFeed, false, false, false, false, true}, true},
+      {kCmdOpenExternal, {S::kFeed}, false},
+      {kCmdOpenExternal, {S::kGroup, false, false, false, false, true}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -1,5 +1,6 @@
 #include "app/html_sanitizer.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,15 @@
 
 #include "app/inert_html.h"
 #include "base/utf8.h"
+#include "support/page_shape.h"
+#include "support/temp_folder.h"
 
 namespace quillhaven {
 namespace {
 
+using test::DescriptionShapeProblems;
 using test::InertProblems;
+using Problems = std::vector<std::string>;
 
 struct HostileCase {
   const char* name;
@@ -23,13 +28,14 @@ struct HostileCase {
 
 class HostileDescription : public testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileDescription, ComesOutInert) {
+TEST_P(HostileDescription, ComesOutInertAndStaysInItsPlace) {
   const std::string out = SanitizeHtml(GetParam().html);
-  EXPECT_EQ(InertProblems(out), std::vector<std::string>()) << out;
+  EXPECT_EQ(InertProblems(out), Problems()) << out;
   if (*GetParam().gone != '\0') {
     EXPECT_EQ(out.find(GetParam().gone), std::string::npos) << out;
   }
   EXPECT_TRUE(IsUtf8(out));
+  EXPECT_EQ(DescriptionShapeProblems(out), Problems()) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +101,44 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"BodyHandler", "<body onload=alert(1)>text</body>", "alert"},
         HostileCase{"BackslashLink", "<a href=\"\\\\evil.example\\x\">x</a>", "evil"},
         HostileCase{"InvalidUtf8", "<p>\xC3\x28 \xFF\xFE broken</p>", ""},
-        HostileCase{"TemplateElement", "<template><script>alert(1)</script></template>", "alert"}),
+        HostileCase{"TemplateElement", "<template><script>alert(1)</script></template>", "alert"},
+        // Markup that would close or leave the page's own elements around the description.
+        HostileCase{"NestedTable", "<table><table></table></table><h1>x</h1>", ""},
+        HostileCase{"TableInARow",
+                    "<table><tr><table><tr><td>x</td></tr></table></tr></table><p>after</p>", ""},
+        HostileCase{"StrayRowsAndCells", "<tr><td>a</td></tr><td>b</td><th>c</th>", ""},
+        HostileCase{"EndTagsOfThePage", "</div></p></td></tr></table></body></html><h1>x</h1>", ""},
+        HostileCase{"CellsClosingTheirTable",
+                    "<table><tr><td>a</table></td></tr></table><p>after</p>", ""},
+        HostileCase{"TextAndBlocksInTableParts",
+                    "<table>loose<p>p</p><tbody>t<tr>r<td>c</td><div>d</div></tr></tbody></table>",
+                    ""},
+        HostileCase{"SectionsInSections",
+                    "<table><tbody><thead><tr><td>x</td></tr></thead><caption>c</caption>"
+                    "<td>y</td></tbody></table>",
+                    ""},
+        HostileCase{"TablePartsInACaption",
+                    "<table><caption>c<tr><td>x</td></tr><table><tr><td>y</td></tr></table>"
+                    "</caption></table>",
+                    ""},
+        HostileCase{"ContentInAColumnGroup",
+                    "<table><colgroup><col><p>x</p>text<col></colgroup><tr><td>y</td></tr></table>",
+                    ""},
+        HostileCase{"RowsInACell", "<table><tr><td><tr><td>x</td></tr></td></tr></table>", ""},
+        HostileCase{"BlocksInAParagraph",
+                    "<p>a<section><h1>b</h1></section><span><div>c</div></span>"
+                    "<table><tr><td>d</td></tr></table>e</p>",
+                    ""},
+        HostileCase{"ListInAParagraph", "<p>x<ul><li>y</li></ul>z</p>", ""},
+        HostileCase{
+            "LinkInALink",
+            "<a href=\"https://a.example/\">1<span><a href=\"https://b.example/\">2</a></span>"
+            "</a>",
+            ""},
+        HostileCase{"ItemInAnItem", "<ul><li>a<div><li>b</li></div></li></ul>", ""},
+        HostileCase{"DefinitionInADefinition", "<dl><dt>a<span><dd>b</dd></span></dt></dl>", ""},
+        HostileCase{"HeadingInAHeading", "<h1>a<h2>b<h3>c</h3></h2></h1>", ""},
+        HostileCase{"UnclosedEverything", "<table><tr><td><div><p><ul><li><a href=x><b>x", ""}),
     [](const testing::TestParamInfo<HostileCase>& row) { return std::string(row.param.name); });
 
 struct OrdinaryCase {
@@ -107,7 +150,9 @@ struct OrdinaryCase {
 class OrdinaryMarkup : public testing::TestWithParam<OrdinaryCase> {};
 
 TEST_P(OrdinaryMarkup, Survives) {
-  EXPECT_EQ(SanitizeHtml(GetParam().html), GetParam().expected);
+  const std::string out = SanitizeHtml(GetParam().html);
+  EXPECT_EQ(out, GetParam().expected);
+  EXPECT_EQ(DescriptionShapeProblems(out), Problems()) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,10 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "<a href=\"https://example.org/a?b=1&amp;c=2\" title=\"T\">link</a>"},
         OrdinaryCase{"MailLink", "<a href=\"mailto:ann@example.org\">Ann</a>",
                      "<a href=\"mailto:ann@example.org\">Ann</a>"},
-        OrdinaryCase{"RelativeLink", "<a href=\"/news/1.html\">more</a>",
-                     "<a href=\"/news/1.html\">more</a>"},
-        OrdinaryCase{"LinkWithoutTarget", "<a href=\"x\" target=\"_blank\" rel=\"x\">t</a>",
-                     "<a href=\"x\">t</a>"},
+        // Without a base a relative address would name a place in the program.
+        OrdinaryCase{"RelativeLinkWithoutBase", "<a href=\"/news/1.html\">more</a>", "<a>more</a>"},
+        OrdinaryCase{"RelativePictureWithoutBase", "x<img src=\"p.png\">y", "xy"},
+        OrdinaryCase{"LinkWithoutTarget",
+                     "<a href=\"https://a.example/\" target=\"_blank\" rel=\"x\">t</a>",
+                     "<a href=\"https://a.example/\">t</a>"},
         OrdinaryCase{"Picture",
                      "<img src=\"http://example.org/p.png\" alt=\"A picture\" width=\"100\" "
                      "height=\"50\" border=\"0\">",
@@ -160,47 +207,152 @@ INSTANTIATE_TEST_SUITE_P(
                      "red on"},
         OrdinaryCase{"CommentGoes", "a<!-- note -->b", "ab"},
         OrdinaryCase{"ClassAndIdGo", "<div class=\"c\" id=\"i\">d</div>", "<div>d</div>"},
-        OrdinaryCase{"BadNumberGoes", "<img src=\"a.png\" width=\"100;x\">", "<img src=\"a.png\">"},
+        OrdinaryCase{"BadNumberGoes", "<img src=\"https://e.org/a.png\" width=\"100;x\">",
+                     "<img src=\"https://e.org/a.png\">"},
         OrdinaryCase{"UnsafePictureGoesWhole", "x<img src=\"javascript:alert(1)\">y", "xy"},
         OrdinaryCase{"UnsafeLinkKeepsText", "<a href=\"javascript:alert(1)\">text</a>",
                      "<a>text</a>"},
         OrdinaryCase{"StrayCellsLoseTheirTags", "<td>cell</td> <tr><td>x</td></tr>", "cell x"},
-        OrdinaryCase{"ClosesWhatIsOpen", "<p><b>bold", "<p><b>bold</b></p>"}),
+        OrdinaryCase{"ClosesWhatIsOpen", "<p><b>bold", "<p><b>bold</b></p>"},
+        OrdinaryCase{"WordBreakKeepsWhatFollowsOutside", "a<wbr>b<hr>c", "a<wbr/>b<hr>c"},
+        OrdinaryCase{"NestedListsStay", "<ul><li>a<ol><li>b</li></ol></li></ul>",
+                     "<ul><li>a<ol><li>b</li></ol></li></ul>"},
+        OrdinaryCase{"TableInACellStays",
+                     "<table><tr><td><table><tr><td>x</td></tr></table></td></tr></table>",
+                     "<table><tr><td><table><tr><td>x</td></tr></table></td></tr></table>"},
+        // Table markup stands only where a browser nests it as written.
+        OrdinaryCase{"TableInATableGivesUpItsTags", "<table><table></table></table><h1>x</h1>",
+                     "<table></table><h1>x</h1>"},
+        OrdinaryCase{"InnerRowsJoinTheOuterTable",
+                     "<table border=\"1\"><tr><td>a</td></tr><table border=\"2\"><tr><td>b</td>"
+                     "</tr></table></table>",
+                     "<table border=\"1\"><tr><td>a</td></tr><tr><td>b</td></tr></table>"},
+        OrdinaryCase{
+            "StrayContentSharesOneCell",
+            "<table><p>a</p> <img src=\"https://e.org/p.png\">b<tr><td>c</td></tr></table>",
+            "<table><tr><td><p>a</p> <img src=\"https://e.org/p.png\">b</td></tr>"
+            "<tr><td>c</td></tr></table>"},
+        OrdinaryCase{"StrayContentInARowGetsACell", "<table><tr>x<td>y</td><b>z</b></tr></table>",
+                     "<table><tr><td>x</td><td>y</td><td><b>z</b></td></tr></table>"},
+        OrdinaryCase{"ColumnGroupKeepsItsColumns",
+                     "<table><colgroup span=\"2\"><col width=\"10\"><p>x</p></colgroup></table>",
+                     "<table><colgroup span=\"2\"><col width=\"10\"></colgroup></table>"},
+        OrdinaryCase{"CaptionHoldsFlowContent",
+                     "<table><caption><b>c</b><div><tr><td>x</td></tr></div><table><tr><td>y</td>"
+                     "</tr></table></caption></table>",
+                     "<table><caption><b>c</b><div>x</div><table><tr><td>y</td></tr></table>"
+                     "</caption></table>"},
+        // A browser ends a paragraph at a block, a link at a link, an item at an item.
+        OrdinaryCase{"ParagraphWithBlocksIsADivision",
+                     "<p align=\"center\">a<section>b</section>c</p>",
+                     "<div align=\"center\">a<section>b</section>c</div>"},
+        OrdinaryCase{"LinkInALinkGivesUpItsTags",
+                     "<a href=\"https://a.example/\">1<span><a href=\"https://b.example/\">2</a>"
+                     "</span></a>",
+                     "<a href=\"https://a.example/\">1<span>2</span></a>"},
+        OrdinaryCase{"ItemInAnItemGivesUpItsTags", "<ul><li>a<div><li>b</li></div></li></ul>",
+                     "<ul><li>a<div>b</div></li></ul>"},
+        OrdinaryCase{"HeadingInAHeadingGivesUpItsTags", "<h1>a<h2>b</h2></h1>", "<h1>ab</h1>"}),
     [](const testing::TestParamInfo<OrdinaryCase>& row) { return std::string(row.param.name); });
 
-struct UrlCase {
-  const char* url;
-  UrlUse use;
-  const char* relative;  // SafeRelativeUrl
-  const char* absolute;  // SafeAbsoluteUrl
+constexpr char kPlaceholder[] = "quillhaven:/images/picture-blocked.svg";
+
+struct AddressCase {
+  const char* name;
+  const char* html;
+  const char* base;
+  bool remotePictures;
+  const char* placeholder;
+  const char* expected;
 };
 
-class UrlRule : public testing::TestWithParam<UrlCase> {};
+class AddressRule : public testing::TestWithParam<AddressCase> {};
 
-TEST_P(UrlRule, PassesOnlyWebAndMail) {
-  EXPECT_EQ(SafeRelativeUrl(GetParam().url, GetParam().use), GetParam().relative);
-  EXPECT_EQ(SafeAbsoluteUrl(GetParam().url, GetParam().use), GetParam().absolute);
+TEST_P(AddressRule, ResolvesAgainstTheBaseAndFetchesOnlyWhenAllowed) {
+  SanitizeOptions options;
+  options.baseUrl = GetParam().base;
+  options.remotePictures = GetParam().remotePictures;
+  options.picturePlaceholder = GetParam().placeholder;
+  const std::string out = SanitizeHtml(GetParam().html, options);
+  EXPECT_EQ(out, GetParam().expected);
+  EXPECT_EQ(InertProblems(out), Problems()) << out;
 }
 
+constexpr char kItemLink[] = "http://h.example/a/b.html";
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, UrlRule,
+    Table, AddressRule,
     testing::Values(
-        UrlCase{"http://a.example/x", UrlUse::kLink, "http://a.example/x", "http://a.example/x"},
-        UrlCase{"HTTPS://a.example/", UrlUse::kPicture, "HTTPS://a.example/", "HTTPS://a.example/"},
-        UrlCase{"  https://a.example/ \n", UrlUse::kLink, "https://a.example/",
-                "https://a.example/"},
-        UrlCase{"mailto:a@b.example", UrlUse::kLink, "mailto:a@b.example", "mailto:a@b.example"},
-        UrlCase{"mailto:a@b.example", UrlUse::kPicture, "", ""},
-        UrlCase{"javascript:alert(1)", UrlUse::kLink, "", ""},
-        UrlCase{"\x01javascript:alert(1)", UrlUse::kLink, "", ""},
-        UrlCase{"jav\tascript:alert(1)", UrlUse::kLink, "", ""},
-        UrlCase{"data:image/png;base64,AAAA", UrlUse::kPicture, "", ""},
-        UrlCase{"file:///etc/passwd", UrlUse::kPicture, "", ""},
-        UrlCase{"ftp://a.example/f", UrlUse::kLink, "", ""},
-        UrlCase{"jav ascript:x", UrlUse::kLink, "", ""},
-        UrlCase{"/path/a.png", UrlUse::kPicture, "/path/a.png", ""},
-        UrlCase{"page.html?a=b:c", UrlUse::kLink, "page.html?a=b:c", ""},
-        UrlCase{"\\\\host\\share", UrlUse::kLink, "", ""}, UrlCase{"", UrlUse::kLink, "", ""}));
+        AddressCase{"RelativePicture", "<img src=\"rel.png\" alt=\"A\">", kItemLink, true, "",
+                    "<img src=\"http://h.example/a/rel.png\" alt=\"A\">"},
+        AddressCase{"RootRelativeLink", "<a href=\"/x.html\">x</a>", kItemLink, true, "",
+                    "<a href=\"http://h.example/x.html\">x</a>"},
+        AddressCase{"ParentPicture", "<img src=\"../x.png\">", kItemLink, true, "",
+                    "<img src=\"http://h.example/x.png\">"},
+        AddressCase{"SchemeRelativePicture", "<img src=\"//cdn.example/x.png\">",
+                    "https://h.example/", true, "", "<img src=\"https://cdn.example/x.png\">"},
+        AddressCase{"QueryLink", "<a href=\"?page=2\">2</a>", kItemLink, true, "",
+                    "<a href=\"http://h.example/a/b.html?page=2\">2</a>"},
+        AddressCase{"FragmentLink", "<a href=\"#notes\">n</a>", kItemLink, true, "",
+                    "<a href=\"http://h.example/a/b.html#notes\">n</a>"},
+        AddressCase{"Quotation", "<q cite=\"q.html\">q</q>", kItemLink, true, "",
+                    "<q cite=\"http://h.example/a/q.html\">q</q>"},
+        AddressCase{"AbsoluteStays", "<a href=\"https://o.example/x\">x</a>", kItemLink, true, "",
+                    "<a href=\"https://o.example/x\">x</a>"},
+        AddressCase{"ScriptStaysOut", "<a href=\"javascript:alert(1)\">x</a>", kItemLink, true, "",
+                    "<a>x</a>"},
+        AddressCase{"NoBase", "<a href=\"x.html\">x</a><img src=\"p.png\">", "", true, "",
+                    "<a>x</a>"},
+        AddressCase{"ScriptBaseNotUsed", "<a href=\"x.html\">x</a>", "javascript:alert(1)//", true,
+                    "", "<a>x</a>"},
+        AddressCase{"FileBaseNotUsed", "<img src=\"p.png\">y", "file:///home/", true, "", "y"},
+        AddressCase{"PicturesOff",
+                    "<img src=\"https://e.org/p.png\" alt=\"A\" title=\"T\" width=\"99\">",
+                    kItemLink, false, kPlaceholder,
+                    "<img src=\"quillhaven:/images/picture-blocked.svg\" "
+                    "title=\"https://e.org/p.png\" alt=\"A\">"},
+        AddressCase{"PicturesOffRelative", "<img src=\"p.png\">", kItemLink, false, kPlaceholder,
+                    "<img src=\"quillhaven:/images/picture-blocked.svg\" "
+                    "title=\"http://h.example/a/p.png\">"},
+        AddressCase{"PicturesOffEscapesTheAddress", "<img src='https://e.org/a\"b.png'>", "", false,
+                    kPlaceholder,
+                    "<img src=\"quillhaven:/images/picture-blocked.svg\" "
+                    "title=\"https://e.org/a&quot;b.png\">"},
+        AddressCase{"PicturesOffUnsafeGone", "x<img src=\"javascript:alert(1)\">", kItemLink, false,
+                    kPlaceholder, "x"},
+        AddressCase{"PicturesOffWithoutPlaceholder", "x<img src=\"https://e.org/p.png\">",
+                    kItemLink, false, "", "x"},
+        AddressCase{"PicturesOffLinksStay", "<a href=\"p.html\">p</a>", kItemLink, false,
+                    kPlaceholder, "<a href=\"http://h.example/a/p.html\">p</a>"}),
+    [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
+
+// The corpus of the sanitiser's fuzz target: hostile markup of every kind.
+TEST(SanitizeHtml, EverySeedComesOutInertAndKeepsItsShape) {
+  const std::filesystem::path seeds = QH_HTML_SEEDS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(seeds)) << seeds;
+  for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+    const std::string out = SanitizeHtml(test::ReadFile(entry.path()));
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(IsUtf8(out)) << name;
+    EXPECT_EQ(InertProblems(out), Problems()) << name << "\n" << out;
+    EXPECT_EQ(DescriptionShapeProblems(out), Problems()) << name << "\n" << out;
+  }
+}
+
+// The check itself notices markup that would leave its place, in the shipped pages and in a
+// page that keeps the description in a paragraph.
+TEST(PageShape, NoticesMarkupThatLeavesItsPlace) {
+  for (const char* markup :
+       {"<table><table></table></table><h1>x</h1>", "<td>x</td>", "<table>x</table>",
+        "<tr><td>x</td></tr>", "<p>a<section>b</section></p>",
+        "<ul><li>a<div><li>b</li></div></li></ul>", "<h1>a<h2>b</h2></h1>",
+        "</td></tr></table><p>x</p>"}) {
+    EXPECT_NE(DescriptionShapeProblems(markup), Problems()) << markup;
+  }
+  const std::string paragraphPage = "<table><tr><td><p><br>###DESCRIPTION###</p></td></tr></table>";
+  EXPECT_NE(test::PageShapeProblems("<div>x</div>", paragraphPage), Problems());
+  EXPECT_EQ(test::PageShapeProblems("<b>x</b>", paragraphPage), Problems());
+}
 
 TEST(SanitizeHtml, BoundsDeepNesting) {
   std::string html;

@@ -2,15 +2,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/text_service.h"
 #include "app/refresh_worker.h"
 #include "app/shared_model.h"
+#include "app/text_service.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
 #include "support/temp_folder.h"

@@ -55,26 +55,6 @@ class ArticleListTest : public test::DesktopTest {
         selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 
-  // The text of the page the browser pane shows once it has loaded; empty when none.
-  QString PageText() {
-    QWebEngineView* view = Window()->Browser().View();
-    if (view == nullptr) {
-      return {};
-    }
-    QString text;
-    bool done = false;
-    view->page()->toPlainText([&](const QString& plain) {
-      text = plain;
-      done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 5000)) {
-      return {};
-    }
-    return text;
-  }
-  bool WaitForPage(const QString& contains) {
-    return QTest::qWaitFor([&] { return PageText().contains(contains); }, 15000);
-  }
   // The item page of that title (the preview also holds the titles of its items).
   bool WaitForItemPage(const QString& title) {
     return QTest::qWaitFor(
@@ -84,11 +64,6 @@ class ArticleListTest : public test::DesktopTest {
         },
         15000);
   }
-  QUrl PageUrl() const {
-    QWebEngineView* view = Window()->Browser().View();
-    return view != nullptr ? view->url() : QUrl();
-  }
-
   std::atomic<int> m_items{0};
 };
 

@@ -2,6 +2,7 @@
 // script and local files shut off, the status text and the rules for windows pages ask for.
 #include "ui/browser_pane.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -38,19 +40,23 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// Takes the addresses the pane hands to the system's browser, so no real browser starts.
+// Takes what would reach the desktop's handlers of these schemes, whoever hands it over (the pane
+// or the engine itself), so no real program starts.
 class ExternalOpens : public QObject {
   Q_OBJECT
 
  public:
-  ExternalOpens() {
-    QDesktopServices::setUrlHandler("http", this, "Open");
-    QDesktopServices::setUrlHandler("https", this, "Open");
+  explicit ExternalOpens(QStringList schemes = {"http", "https"}) : m_schemes(std::move(schemes)) {
+    for (const QString& scheme : m_schemes) {
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
   }
   ~ExternalOpens() override {
-    QDesktopServices::unsetUrlHandler("http");
-    QDesktopServices::unsetUrlHandler("https");
+    for (const QString& scheme : m_schemes) {
+      QDesktopServices::unsetUrlHandler(scheme);
+    }
   }
+  QStringList m_schemes;
   std::vector<QUrl> urls;
 
  public slots:
@@ -80,6 +86,9 @@ class BrowserPaneTest : public ::testing::Test {
       m_pane->resize(900, 600);
       m_pane->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pane.get()));
+      // As the user's window is: the engine reports the pointer only over an active window.
+      m_pane->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(m_pane.get()));
     }
     return *m_pane;
   }
@@ -143,6 +152,19 @@ class BrowserPaneTest : public ::testing::Test {
     m->settings.NavigateSameWnd = navigateSameWnd;
   }
   std::vector<std::string> History() { return m_model.Locked()->settings.HistoryUrls; }
+  // Gives the address box the keyboard, as a click into it does, and types the text; returns
+  // the widget that has the keyboard, for the keys that follow.
+  QWidget* TypeIntoAddressBox(const QString& text) {
+    Pane().activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Pane()));
+    Pane().AddressBox()->setFocus(Qt::MouseFocusReason);
+    Pane().AddressBox()->lineEdit()->clear();
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_NE(focused, nullptr);
+    QTest::keyClicks(focused, text);
+    EXPECT_EQ(Pane().AddressBox()->currentText(), text);
+    return focused;
+  }
   QString AddressText() { return Pane().AddressBox()->currentText(); }
 
   void Serve(const std::string& path, const std::string& html) {
@@ -186,16 +208,31 @@ TEST_F(BrowserPaneTest, HasTheBrowserToolbarWithTheAddressBoxLast) {
 TEST_F(BrowserPaneTest, ReturnInTheAddressBoxNavigatesAndAddsToTheHistoryOnce) {
   Serve("/a", "<title>A</title>");
   const QString address = ToQt(m_server.Url("/a"));
-  Pane().AddressBox()->setEditText(address);
-  ASSERT_TRUE(Loads([&] { QTest::keyClick(Pane().AddressBox()->lineEdit(), Qt::Key_Return); }));
-  EXPECT_EQ(Pane().View()->title(), "A");
-  EXPECT_EQ(History(), std::vector<std::string>{FromQt(address)});
-  EXPECT_EQ(m_model.Locked()->settings.HistoryTimes.size(), 1u);
+  QWidget* box = TypeIntoAddressBox(address);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    ASSERT_TRUE(Loads([&] { QTest::keyClick(box, key); }));
+    EXPECT_EQ(Pane().View()->title(), "A");
+    EXPECT_EQ(History(), std::vector<std::string>{FromQt(address)});
+    EXPECT_EQ(m_model.Locked()->settings.HistoryTimes.size(), 1u);
+    EXPECT_EQ(Pane().AddressBox()->count(), 1);
+    // The same address again, in other letters, adds nothing.
+    TypeIntoAddressBox(address.toUpper().replace("/A", "/a"));
+  }
+}
 
-  Pane().AddressBox()->setEditText(address.toUpper().replace("/A", "/a"));
-  ASSERT_TRUE(Loads([&] { QTest::keyClick(Pane().AddressBox()->lineEdit(), Qt::Key_Return); }));
-  EXPECT_EQ(History(), std::vector<std::string>{FromQt(address)});
-  EXPECT_EQ(Pane().AddressBox()->count(), 1);
+TEST_F(BrowserPaneTest, ATypedScriptOrDataAddressRunsNothingAndStaysOutOfTheHistory) {
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage("<title>Shown</title><p>page</p>"); }));
+  for (const char* typed :
+       {"javascript:document.title='ran'", " JavaScript:void(document.title='ran')",
+        "data:text/html,<title>ran</title>"}) {
+    SCOPED_TRACE(typed);
+    QWidget* box = TypeIntoAddressBox(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(Pane().View()->title(), "Shown");
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(Pane().AddressBox()->count(), 0);
+  }
 }
 
 TEST_F(BrowserPaneTest, ChoosingFromTheListNavigatesWithoutTouchingTheHistory) {
@@ -218,7 +255,8 @@ TEST_F(BrowserPaneTest, ChoosingFromTheListNavigatesWithoutTouchingTheHistory) {
 
 TEST_F(BrowserPaneTest, AGeneratedPageEmptiesTheAddressBoxAndAWebPageShowsItsAddress) {
   Serve("/web", "<title>Web</title>");
-  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/web"))); }));
+  ASSERT_TRUE(
+      Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/web")), AddressOrigin::kOutside); }));
   EXPECT_EQ(AddressText(), ToQt(m_server.Url("/web")));
   EXPECT_EQ(Pane().CurrentAddress(), ToQt(m_server.Url("/web")));
   EXPECT_TRUE(History().empty());
@@ -235,7 +273,8 @@ TEST_F(BrowserPaneTest, ScriptRunsOnWebPagesOnlyNotOnGeneratedOnes) {
   // Generated, web, generated again: the switch follows every navigation.
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
   EXPECT_EQ(Pane().View()->title(), "before");
-  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/script"))); }));
+  ASSERT_TRUE(
+      Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/script")), AddressOrigin::kOutside); }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "after"; }, kWaitMs));
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
   EXPECT_EQ(Pane().View()->title(), "before");
@@ -261,10 +300,13 @@ TEST_F(BrowserPaneTest, AGeneratedPageShowsTheProgramsPicturesButNoOtherLocalFil
                         "catch(e){return false;}})()")
                    .toBool());
 
-  // The same file is no secret to a local page the user opens himself.
-  std::ofstream(m_temp / "local.html") << "<img id=file src='" << FromQt(secret) << "'>";
-  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt((m_temp / "local.html").string())); }));
-  EXPECT_EQ(width("file"), 8);
+  // A local page the user opens himself shows, but reaches no other file either.
+  std::ofstream(m_temp / "local.html")
+      << "<p id=shown>local</p><img id=file src='" << FromQt(secret) << "'>";
+  ASSERT_TRUE(Loads(
+      [&] { Pane().OpenAddress(ToQt((m_temp / "local.html").string()), AddressOrigin::kTyped); }));
+  EXPECT_EQ(Evaluate("document.getElementById('shown').innerText").toString(), "local");
+  EXPECT_EQ(width("file"), 0);
   EXPECT_EQ(AddressText(), "");
 }
 
@@ -291,7 +333,8 @@ TEST_F(BrowserPaneTest, ALinkForANewWindowOpensInThePaneWithNavigateSameWnd) {
   SetWindowRules(1, 1);
   Serve("/links", PageWithLink("href='/target' target='_blank'"));
   Serve("/target", "<title>Target</title>");
-  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/links"))); }));
+  ASSERT_TRUE(
+      Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/links")), AddressOrigin::kOutside); }));
   ASSERT_TRUE(HoverLink(kOverLink));
   ASSERT_TRUE(Loads([&] { ClickAt(kOverLink); }));
   EXPECT_EQ(Pane().CurrentAddress(), ToQt(m_server.Url("/target")));
@@ -315,7 +358,8 @@ TEST_F(BrowserPaneTest, WindowsAPageOpensFollowTheBlockerAndTheSameWindowRule) {
                  std::to_string(c.navigateSameWnd));
     ExternalOpens external;
     SetWindowRules(c.blockPopUps, c.navigateSameWnd);
-    ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url(c.page))); }));
+    ASSERT_TRUE(
+        Loads([&] { Pane().OpenAddress(ToQt(m_server.Url(c.page)), AddressOrigin::kOutside); }));
     if (c.opensOutside) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !external.urls.empty(); }, kWaitMs));
       EXPECT_EQ(external.urls.front(), QUrl(ToQt(m_server.Url("/popup"))));
@@ -326,6 +370,67 @@ TEST_F(BrowserPaneTest, WindowsAPageOpensFollowTheBlockerAndTheSameWindowRule) {
       EXPECT_EQ(Pane().CurrentAddress(), "about:blank");
     }
   }
+}
+
+TEST_F(BrowserPaneTest, OnlyWebAndMailAddressesReachTheDesktop) {
+  ExternalOpens desktop({"http", "https", "mailto", "ssh", "file", "x-unknown", "smb"});
+  SetWindowRules(1, 1);
+  // Hovering the script link lets the page open windows; a plain link names an unknown scheme.
+  Serve("/opener",
+        "<html><body style='margin:0'>"
+        "<a id=js href='javascript:void 0' style='display:block;width:600px;height:200px'"
+        " onmouseover=\"window.open('ssh://attacker@127.0.0.1/');window.open('file:///etc/passwd');"
+        "window.open('smb://127.0.0.1/share');document.title='opened'\">js</a>"
+        "<a href='x-unknown:payload' style='display:block;width:600px;height:100px'>unknown</a>"
+        "<a href='mailto:someone@example.invalid' style='display:block;width:600px;height:100px'>"
+        "mail</a></body></html>");
+  ASSERT_TRUE(
+      Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/opener")), AddressOrigin::kOutside); }));
+  ASSERT_TRUE(HoverLink(kOverLink));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "opened"; }, kWaitMs));
+  ClickAt(QPoint(100, 250));
+  ClickAt(QPoint(100, 350));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.empty(); }, kWaitMs));
+  QTest::qWait(500);
+  EXPECT_EQ(desktop.urls, std::vector<QUrl>{QUrl("mailto:someone@example.invalid")});
+}
+
+TEST_F(BrowserPaneTest, AddressesFromOutsideOpenOnlyWhenTheyAreWebAddresses) {
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage("<title>Shown</title><p>page</p>"); }));
+  for (const std::string& address :
+       {"file://" + m_temp.Path().string() + "/", std::string("javascript:document.title='ran'"),
+        std::string("data:text/html,<title>ran</title>"), std::string("relative/page.html")}) {
+    SCOPED_TRACE(address);
+    EXPECT_FALSE(Pane().OpenAddress(ToQt(address), AddressOrigin::kOutside));
+  }
+  QTest::qWait(300);
+  EXPECT_EQ(Pane().View()->title(), "Shown");
+  EXPECT_EQ(Pane().CurrentAddress(), GeneratedPageUrl().toString());
+}
+
+TEST_F(BrowserPaneTest, AGeneratedPageShowsWebPicturesUnlessTheUserTurnsThemOff) {
+  std::atomic<int> requests{0};
+  m_server.Handle("/pic.png", [&](const httplib::Request&, httplib::Response& response) {
+    ++requests;
+    QByteArray png;
+    QBuffer buffer(&png);
+    QImage picture(12, 9, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.save(&buffer, "PNG");
+    response.set_content(png.toStdString(), "image/png");
+  });
+  const std::string page = "<img id=web src='" + m_server.Url("/pic.png") + "'>";
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Evaluate("document.getElementById('web').naturalWidth").toInt() == 12; },
+      kWaitMs));
+  EXPECT_EQ(requests.load(), 1);
+
+  Pane().SetRemotePictures(false);
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page + "<p>again</p>"); }));
+  QTest::qWait(300);
+  EXPECT_EQ(Evaluate("document.getElementById('web').naturalWidth").toInt(), 0);
+  EXPECT_EQ(requests.load(), 1);
 }
 
 TEST_F(BrowserPaneTest, APagesAlertShowsNoDialog) {
@@ -342,7 +447,8 @@ TEST_F(BrowserPaneTest, APagesAlertShowsNoDialog) {
     }
   });
   closer.start(200);
-  ASSERT_TRUE(Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/alert"))); }));
+  ASSERT_TRUE(
+      Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/alert")), AddressOrigin::kOutside); }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "no"; }, kWaitMs));
   EXPECT_FALSE(sawDialog);
 }

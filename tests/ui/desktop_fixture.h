@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -32,6 +35,7 @@
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "ui/application.h"
+#include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/main_window.h"
 
@@ -78,13 +82,18 @@ class DesktopTest : public ::testing::Test {
   }
   ~DesktopTest() override { Stop(); }
 
-  // A configuration of its own, with the schedule off so that nothing refreshes by itself.
-  void WriteConfiguration(const std::function<void(GroupList&)>& fill) {
+  // A configuration of its own, with the schedule off so that nothing refreshes by itself;
+  // `adjust` changes other settings.
+  void WriteConfiguration(const std::function<void(GroupList&)>& fill,
+                          const std::function<void(Settings&)>& adjust = {}) {
     Settings settings;
     SetDefaults(settings, ProgramFolder());
     settings.Schedule = 0;
     settings.ShowMinimze = 0;
     fill(settings.groups);
+    if (adjust) {
+      adjust(settings);
+    }
     const auto key =
         PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
     ASSERT_TRUE(key.has_value());
@@ -126,6 +135,44 @@ class DesktopTest : public ::testing::Test {
           return Window()->Actions().Action(kCmdRefresh)->isEnabled();
         },
         10000);
+  }
+
+  // The text of the page the browser pane shows once it has loaded; empty when none.
+  QString PageText() {
+    QWebEngineView* view = Window()->Browser().View();
+    if (view == nullptr) {
+      return {};
+    }
+    QString text;
+    bool done = false;
+    view->page()->toPlainText([&](const QString& plain) {
+      text = plain;
+      done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000)) {
+      return {};
+    }
+    return text;
+  }
+  bool WaitForPage(const QString& contains) {
+    return QTest::qWaitFor([&] { return PageText().contains(contains); }, 15000);
+  }
+  QUrl PageUrl() const {
+    QWebEngineView* view = Window()->Browser().View();
+    return view != nullptr ? view->url() : QUrl();
+  }
+
+  // Evaluates an expression in a world of its own, which runs even where the page's script is off.
+  QVariant Evaluate(const QString& expression) {
+    QVariant result;
+    bool done = false;
+    Window()->Browser().View()->page()->runJavaScript(
+        expression, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+          result = value;
+          done = true;
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return result;
   }
 
   test::TempFolder m_data;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillhaven {
+
+// What a URL is used for: a link may also write mail, a picture is only fetched over the web.
+enum class UrlUse { kLink, kPicture };
+
+// The URL as a browser reads it: without tabs and line breaks anywhere, and without blanks and
+// control characters around it ("java\tscript:" is still script).
+std::string NormalisedUrl(std::string_view url);
+
+// The URL as it may stand in a generated page, or the empty text when it may not: http and https
+// (and mailto for links) pass, every other scheme (javascript:, data:, file:, vbscript: ...) is
+// refused, and so is a relative URL. The URL is normalised first.
+std::string SafeAbsoluteUrl(std::string_view url, UrlUse use);
+
+// The same for a URL of feed markup, which may also be relative: a relative one is resolved
+// against `base` (RFC 3986) and passes as the absolute http or https address it names. Relative
+// URLs go when the base is no absolute http or https address: in a page of ours they would name
+// a place in the program rather than on the feed's site.
+std::string ResolveUrl(std::string_view base, std::string_view url, UrlUse use);
+
+}  // namespace quillhaven
