@@ -4,15 +4,29 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QUrl>
 
 #include "app/text_format.h"
 #include "app/text_service.h"
 #include "app/texts.h"
 #include "base/version.h"
+#include "platform/desktop_open.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
+
+namespace {
+
+// The addresses come from the language file: they reach the desktop only through its one check.
+void OpenLinksOnDesktop(QLabel* label) {
+  label->setOpenExternalLinks(false);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QObject::connect(label, &QLabel::linkActivated,
+                   [](const QString& link) { HandToDesktop(QUrl(link)); });
+}
+
+}  // namespace
 
 void ShowAboutBox(QWidget* parent, const TextService& texts) {
   QDialog about(parent);
@@ -35,7 +49,7 @@ void ShowAboutBox(QWidget* parent, const TextService& texts) {
     auto* anchor = new QLabel(
         "<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" + ToQt(shown).toHtmlEscaped() + "</a>",
         &about);
-    anchor->setOpenExternalLinks(true);
+    OpenLinksOnDesktop(anchor);
     anchor->setToolTip(ToQt(texts.Text(tooltip)));
     layout->addWidget(anchor, row, 2);
   };
@@ -48,7 +62,7 @@ void ShowAboutBox(QWidget* parent, const TextService& texts) {
   auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() + "\">" +
                                     ToQt(credit.name).toHtmlEscaped() + "</a>",
                                 &about);
-  translator->setOpenExternalLinks(true);
+  OpenLinksOnDesktop(translator);
   layout->addWidget(translator, 4, 2);
   auto* buttons = new QDialogButtonBox(&about);
   buttons->addButton(ToQt(texts.Text(kTextAboutOk)), QDialogButtonBox::AcceptRole);

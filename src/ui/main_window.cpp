@@ -102,7 +102,9 @@ void CMainFrame::BuildLayout() {
   // The welcome page needs no browser engine: a text browser shows it, links open outside, and
   // the right-click menu is swallowed.
   m_welcome = new QTextBrowser(m_views);
-  m_welcome->setOpenExternalLinks(true);
+  m_welcome->setOpenLinks(false);
+  connect(m_welcome, &QTextBrowser::anchorClicked, this,
+          [](const QUrl& url) { HandToDesktop(url); });
   m_welcome->setContextMenuPolicy(Qt::NoContextMenu);
   m_welcome->setFrameShape(QFrame::NoFrame);
   m_groupView = new CViewGroup(
