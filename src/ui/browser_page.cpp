@@ -124,10 +124,15 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   const QString from = info.firstPartyUrl().scheme();
   const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
   if (url.isLocalFile()) {
-    // A local page only when the user asked for it: typed, or a link inside a local listing.
-    const bool asked = info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped ||
-                       (from == QLatin1String("file") &&
-                        info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeLink);
+    // A local page only when the user asked for it: typed, or reached from there (a link inside
+    // a local listing, back, forward, reload). The engine itself keeps web pages from linking to
+    // one.
+    using Info = QWebEngineUrlRequestInfo;
+    const Info::NavigationType how = info.navigationType();
+    const bool asked = how == Info::NavigationTypeTyped ||
+                       (from == QLatin1String("file") && (how == Info::NavigationTypeLink ||
+                                                          how == Info::NavigationTypeBackForward ||
+                                                          how == Info::NavigationTypeReload));
     info.block(!mainFrame || !asked);
     return;
   }
