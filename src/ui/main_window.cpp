@@ -22,6 +22,7 @@
 #include "app/browser_rules.h"
 #include "app/command_line.h"
 #include "app/configuration.h"
+#include "app/first_show.h"
 #include "app/group_operations.h"
 #include "app/item_operations.h"
 #include "app/page_template.h"
@@ -257,19 +258,20 @@ void CMainFrame::RestoreFromTray() {
 
 void CMainFrame::FirstShow(bool firstStart, bool startMinimised) {
   const bool placed = RestoreLayout();
-  if (firstStart || !placed) {
-    // Filling the screen first keeps the size also where no window manager maximises.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      setGeometry(screen->availableGeometry());
-    }
-    showMaximized();
-  } else if (startMinimised) {
-    // Without a tray icon to live in, a program started minimised waits in the task bar.
-    showMinimized();
-    SetHiddenInTray(true);
-    return;
-  } else {
-    show();
+  switch (ChooseFirstWindowState({firstStart, placed, startMinimised, HasTrayIcon()})) {
+    case FirstWindowState::kMaximised:
+      // Filling the screen first keeps the size also where no window manager maximises.
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+      }
+      showMaximized();
+      break;
+    case FirstWindowState::kHidden:
+      SetHiddenInTray(true);
+      return;
+    case FirstWindowState::kAsLeft:
+      show();
+      break;
   }
   m_shown = true;
   m_hooks.SetShown(true);

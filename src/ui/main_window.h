@@ -111,6 +111,8 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void BuildLayout();
   CommandState CurrentCommandState() const;
   void SetHiddenInTray(bool hidden);
+  // Whether a tray icon can bring the window back; none exists yet, so hiding never happens.
+  bool HasTrayIcon() const { return false; }
   void HideToTray();
   void RestoreFromTray();
   void Mark(bool read);

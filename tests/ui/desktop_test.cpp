@@ -222,6 +222,19 @@ TEST_F(DesktopTest, BarsAndPaneStayWhereTheUserLeftThem) {
   EXPECT_EQ(Window()->dockWidgetArea(dock), Qt::RightDockWidgetArea);
 }
 
+TEST_F(DesktopTest, StartedMinimisedWithoutATrayIconTheWindowStillShows) {
+  WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); },
+                     [](Settings& settings) { settings.ShowMinimze = 1; });
+  for (int start = 0; start < 2; ++start) {  // without, then with a saved placement
+    SCOPED_TRACE(start);
+    Start();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    EXPECT_FALSE(Window()->isMinimized());
+    EXPECT_FALSE(Window()->HiddenInTray());
+    Stop();
+  }
+}
+
 TEST_F(DesktopTest, AFeedLinkAtStartAddsTheFeedToTheFirstGroupWithoutRefreshing) {
   WriteConfiguration([](GroupList& groups) {
     AddGroup(groups, "Erste", {});
