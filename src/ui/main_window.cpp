@@ -35,6 +35,7 @@
 #include "app/texts.h"
 #include "app/welcome_page.h"
 #include "platform/desktop_open.h"
+#include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
@@ -77,6 +78,11 @@ CMainFrame::CMainFrame(DesktopParts parts)
   // Before a sleep the state is saved; the window stays as it is, since without a tray icon
   // nothing would bring it back from hidden.
   connect(new SuspendWatch(this), &SuspendWatch::AboutToSuspend, this, [this] { SaveState(); });
+  // A logout without session management, `kill` or a closed terminal: the exit command's save.
+  connect(new ExitSignals(this), &ExitSignals::Received, this, [this](int signalNumber) {
+    m_model.GetLog().WriteLog("Exit : signal " + std::to_string(signalNumber));
+    ExitProgram();
+  });
   m_hooks.Attach(this);
 }
 

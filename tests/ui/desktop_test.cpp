@@ -1,6 +1,9 @@
 // The desktop program on the real widgets: start-up on an empty folder, feeds and groups through
 // the dialogs, labels and caption, deleting with its questions, marking, refreshing against a
 // loopback server, and the hand-over between two processes.
+#include <csignal>
+
+#include "app/settings_store_keys.h"
 #include "desktop_fixture.h"
 
 namespace quillhaven {
@@ -293,6 +296,36 @@ TEST_F(TwoProcessTest, ASecondStartHandsItsFeedLinkToTheFirstAndEnds) {
   EXPECT_EQ(first->state(), QProcess::Running);
   first->kill();
   first->waitForFinished(10000);
+}
+
+TEST_F(TwoProcessTest, TerminationSignalsEndTheProgramThroughItsExitSave) {
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    QSettings().clear();
+    QSettings().sync();
+    WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
+    auto program = Launch({});
+    ASSERT_TRUE(program->waitForStarted(10000));
+    // Up once the start has marked itself in the settings store, just before the window shows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+          QSettings store;
+          store.sync();
+          return store.contains(settings_store::kFirstStartDone);
+        },
+        15000));
+    QTest::qWait(500);
+    ::kill(static_cast<pid_t>(program->processId()), signalNumber);
+    ASSERT_TRUE(program->waitForFinished(15000)) << "still running after the signal";
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_NE(test::ReadFile(m_data / "Quillhaven.log")
+                  .find("Exit : signal " + std::to_string(signalNumber)),
+              std::string::npos);
+    QSettings store;
+    store.sync();
+    EXPECT_TRUE(store.contains("MainWindow/Geometry")) << "the window's placement was not saved";
+  }
 }
 
 TEST_F(TwoProcessTest, AFolderInUseByTheCommandLineProgramIsReported) {
