@@ -1,5 +1,7 @@
 #include "dialogs/dialog_frame.h"
 
+#include <vector>
+
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -128,6 +130,35 @@ void InputDialog::showEvent(QShowEvent* event) {
     m_bannerText->setText(windowTitle());
   }
   OnOpen();
+  PutTheButtonsLastInTheTabOrder();
+}
+
+void InputDialog::PutTheButtonsLastInTheTabOrder() {
+  // The buttons are made before the fields a dialog adds, so by creation they would come first:
+  // the keyboard starts on the first field instead, and the tab order ends with OK and Cancel.
+  std::vector<QWidget*> fields;
+  for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
+    if (next != m_ok && next != m_cancel && isAncestorOf(next) &&
+        (next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisibleTo(this) && next->isEnabled() &&
+        next->focusProxy() == nullptr) {
+      fields.push_back(next);
+    }
+  }
+  QWidget* previous = nullptr;
+  for (QWidget* field : fields) {
+    if (previous != nullptr) {
+      setTabOrder(previous, field);
+    }
+    previous = field;
+  }
+  if (previous != nullptr) {
+    setTabOrder(previous, m_ok);
+  }
+  setTabOrder(m_ok, m_cancel);
+  QWidget* focused = focusWidget();
+  if (!fields.empty() && (focused == nullptr || focused == m_ok || focused == m_cancel)) {
+    fields.front()->setFocus(Qt::TabFocusReason);
+  }
 }
 
 void InputDialog::OnOk() {

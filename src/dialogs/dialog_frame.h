@@ -60,6 +60,7 @@ class InputDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void PutTheButtonsLastInTheTabOrder();
   void OnOk();
 
   const TextService& m_texts;

@@ -154,6 +154,32 @@ TEST_F(DialogTest, NewFeedChecksTitleThenLinkThenDuplicateAndKeepsTheInput) {
   EXPECT_EQ(dialog.link(), kLink);
 }
 
+TEST_F(DialogTest, TheKeyboardStartsOnTheFirstFieldAndTheButtonsComeLast) {
+  const GroupList groups = TwoGroups();
+  CDlgNewFeed feed(m_texts, groups, 0, {});
+  CDlgNewGroup group(m_texts);
+  for (InputDialog* dialog : std::vector<InputDialog*>{&feed, &group}) {
+    SCOPED_TRACE(dialog->metaObject()->className());
+    Open(*dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto* first = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(first, nullptr) << "the keyboard is not on a field";
+    first->clear();
+    QTest::keyClicks(first, "Tippen");
+    EXPECT_EQ(first->text(), "Tippen");
+    // Tab walks the fields, then reaches OK and then Cancel.
+    for (int step = 0; step < 10 && QApplication::focusWidget() != dialog->OkButton(); ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), dialog->OkButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), dialog->OkButton());
+    EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), first)
+        << "Cancel comes after OK, before the first field again";
+    dialog->reject();
+  }
+}
+
 struct DuplicateCase {
   const char* name;
   int targetGroup;
