@@ -529,11 +529,8 @@ void NavigationTree::EditProperties() {
     if (!EditFeedProperties(m_model, at, after)) {
       return;
     }
-    // The count suffix stays: only the title inside the label changes.
-    QString label = node->text(0);
-    label.replace(ToQt(before->Title), ToQt(after.Title));
-    node->setText(0, label);
-    UpdateCaption();
+    // The label is made again from the feed; the node from before the dialog may be gone.
+    UpdateFeedLabel(at);
   } else if (KindOf(node) == NodeKind::kGroup && at.group >= 0) {
     const std::string name = [&] {
       const auto m = m_model.Locked();
@@ -543,7 +540,9 @@ void NavigationTree::EditProperties() {
     if (dialog.exec() != QDialog::Accepted || !RenameGroup(m_model, at.group, dialog.name())) {
       return;
     }
-    node->setText(0, ToQt(dialog.name()));
+    if (QTreeWidgetItem* groupNode = GroupNode(at.group)) {
+      groupNode->setText(0, ToQt(dialog.name()));
+    }
     UpdateCaption();
   }
 }

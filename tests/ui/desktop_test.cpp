@@ -80,6 +80,24 @@ TEST_F(DesktopTest, GroupsAndFeedsComeThroughTheDialogsAndShowTheirCounts) {
   EXPECT_NE(config.find("Title=\"World\""), std::string::npos);
 }
 
+TEST_F(DesktopTest, ARenamedFeedsLabelIsMadeAgainFromItsTitleAndCount) {
+  WriteConfiguration([this](GroupList& groups) {
+    AddGroup(groups, "G", {{"3", m_server.Url("/three.xml")}});
+  });
+  Start();
+  QTreeWidgetItem* feed = Root()->child(0)->child(0);
+  Select(feed);
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return feed->text(0) == "3 (3)"; }, 10000));
+  {
+    test::ModalAnswers answers({FillAndOk({{1015, "News"}})});
+    Run(kCmdProperties);
+    EXPECT_TRUE(answers.AllUsed());
+  }
+  EXPECT_EQ(Root()->child(0)->child(0)->text(0), "News (3)");
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - News (3)");
+}
+
 TEST_F(DesktopTest, DeletingAsksFirstAndOnlyYesDeletes) {
   const std::string link = m_server.Url("/three.xml");
   WriteConfiguration([&](GroupList& groups) {
