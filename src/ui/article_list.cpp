@@ -386,6 +386,10 @@ void CViewRight1::LoadFeed(FeedPosition at, bool keep) {
   m_shown = at;
   m_rows->SetRows(shown.shown ? shown.rows : std::vector<ArticleRow>{});
   m_rows->SortRows(m_sortColumn, m_sortAscending);
+  if (!keep) {
+    // Another feed opens at its top, not where the last one was scrolled to.
+    scrollToTop();
+  }
   m_host.FeedCountChanged(at);
   bool keptSelection = false;
   if (shown.selectItemId) {

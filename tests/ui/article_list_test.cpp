@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include "desktop_fixture.h"
 #include "ui/browser_page.h"
@@ -100,6 +102,33 @@ TEST_F(ArticleListTest, AnItemWithALinkButNoDescriptionOpensItsWebPage) {
   EXPECT_EQ(PageUrl().toString().toStdString(), m_server.Url("/page.html"));
   EXPECT_EQ(Window()->Browser().AddressBox()->currentText().toStdString(),
             m_server.Url("/page.html"));
+}
+
+TEST_F(ArticleListTest, AnotherFeedOpensAtItsTopWhereverTheLastOneWasScrolled) {
+  m_server.Handle("/many.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(test::Rss(150), "application/rss+xml");
+  });
+  WriteConfiguration([this](GroupList& groups) {
+    AddGroup(groups, "G", {{"A", m_server.Url("/many.xml")}, {"B", m_server.Url("/many.xml")}});
+  });
+  Start();
+  Select(Root()->child(0));
+  Run(kCmdRefresh);
+  ASSERT_TRUE(WaitForIdle());
+  QScrollBar* bar = List().verticalScrollBar();
+  Select(Root()->child(0)->child(0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == 150; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000)) << "nothing to scroll";
+  // The wheel turned down over the list, as far as it goes.
+  for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn) {
+    QWheelEvent wheel(QPointF(50, 50), List().viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(List().viewport(), &wheel);
+  }
+  ASSERT_GT(bar->value(), 0);
+  Select(Root()->child(0)->child(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == 150; }, 10000));
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(ArticleListTest, DeletingEveryRowLeavesAnEmptyPage) {
