@@ -278,10 +278,15 @@ TEST_F(ReadingTest, OpenInTheExternalBrowserFollowsOneRuleInTheMenuAndOnTheToolb
   Start();
   QAction* menu = Window()->Actions().Action(kCmdOpenExternal);
   QAction* button = Window()->Browser().ToolbarAction(kCmdOpenExternal);
+  // The page's text may show before it has finished loading, which is what the rule waits for.
   const auto same = [&](bool enabled) {
-    Window()->Actions().Update();
-    EXPECT_EQ(menu->isEnabled(), enabled);
-    EXPECT_EQ(button->isEnabled(), enabled);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          Window()->Actions().Update();
+          return menu->isEnabled() == enabled;
+        },
+        10000));
+    EXPECT_EQ(button->isEnabled(), menu->isEnabled());
   };
   same(false);  // no page yet
   ClickFeed();
@@ -299,7 +304,9 @@ TEST_F(ReadingTest, OpenInTheExternalBrowserFollowsOneRuleInTheMenuAndOnTheToolb
 
   // A web page goes out by its address; the menu runs the same command.
   Run(kCmdFeedWebSite);
-  ASSERT_TRUE(WaitForPage("Die Seite"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Window()->Browser().CurrentAddress() == ToQt(m_server.Url("/site.html")); },
+      10000));
   same(true);
   menu->trigger();
   ASSERT_EQ(desktop.urls.size(), 2u);
