@@ -15,24 +15,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
          EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
-// The scheme before the first ":", lower case; empty when the text names none (a scheme starts
-// with a letter and stops before any "/", "?" or "#").
-std::string SchemeOf(std::string_view address) {
-  const std::size_t colon = address.find(':');
-  if (colon == std::string_view::npos || colon == 0) {
-    return {};
-  }
-  const std::string_view scheme = address.substr(0, colon);
-  const auto isSchemeCharacter = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '-' || c == '.';
-  };
-  const char first = scheme.front();
-  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) ||
-      !std::all_of(scheme.begin(), scheme.end(), isSchemeCharacter)) {
-    return {};
-  }
-  return AsciiLower(scheme);
+// The scheme a browser reads in the normalised address; empty for a relative one.
+std::string SchemeOf(std::string_view normalised) {
+  return UrlScheme(normalised).value_or("");
 }
 
 bool IsWebAddress(std::string_view address) {

@@ -25,11 +25,10 @@ CheckedUrl Check(std::string_view url, UrlUse use) {
   if (normalised.empty()) {
     return {};
   }
-  // Anything with a colon before the first "/", "?" or "#" names a scheme to a browser, or may:
-  // only the known schemes pass, whatever else the text looks like.
-  const std::size_t colon = normalised.find(':');
-  const std::size_t pathStart = normalised.find_first_of("/?#");
-  if (colon == std::string::npos || (pathStart != std::string::npos && pathStart < colon)) {
+  // Anything that names a scheme to a browser, or may: only the known schemes pass, whatever
+  // else the text looks like.
+  const std::optional<std::string> scheme = UrlScheme(normalised);
+  if (!scheme) {
     // Browsers read a backslash before the query as "/", so "/\host" names another host; curl
     // does not. Such URLs are no plain relative ones and go.
     const std::size_t backslash = normalised.find('\\');
@@ -38,17 +37,25 @@ CheckedUrl Check(std::string_view url, UrlUse use) {
     }
     return {std::move(normalised), true};
   }
-  const std::string_view scheme(normalised.data(), colon);
-  if (!std::all_of(scheme.begin(), scheme.end(), IsSchemeCharacter)) {
-    return {};
-  }
-  const std::string lower = AsciiLower(scheme);
   const bool allowed =
-      lower == "http" || lower == "https" || (use == UrlUse::kLink && lower == "mailto");
+      *scheme == "http" || *scheme == "https" || (use == UrlUse::kLink && *scheme == "mailto");
   return allowed ? CheckedUrl{std::move(normalised), false} : CheckedUrl{};
 }
 
 }  // namespace
+
+std::optional<std::string> UrlScheme(std::string_view normalisedUrl) {
+  const std::size_t colon = normalisedUrl.find(':');
+  const std::size_t pathStart = normalisedUrl.find_first_of("/?#");
+  if (colon == std::string_view::npos ||
+      (pathStart != std::string_view::npos && pathStart < colon)) {
+    return std::nullopt;
+  }
+  const std::string_view scheme = normalisedUrl.substr(0, colon);
+  // Text that cannot be a scheme is returned as it is, so that no known scheme matches it.
+  return std::all_of(scheme.begin(), scheme.end(), IsSchemeCharacter) ? AsciiLower(scheme)
+                                                                      : std::string(scheme);
+}
 
 std::string NormalisedUrl(std::string_view url) {
   std::string result;

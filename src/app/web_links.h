@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ enum class UrlUse { kLink, kPicture };
 // The URL as a browser reads it: without tabs and line breaks anywhere, and without blanks and
 // control characters around it ("java\tscript:" is still script).
 std::string NormalisedUrl(std::string_view url);
+
+// The scheme a browser reads in the normalised URL, in lower case: the text before a colon that
+// comes before any "/", "?" or "#" (possibly empty, or no valid scheme at all); nothing for a
+// relative URL.
+std::optional<std::string> UrlScheme(std::string_view normalisedUrl);
 
 // The URL as it may stand in a generated page, or the empty text when it may not: http and https
 // (and mailto for links) pass, every other scheme (javascript:, data:, file:, vbscript: ...) is
