@@ -148,8 +148,8 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   }
 }
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {
+BrowserPage::BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard, QObject* parent)
+    : QWebEnginePage(profile, parent), m_guard(guard) {
   // Addresses of schemes the engine does not know come to acceptNavigationRequest when the user
   // clicks them, which lets mail links through and refuses the rest; never without a click.
   settings()->setUnknownUrlSchemePolicy(
@@ -179,7 +179,8 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 }
 
 void BrowserPage::ApplySafety(const QUrl& url) {
-  const PagePowers powers = PowersOfPage(FromQt(url.scheme()), kBrowserScheme, m_remotePictures);
+  const PagePowers powers =
+      PowersOfPage(FromQt(url.scheme()), kBrowserScheme, m_guard.RemotePictures());
   QWebEngineSettings* page = settings();
   page->setAttribute(QWebEngineSettings::JavascriptEnabled, powers.script);
   page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, powers.localFiles);

@@ -49,7 +49,9 @@ class RequestGuard : public QWebEngineUrlRequestInterceptor {
 
  public:
   using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  // Whether generated pages may load their pictures from the web; the pages ask here too.
   void SetRemotePictures(bool on) { m_remotePictures = on; }
+  bool RemotePictures() const { return m_remotePictures; }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
  private:
@@ -63,9 +65,8 @@ class BrowserPage : public QWebEnginePage {
   Q_OBJECT
 
  public:
-  BrowserPage(QWebEngineProfile* profile, QObject* parent);
-  // Whether generated pages may load their pictures from the web.
-  void SetRemotePictures(bool on) { m_remotePictures = on; }
+  // The guard must outlive the page; it says whether generated pages may load web pictures.
+  BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard, QObject* parent);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -80,7 +81,7 @@ class BrowserPage : public QWebEnginePage {
  private:
   void ApplySafety(const QUrl& url);
 
-  bool m_remotePictures = true;
+  const RequestGuard& m_guard;
 };
 
 }  // namespace quillhaven

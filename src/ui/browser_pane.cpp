@@ -124,6 +124,9 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
   m_toolbar->addWidget(m_addressBox);
   m_layout->addWidget(m_toolbar);
 
+  // Holds the user's picture setting from the start; the engine gets it with its first page.
+  m_guard = new RequestGuard(this);
+
   // Stands in for the web view until the first page, so the engine costs nothing before.
   m_placeholder = new QWidget(this);
   m_placeholder->setAutoFillBackground(true);
@@ -134,10 +137,12 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
 }
 
 CViewRight::~CViewRight() {
-  // The pages go before the profile they were made with.
+  // The pages go before the profile they were made with, the profile before its guard.
   delete m_view;
   m_view = nullptr;
   m_page = nullptr;
+  delete m_profile;
+  m_profile = nullptr;
   if (!m_writtenPage.empty()) {
     std::error_code ignored;
     std::filesystem::remove(m_writtenPage, ignored);
@@ -152,14 +157,11 @@ QWebEngineView* CViewRight::EnsureView() {
   m_profile = new QWebEngineProfile(this);
   m_schemes = new ProgramSchemeHandler(m_model.GetFolders().program / "Data" / "Images", m_profile);
   m_profile->installUrlSchemeHandler(kBrowserScheme, m_schemes);
-  m_guard = new RequestGuard(m_profile);
-  m_guard->SetRemotePictures(m_remotePictures);
   m_profile->setUrlRequestInterceptor(m_guard);
 
   m_view = new QWebEngineView(this);
   m_view->installEventFilter(this);
-  m_page = new BrowserPage(m_profile, m_view);
-  m_page->SetRemotePictures(m_remotePictures);
+  m_page = new BrowserPage(m_profile, *m_guard, m_view);
   m_view->setPage(m_page);
   connect(m_page, &QWebEnginePage::loadFinished, this, [this] { DocumentComplete(m_page->url()); });
   connect(m_page, &QWebEnginePage::linkHovered, this, &CViewRight::StatusTextChange);
@@ -203,11 +205,7 @@ void CViewRight::OpenTypedAddress() {
 }
 
 void CViewRight::SetRemotePictures(bool on) {
-  m_remotePictures = on;
-  if (m_guard != nullptr) {
-    m_guard->SetRemotePictures(on);
-    m_page->SetRemotePictures(on);
-  }
+  m_guard->SetRemotePictures(on);
 }
 
 void CViewRight::ShowAddress(const QString& address, bool add) {

@@ -119,7 +119,6 @@ class CViewRight : public QWidget {
   ProgramSchemeHandler* m_schemes = nullptr;
   BrowserPage* m_page = nullptr;
   RequestGuard* m_guard = nullptr;
-  bool m_remotePictures = true;
   QWebEngineView* m_view = nullptr;
   std::unique_ptr<QPrinter> m_printer;
 
