@@ -30,6 +30,7 @@
 #include "app/shared_model.h"
 #include "app/text_service.h"
 #include "base/folders.h"
+#include "platform/desktop_open.h"
 #include "platform/qt_text.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
@@ -393,6 +394,10 @@ TEST_F(BrowserPaneTest, OnlyWebAndMailAddressesReachTheDesktop) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.empty(); }, kWaitMs));
   QTest::qWait(500);
   EXPECT_EQ(desktop.urls, std::vector<QUrl>{QUrl("mailto:someone@example.invalid")});
+  // The same one check for every caller (the welcome page and the About box among them).
+  EXPECT_FALSE(HandToDesktop(QUrl("ssh://attacker@127.0.0.1/")));
+  EXPECT_FALSE(HandToDesktop(QUrl("file:///etc/passwd")));
+  EXPECT_EQ(desktop.urls.size(), 1u);
 }
 
 TEST_F(BrowserPaneTest, AddressesFromOutsideOpenOnlyWhenTheyAreWebAddresses) {

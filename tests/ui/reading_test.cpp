@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QImage>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -311,6 +315,30 @@ TEST_F(ReadingTest, OpenInTheExternalBrowserFollowsOneRuleInTheMenuAndOnTheToolb
   menu->trigger();
   ASSERT_EQ(desktop.urls.size(), 2u);
   EXPECT_EQ(desktop.urls[1], QUrl(ToQt(m_server.Url("/site.html"))));
+}
+
+TEST_F(ReadingTest, TheWelcomePagesLinkReachesTheDesktopThroughTheSchemeCheck) {
+  DesktopOpens desktop;
+  WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
+  Start();
+  auto* welcome = Window()->findChild<QTextBrowser*>();
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+  // The first link of the page, clicked where it is drawn.
+  QTextCursor link(welcome->document());
+  for (QTextBlock block = welcome->document()->begin(); block.isValid() && link.position() == 0;
+       block = block.next()) {
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      if (fragment.fragment().charFormat().isAnchor()) {
+        link.setPosition(fragment.fragment().position() + 1);
+        break;
+      }
+    }
+  }
+  ASSERT_GT(link.position(), 0) << "the welcome page has no link";
+  QTest::mouseClick(welcome->viewport(), Qt::LeftButton, {}, welcome->cursorRect(link).center());
+  ASSERT_EQ(desktop.urls.size(), 1u);
+  EXPECT_EQ(desktop.urls[0].scheme(), "https");
 }
 
 }  // namespace
