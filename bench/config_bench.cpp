@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
-
-#include "app/configuration.h"
+#include "app/settings/configuration.h"
+#include "app/settings/settings.h"
 #include "base/folders.h"
-#include "app/settings.h"
 #include "bench_timer.h"
 
 using namespace quillhaven;

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app/settings_store_keys.h"
+#include "app/settings/settings_store_keys.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 
@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       QWindow* window = program.Window()->windowHandle();
-      if (!QTest::qWaitFor([window] { return window != nullptr && window->isExposed(); },
-                           30000)) {
+      if (!QTest::qWaitFor([window] { return window != nullptr && window->isExposed(); }, 30000)) {
         std::fprintf(stderr, "the window was not shown within 30 s\n");
         status = 1;
       }

@@ -17,10 +17,10 @@
 
 #include "bench_server.h"
 
-#include "app/refresh.h"
-#include "app/refresh_worker.h"
-#include "app/shared_model.h"
-#include "app/ui_hooks.h"
+#include "app/refresh/refresh.h"
+#include "app/refresh/refresh_worker.h"
+#include "app/refresh/shared_model.h"
+#include "app/refresh/ui_hooks.h"
 #include "bench_timer.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"

@@ -1,8 +1,11 @@
 # Fails when a source file includes against the layers. The core folders (base <- feeds <- fetch
 # <- app) include only from themselves and the folders below, never Qt and never a front end. The
 # Qt folders (platform <- dialogs <- ui) stand on the whole core and include only from themselves
-# and the Qt folders below; the CLI stands on the core alone.
+# and the Qt folders below; the CLI stands on the core alone. Inside app the parts are layers too,
+# lowest first; the files directly in app (OPML, update check) stand on all of them, and no part
+# includes them.
 set(layers base feeds fetch app)
+set(app_parts texts pages settings refresh reading desktop)
 set(qt_layers platform dialogs ui)
 set(front_ends cli ui dialogs platform)
 set(offences "")
@@ -17,6 +20,27 @@ function(include_heads file out)
     list(APPEND heads "${head}|${target}")
   endforeach()
   set(${out} "${heads}" PARENT_SCOPE)
+endfunction()
+
+# app_part_offence(file target out): what is wrong with an include of app/... from a file in app.
+function(app_part_offence file target out)
+  set(result "")
+  file(RELATIVE_PATH own ${SRC}/app ${file})
+  string(REGEX MATCH "^[^/]+/" own_part "${own}")
+  string(REPLACE "/" "" own_part "${own_part}")
+  string(REGEX REPLACE "^app/" "" wanted "${target}")
+  string(REGEX MATCH "^[^/]+/" wanted_part "${wanted}")
+  string(REPLACE "/" "" wanted_part "${wanted_part}")
+  list(FIND app_parts "${own_part}" own_rank)
+  list(FIND app_parts "${wanted_part}" wanted_rank)
+  if(wanted_part AND wanted_rank EQUAL -1)
+    set(result "${file} includes an unknown part of app: ${target}")
+  elseif(own_part AND NOT wanted_part)
+    set(result "${file} includes a file that stands above the parts of app: ${target}")
+  elseif(own_part AND wanted_rank GREATER own_rank)
+    set(result "${file} includes a higher part of app: ${target}")
+  endif()
+  set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
 foreach(layer IN LISTS layers)
@@ -36,6 +60,11 @@ foreach(layer IN LISTS layers)
         list(APPEND offences "${file} includes the higher layer: ${target}")
       elseif(front_end GREATER -1)
         list(APPEND offences "${file} includes a front end: ${target}")
+      elseif(layer STREQUAL "app" AND head STREQUAL "app")
+        app_part_offence(${file} ${target} offence)
+        if(offence)
+          list(APPEND offences "${offence}")
+        endif()
       endif()
     endforeach()
   endforeach()

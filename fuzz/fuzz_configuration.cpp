@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/configuration.h"
+#include "app/settings/configuration.h"
 #include "fuzz_support.h"
 
 using namespace quillhaven;

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/language_file.h"
+#include "app/texts/language_file.h"
 #include "fuzz_support.h"
 
 using namespace quillhaven;

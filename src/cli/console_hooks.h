@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_hooks.h"
+#include "app/refresh/ui_hooks.h"
 
 namespace quillhaven {
 

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
-#include "app/text_service.h"
+#include "app/texts/text_service.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"

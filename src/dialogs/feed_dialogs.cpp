@@ -12,9 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/link_prefill.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/desktop/link_prefill.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/dialog_checks.h"
-#include "app/feed_edit_operations.h"
-#include "app/shared_model.h"
+#include "app/reading/dialog_checks.h"
+#include "app/reading/feed_edit_operations.h"
+#include "app/refresh/shared_model.h"
 #include "dialogs/dialog_frame.h"
 #include "feeds/feed_model.h"
 

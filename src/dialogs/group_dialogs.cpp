@@ -5,9 +5,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/dialog_checks.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/reading/dialog_checks.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 

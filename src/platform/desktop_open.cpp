@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "app/browser_rules.h"
+#include "app/pages/browser_rules.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {

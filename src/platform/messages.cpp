@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {

@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "app/feed_lookup.h"
+#include "app/reading/feed_lookup.h"
 
 namespace quillhaven {
 

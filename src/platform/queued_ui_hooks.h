@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 
-#include "app/shared_model.h"
-#include "app/ui_hooks.h"
+#include "app/refresh/shared_model.h"
+#include "app/refresh/ui_hooks.h"
 
 class QObject;
 

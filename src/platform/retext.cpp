@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "app/text_service.h"
+#include "app/texts/text_service.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {

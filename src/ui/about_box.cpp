@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QUrl>
 
-#include "app/text_format.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/texts/text_format.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "base/version.h"
 #include "platform/desktop_open.h"
 #include "platform/icons.h"

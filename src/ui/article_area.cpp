@@ -4,7 +4,7 @@
 
 #include <QResizeEvent>
 
-#include "app/shared_model.h"
+#include "app/refresh/shared_model.h"
 
 namespace quillhaven {
 

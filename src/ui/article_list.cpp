@@ -11,10 +11,10 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "app/settings_store_keys.h"
-#include "app/shared_model.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/refresh/shared_model.h"
+#include "app/settings/settings_store_keys.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
 

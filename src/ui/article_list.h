@@ -8,10 +8,10 @@
 #include <QFont>
 #include <QTreeView>
 
-#include "app/article_columns.h"
-#include "app/feed_lookup.h"
-#include "app/item_operations.h"
-#include "app/open_feed_operations.h"
+#include "app/reading/article_columns.h"
+#include "app/reading/feed_lookup.h"
+#include "app/reading/item_operations.h"
+#include "app/reading/open_feed_operations.h"
 
 namespace quillhaven {
 

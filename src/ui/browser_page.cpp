@@ -14,7 +14,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "app/browser_rules.h"
+#include "app/pages/browser_rules.h"
 #include "platform/desktop_open.h"
 #include "platform/qt_text.h"
 

@@ -22,11 +22,11 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "app/browser_rules.h"
-#include "app/command_table.h"
-#include "app/shared_model.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/desktop/command_table.h"
+#include "app/pages/browser_rules.h"
+#include "app/refresh/shared_model.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "platform/desktop_open.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"

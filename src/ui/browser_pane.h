@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/browser_rules.h"
+#include "app/pages/browser_rules.h"
 
 class QAction;
 class QComboBox;

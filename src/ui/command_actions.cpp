@@ -8,7 +8,7 @@
 #include <QShortcut>
 #include <QToolBar>
 
-#include "app/text_service.h"
+#include "app/texts/text_service.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
 

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/command_table.h"
+#include "app/desktop/command_table.h"
 
 class QAction;
 class QMainWindow;

@@ -1,7 +1,7 @@
 #include "ui/group_view.h"
 
-#include "app/feed_lookup.h"
-#include "app/shared_model.h"
+#include "app/reading/feed_lookup.h"
+#include "app/refresh/shared_model.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
 

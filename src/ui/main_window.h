@@ -6,9 +6,9 @@
 
 #include <QMainWindow>
 
-#include "app/article_pages.h"
-#include "app/browser_rules.h"
-#include "app/ui_hooks.h"
+#include "app/pages/article_pages.h"
+#include "app/pages/browser_rules.h"
+#include "app/refresh/ui_hooks.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
 

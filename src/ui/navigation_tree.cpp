@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/feed_edit_operations.h"
-#include "app/open_feed_operations.h"
-#include "app/shared_model.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/reading/feed_edit_operations.h"
+#include "app/reading/open_feed_operations.h"
+#include "app/refresh/shared_model.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "dialogs/feed_dialogs.h"
 #include "dialogs/group_dialogs.h"
 #include "platform/icons.h"

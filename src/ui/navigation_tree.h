@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-#include "app/command_table.h"
-#include "app/feed_lookup.h"
-#include "app/refresh_worker.h"
+#include "app/desktop/command_table.h"
+#include "app/reading/feed_lookup.h"
+#include "app/refresh/refresh_worker.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

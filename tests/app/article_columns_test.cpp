@@ -1,6 +1,6 @@
 // The article list's column rules: the saved state read step by step, hiding and showing with
 // hidden columns kept last, and sorting by a column's text without regard to case.
-#include "app/article_columns.h"
+#include "app/reading/article_columns.h"
 
 #include <gtest/gtest.h>
 

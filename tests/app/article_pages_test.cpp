@@ -1,4 +1,4 @@
-#include "app/article_pages.h"
+#include "app/pages/article_pages.h"
 
 #include <filesystem>
 #include <string>
@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/html_sanitizer.h"
 #include "app/inert_html.h"
-#include "app/texts.h"
-#include "app/welcome_page.h"
+#include "app/pages/html_sanitizer.h"
+#include "app/pages/welcome_page.h"
+#include "app/texts/texts.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {

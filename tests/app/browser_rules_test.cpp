@@ -1,5 +1,5 @@
 // The browser pane's rules without a display: the remembered link, new windows, the history.
-#include "app/browser_rules.h"
+#include "app/pages/browser_rules.h"
 
 #include <string>
 #include <vector>

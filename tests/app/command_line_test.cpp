@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/desktop/command_line.h"
 
 #include <filesystem>
 #include <string>

@@ -1,16 +1,16 @@
 // The one table of the main window's commands: what it names exists, the toolbar and the context
 // menus hold what they must, and the enable rules and toggled texts follow the state.
-#include "app/command_table.h"
+#include "app/desktop/command_table.h"
 
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/language_file.h"
 #include "app/language_test_files.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/texts/language_file.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 
 namespace quillhaven {
 namespace {

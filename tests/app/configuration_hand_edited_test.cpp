@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/configuration.h"
-#include "app/password_protector.h"
-#include "app/settings.h"
+#include "app/settings/configuration.h"
+#include "app/settings/password_protector.h"
+#include "app/settings/settings.h"
 #include "feeds/feed_model.h"
 #include "feeds/store_names.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "app/configuration.h"
+#include "app/settings/configuration.h"
 
 #include <climits>
 #include <filesystem>
@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/password_protector.h"
-#include "app/settings.h"
+#include "app/settings/password_protector.h"
+#include "app/settings/settings.h"
 #include "feeds/dates.h"
 #include "feeds/feed_model.h"
 #include "support/temp_folder.h"

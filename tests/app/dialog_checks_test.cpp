@@ -1,11 +1,11 @@
-#include "app/dialog_checks.h"
+#include "app/reading/dialog_checks.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
+#include "app/texts/texts.h"
 
 namespace quillhaven {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/display_check.h"
+#include "app/desktop/display_check.h"
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
+#include "app/texts/texts.h"
 
 namespace quillhaven {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/feed_edit_operations.h"
+#include "app/reading/feed_edit_operations.h"
 
 #include <atomic>
 #include <chrono>

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/group_operations.h"
-#include "app/item_operations.h"
-#include "app/open_feed_operations.h"
+#include "app/reading/group_operations.h"
+#include "app/reading/item_operations.h"
+#include "app/reading/open_feed_operations.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {

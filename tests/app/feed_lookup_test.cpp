@@ -1,8 +1,8 @@
-#include "app/feed_lookup.h"
+#include "app/reading/feed_lookup.h"
 
 #include <gtest/gtest.h>
 
-#include "app/open_feed_operations.h"
+#include "app/reading/open_feed_operations.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {

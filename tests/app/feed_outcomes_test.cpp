@@ -1,4 +1,4 @@
-#include "app/feed_outcomes.h"
+#include "app/refresh/feed_outcomes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How the main window first appears: never hidden with nothing to bring it back.
-#include "app/first_show.h"
+#include "app/desktop/first_show.h"
 
 #include <gtest/gtest.h>
 

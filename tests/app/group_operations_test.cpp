@@ -1,4 +1,4 @@
-#include "app/group_operations.h"
+#include "app/reading/group_operations.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/open_feed_operations.h"
+#include "app/reading/open_feed_operations.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {

@@ -1,4 +1,4 @@
-#include "app/html_sanitizer.h"
+#include "app/pages/html_sanitizer.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/instance_address.h"
+#include "app/desktop/instance_address.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/item_operations.h"
+#include "app/reading/item_operations.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/open_feed_operations.h"
+#include "app/reading/open_feed_operations.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {

@@ -1,4 +1,4 @@
-#include "app/language_choice.h"
+#include "app/texts/language_choice.h"
 
 #include <filesystem>
 #include <string>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/language_test_files.h"
-#include "app/texts.h"
+#include "app/texts/texts.h"
 #include "base/log.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "app/language_file.h"
+#include "app/texts/language_file.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/language_id.h"
+#include "app/texts/language_id.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/leftover_files.h"
+#include "app/desktop/leftover_files.h"
 
 #include <filesystem>
 #include <string>

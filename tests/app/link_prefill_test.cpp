@@ -1,4 +1,4 @@
-#include "app/link_prefill.h"
+#include "app/desktop/link_prefill.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/open_feed_operations.h"
+#include "app/reading/open_feed_operations.h"
 
 #include <filesystem>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/item_operations.h"
+#include "app/reading/item_operations.h"
 #include "base/atomic_file.h"
 #include "operations_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/feed_lookup.h"
-#include "app/shared_model.h"
+#include "app/reading/feed_lookup.h"
+#include "app/refresh/shared_model.h"
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"
 #include "support/temp_folder.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/refresh_worker.h"
-#include "app/shared_model.h"
-#include "app/text_service.h"
+#include "app/refresh/refresh_worker.h"
+#include "app/refresh/shared_model.h"
+#include "app/texts/text_service.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "app/password_protector.h"
+#include "app/settings/password_protector.h"
 
 #include <filesystem>
 #include <optional>

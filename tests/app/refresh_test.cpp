@@ -1,4 +1,4 @@
-#include "app/refresh.h"
+#include "app/refresh/refresh.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/refresh_worker.h"
+#include "app/refresh/refresh_worker.h"
 
 #include <atomic>
 #include <barrier>
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_format.h"
-#include "app/text_service.h"
+#include "app/texts/text_format.h"
+#include "app/texts/text_service.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
 #include "support/temp_folder.h"

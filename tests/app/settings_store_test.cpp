@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "app/settings/settings_store.h"
 
 #include <cstdlib>
 #include <optional>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_store_keys.h"
+#include "app/settings/settings_store_keys.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {

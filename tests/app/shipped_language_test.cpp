@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/language_file.h"
 #include "app/language_test_files.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/texts/language_file.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 
 namespace quillhaven {
 namespace {

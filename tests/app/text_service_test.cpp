@@ -1,4 +1,4 @@
-#include "app/text_service.h"
+#include "app/texts/text_service.h"
 
 #include <atomic>
 #include <filesystem>
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/language_test_files.h"
-#include "app/texts.h"
+#include "app/texts/texts.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -33,7 +33,7 @@ using test::WriteLanguage;
 
 // name -> number of every constant declared in texts.h.
 std::map<std::string, int> DeclaredTextConstants() {
-  const std::string header = ReadFile(kSourceRoot / "src" / "app" / "texts.h");
+  const std::string header = ReadFile(kSourceRoot / "src" / "app" / "texts" / "texts.h");
   const std::regex declaration(R"(constexpr int (kText\w+) = (\d+);)");
   std::map<std::string, int> constants;
   for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end; ++it) {

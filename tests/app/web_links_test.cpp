@@ -1,4 +1,4 @@
-#include "app/web_links.h"
+#include "app/pages/web_links.h"
 
 #include <string>
 

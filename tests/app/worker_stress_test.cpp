@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/configuration.h"
-#include "app/feed_edit_operations.h"
-#include "app/refresh_worker.h"
-#include "app/shared_model.h"
+#include "app/reading/feed_edit_operations.h"
+#include "app/refresh/refresh_worker.h"
+#include "app/refresh/shared_model.h"
+#include "app/settings/configuration.h"
 #include "feeds/feed_store.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"

@@ -9,7 +9,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
-#include "app/page_template.h"
+#include "app/pages/page_template.h"
 
 namespace quillhaven::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui_hooks.h"
+#include "app/refresh/ui_hooks.h"
 
 namespace quillhaven::test {
 

@@ -26,9 +26,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include "app/command_table.h"
-#include "app/shared_model.h"
-#include "app/text_service.h"
+#include "app/desktop/command_table.h"
+#include "app/refresh/shared_model.h"
+#include "app/texts/text_service.h"
 #include "base/folders.h"
 #include "platform/desktop_open.h"
 #include "platform/qt_text.h"

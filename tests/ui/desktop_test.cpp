@@ -3,7 +3,7 @@
 // loopback server, and the hand-over between two processes.
 #include <csignal>
 
-#include "app/settings_store_keys.h"
+#include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 
 namespace quillhaven {

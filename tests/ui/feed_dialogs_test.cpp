@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include "app/language_test_files.h"
-#include "app/text_service.h"
-#include "app/texts.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
 #include "dialogs/feed_dialogs.h"
 #include "dialogs/group_dialogs.h"
 #include "platform/qt_text.h"

@@ -17,8 +17,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/html_sanitizer.h"
-#include "app/settings_store_keys.h"
+#include "app/pages/html_sanitizer.h"
+#include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "ui/browser_page.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
-#include "app/settings_store_keys.h"
+#include "app/settings/settings_store_keys.h"
 #include "support/temp_folder.h"
 #include "ui/browser_page.h"
 

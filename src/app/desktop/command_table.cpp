@@ -1,0 +1,310 @@
+#include "app/desktop/command_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/texts/texts.h"
+
+namespace quillhaven {
+
+namespace {
+
+using R = EnableRule;
+using std::string_view_literals::operator""sv;
+
+constexpr std::array kKeysNewFeed{"Ctrl+N"sv};
+constexpr std::array kKeysNewGroup{"Ctrl+Shift+N"sv};
+constexpr std::array kKeysImportOpml{"Ctrl+I"sv};
+constexpr std::array kKeysMinimise{"Ctrl+M"sv};
+constexpr std::array kKeysExit{"Ctrl+Q"sv};
+constexpr std::array kKeysRefresh{"F5"sv};
+constexpr std::array kKeysDelete{"Ctrl+D"sv};
+constexpr std::array kKeysMarkUnread{"Ctrl+Alt+U"sv};
+constexpr std::array kKeysMarkRead{"Ctrl+Alt+R"sv};
+// The keyboard's browser keys.
+constexpr std::array kKeysBack{"Back"sv};
+constexpr std::array kKeysForward{"Forward"sv};
+constexpr std::array kKeysStop{"Stop"sv};
+constexpr std::array kKeysReload{"Refresh"sv};
+constexpr std::array kKeysHome{"Home Page"sv};
+constexpr std::array kKeysSearch{"Ctrl+F"sv, "Search"sv};
+constexpr std::array kKeysPrint{"Ctrl+P"sv};
+constexpr std::array kKeysFeedWebSite{"Ctrl+W"sv};
+constexpr std::array kKeysOnline{"F1"sv};
+
+// Commands whose windows come with later pieces of the program are greyed until then.
+constexpr Command kCommands[] = {
+    {kCmdNewFeed, kTextMenuNewFeed, kKeysNewFeed, kTextKeyCtrlN, kTextDescNewFeed, "new-feed"},
+    {kCmdNewGroup, kTextMenuNewGroup, kKeysNewGroup, kTextKeyCtrlShiftN, kTextDescNewGroup,
+     "new-group"},
+    {kCmdFeedAssistant,
+     kTextMenuFeedAssistant,
+     {},
+     0,
+     kTextDescFeedAssistant,
+     "feed-assistant",
+     R::kNotYetAvailable},
+    {kCmdImportOpml, kTextMenuImportOpml, kKeysImportOpml, kTextKeyCtrlI, kTextDescImportOpml,
+     "import-opml", R::kNotYetAvailable},
+    {kCmdScheduler,
+     kTextMenuStartScheduler,
+     {},
+     0,
+     kTextDescScheduler,
+     "scheduler",
+     R::kAlways,
+     TextToggle::kSchedulerRunning,
+     kTextMenuStopScheduler},
+    {kCmdMinimise, kTextMenuMinimise, kKeysMinimise, kTextKeyCtrlM, kTextDescMinimise, "minimise",
+     R::kAlways, TextToggle::kHiddenInTray, kTextMenuMaximise},
+    {kCmdExit, kTextMenuExit, kKeysExit, kTextKeyCtrlQ, kTextDescExit, "exit"},
+    {kCmdProperties,
+     kTextMenuProperties,
+     {},
+     0,
+     kTextDescProperties,
+     "properties",
+     R::kNodeSelected},
+    {kCmdRefresh, kTextMenuRefresh, kKeysRefresh, kTextKeyF5, kTextDescRefresh, "refresh",
+     R::kNoRefreshRunning},
+    {kCmdDelete, kTextMenuDelete, kKeysDelete, kTextKeyCtrlD, kTextDescDelete, "delete"},
+    {kCmdMarkUnread, kTextMenuMarkUnread, kKeysMarkUnread, kTextKeyCtrlAltU, kTextDescMarkUnread,
+     "mark-unread"},
+    {kCmdMarkRead, kTextMenuMarkRead, kKeysMarkRead, kTextKeyCtrlAltR, kTextDescMarkRead,
+     "mark-read"},
+    {kCmdToggleToolbar, kTextMenuToolbar, {}, 0, kTextDescToolbar},
+    {kCmdToggleNavigation, kTextMenuNavigationBar, {}, 0, kTextDescNavigationBar},
+    {kCmdToggleStatusBar, kTextMenuStatusBar, {}, 0, kTextDescStatusBar},
+    {kCmdBack, kTextMenuBack, kKeysBack, 0, kTextDescBack, "back", R::kFeedSelected},
+    {kCmdForward, kTextMenuForward, kKeysForward, 0, kTextDescForward, "forward", R::kFeedSelected},
+    {kCmdStop, kTextMenuStop, kKeysStop, 0, kTextDescStop, "stop", R::kFeedSelected},
+    {kCmdReload, kTextMenuReload, kKeysReload, 0, kTextDescReload, "reload", R::kFeedSelected},
+    {kCmdHome, kTextMenuHome, kKeysHome, 0, kTextDescHome, "home", R::kFeedSelected},
+    {kCmdSearch, kTextMenuSearch, kKeysSearch, kTextKeyCtrlF, kTextDescSearch, "search",
+     R::kFeedSelected},
+    {kCmdPrint, kTextMenuPrint, kKeysPrint, kTextKeyCtrlP, kTextDescPrint, "print",
+     R::kFeedSelected},
+    {kCmdOpenExternal,
+     kTextMenuOpenExternal,
+     {},
+     0,
+     kTextDescOpenExternal,
+     "open-external",
+     R::kExternalPage},
+    {kCmdFeedWebSite, kTextMenuFeedWebSite, kKeysFeedWebSite, kTextKeyCtrlW, kTextDescFeedWebSite,
+     "feed-website", R::kFeedWithSiteLink},
+    {kCmdValidateFeed,
+     kTextMenuValidateFeed,
+     {},
+     0,
+     kTextDescValidateFeed,
+     "validate-feed",
+     R::kFeedSelected},
+    {kCmdOptions, kTextMenuOptions, {}, 0, kTextDescOptions, "options", R::kNotYetAvailable},
+    {kCmdCheckForUpdates,
+     kTextMenuCheckForUpdates,
+     {},
+     0,
+     kTextDescCheckForUpdates,
+     "check-updates",
+     R::kNotYetAvailable},
+    {kCmdOnline, kTextMenuOnline, kKeysOnline, 0, kTextDescOnline, "quillhaven-16"},
+    {kCmdFeedDirectory, kTextMenuFeedDirectory, {}, 0, kTextDescFeedDirectory, "feed-directory"},
+    {kCmdAbout, kTextMenuAbout, {}, 0, kTextDescAbout, "about"},
+    {kCmdMarkItemsUnread,
+     kTextMenuMarkMessageUnread,
+     {},
+     0,
+     kTextDescMarkItemsUnread,
+     "mark-unread",
+     R::kNotYetAvailable},
+    {kCmdMarkItemsRead,
+     kTextMenuMarkMessageRead,
+     {},
+     0,
+     kTextDescMarkItemsRead,
+     "mark-read",
+     R::kNotYetAvailable},
+    {kCmdDeleteItems, kTextMenuDelete, {}, 0, kTextDescDeleteItems, "delete", R::kAlways},
+};
+
+// Where each command sits in the menu bar is our choice, made as Linux desktop programs do:
+// adding, importing and quitting under File; what acts on the selected node under Edit; the bars
+// under View; the page commands under Browser; settings and the directory under Extras; the
+// maker's pages, updates and About under Help.
+constexpr MenuLine kFileMenu[] = {
+    {kCmdNewFeed, kTextMenuNew},
+    {kCmdNewGroup, kTextMenuNew},
+    {kCmdFeedAssistant},
+    {kCmdImportOpml},
+    kSeparator,
+    {kCmdScheduler},
+    kSeparator,
+    {kCmdMinimise},
+    {kCmdExit},
+};
+constexpr MenuLine kEditMenu[] = {
+    {kCmdProperties},
+    {kCmdRefresh},
+    {kCmdDelete},
+    kSeparator,
+    {kCmdMarkUnread, kTextMenuMark},
+    {kCmdMarkRead, kTextMenuMark},
+};
+constexpr MenuLine kViewMenu[] = {
+    {kCmdToggleToolbar}, {kCmdToggleNavigation}, {kCmdToggleStatusBar}};
+constexpr MenuLine kBrowserMenu[] = {
+    {kCmdBack},         {kCmdForward}, {kCmdStop},        {kCmdReload},
+    {kCmdHome},         {kCmdSearch},  kSeparator,        {kCmdPrint},
+    {kCmdOpenExternal}, kSeparator,    {kCmdFeedWebSite}, {kCmdValidateFeed},
+};
+constexpr MenuLine kExtrasMenu[] = {{kCmdOptions}, kSeparator, {kCmdFeedDirectory}};
+constexpr MenuLine kHelpMenu[] = {{kCmdOnline}, {kCmdCheckForUpdates}, kSeparator, {kCmdAbout}};
+
+constexpr Menu kMenuBar[] = {
+    {kTextMenuBarFile, kFileMenu},     {kTextMenuBarEdit, kEditMenu},
+    {kTextMenuBarView, kViewMenu},     {kTextMenuBarBrowser, kBrowserMenu},
+    {kTextMenuBarExtras, kExtrasMenu}, {kTextMenuBarHelp, kHelpMenu},
+};
+
+constexpr MenuLine kRootNodeMenu[] = {
+    {kCmdNewFeed, kTextMenuNew, kTextMenuContextNewFeed},
+    {kCmdNewGroup, kTextMenuNew, kTextMenuContextNewGroup},
+    kSeparator,
+    {kCmdFeedAssistant},
+    {kCmdImportOpml, 0, kTextMenuContextImportOpml},
+    kSeparator,
+    {kCmdRefresh},
+    {kCmdDelete},
+    kSeparator,
+    {kCmdMarkUnread, kTextMenuMark, kTextMenuMarkAllUnread},
+    {kCmdMarkRead, kTextMenuMark, kTextMenuMarkAllRead},
+};
+constexpr MenuLine kGroupNodeMenu[] = {
+    {kCmdNewFeed, kTextMenuNew},
+    {kCmdNewGroup, kTextMenuNew},
+    kSeparator,
+    {kCmdProperties},
+    kSeparator,
+    {kCmdRefresh},
+    {kCmdDelete},
+    kSeparator,
+    {kCmdMarkUnread, kTextMenuMark, kTextMenuMarkGroupUnread},
+    {kCmdMarkRead, kTextMenuMark, kTextMenuMarkGroupRead},
+};
+constexpr MenuLine kFeedNodeMenu[] = {
+    {kCmdProperties},
+    kSeparator,
+    {kCmdRefresh},
+    {kCmdDelete},
+    kSeparator,
+    {kCmdFeedWebSite},
+    {kCmdValidateFeed},
+    kSeparator,
+    {kCmdMarkUnread, kTextMenuMark, kTextMenuMarkFeedUnread},
+    {kCmdMarkRead, kTextMenuMark, kTextMenuMarkFeedRead},
+};
+
+constexpr int kToolbar[] = {
+    kCmdNewFeed,
+    kCmdNewGroup,
+    0,
+    kCmdFeedAssistant,
+    kCmdImportOpml,
+    0,
+    kCmdProperties,
+    0,
+    kCmdRefresh,
+    kCmdDelete,
+    0,
+    kCmdMarkUnread,
+    kCmdMarkRead,
+    0,
+    kCmdFeedWebSite,
+    kCmdValidateFeed,
+    0,
+    kCmdOptions,
+    0,
+    kCmdOnline,
+    kCmdFeedDirectory,
+    0,
+    kCmdCheckForUpdates,
+    0,
+    kCmdAbout,
+};
+
+}  // namespace
+
+std::span<const Command> Commands() {
+  return kCommands;
+}
+
+const Command* FindCommand(int id) {
+  const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [id](const Command& command) { return command.id == id; });
+  return found == std::end(kCommands) ? nullptr : &*found;
+}
+
+bool IsCommandEnabled(const Command& command, const CommandState& state) {
+  using Selection = CommandState::Selection;
+  switch (command.rule) {
+    case EnableRule::kAlways:
+      return true;
+    case EnableRule::kFeedSelected:
+      return state.selection == Selection::kFeed;
+    case EnableRule::kFeedWithSiteLink:
+      return state.selection == Selection::kFeed && state.openFeedHasSiteLink;
+    case EnableRule::kNodeSelected:
+      return state.selection == Selection::kGroup || state.selection == Selection::kFeed;
+    case EnableRule::kNoRefreshRunning:
+      return !state.refreshRunning;
+    case EnableRule::kExternalPage:
+      return state.selection == Selection::kFeed && state.pageOpensExternally;
+    case EnableRule::kNotYetAvailable:
+      return false;
+  }
+  return false;
+}
+
+int CommandMenuText(const Command& command, const CommandState& state) {
+  switch (command.toggle) {
+    case TextToggle::kNone:
+      break;
+    case TextToggle::kSchedulerRunning:
+      return state.schedulerRunning ? command.toggledText : command.menuText;
+    case TextToggle::kHiddenInTray:
+      return state.hiddenInTray ? command.toggledText : command.menuText;
+  }
+  return command.menuText;
+}
+
+std::span<const Menu> MenuBar() {
+  return kMenuBar;
+}
+Menu RootNodeMenu() {
+  return {0, kRootNodeMenu};
+}
+Menu GroupNodeMenu() {
+  return {0, kGroupNodeMenu};
+}
+Menu FeedNodeMenu() {
+  return {0, kFeedNodeMenu};
+}
+std::span<const int> ToolbarButtons() {
+  return kToolbar;
+}
+
+std::string_view SubmenuIcon(int submenuTitle) {
+  switch (submenuTitle) {
+    case kTextMenuNew:
+      return "submenu-new";
+    case kTextMenuMark:
+      return "submenu-mark";
+    case kTextMenuColumns:
+      return "submenu-columns";
+    default:
+      return {};
+  }
+}
+
+}  // namespace quillhaven

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/pages/page_template.h"
+#include "feeds/feed_model.h"
+
+namespace quillhaven {
+
+// What every article page needs besides its template and its item.
+struct PageContext {
+  PageTextLookup texts;
+  // Source of the attachment picture, an address the browser serves from the program's own
+  // pictures (the caller's own URL scheme): pages never name a local file.
+  std::string attachmentPicture;
+  // Off: no picture is fetched from the web; each shows as `picturePlaceholder` (one of the
+  // program's own, served like the attachment picture) with its address as its text.
+  bool remotePictures = true;
+  std::string picturePlaceholder;
+  // `BrowserFont` and `BrowserSize`.
+  std::string fontFace = "Arial";
+  int fontSize = 11;
+};
+
+// The settings the preview page reads.
+struct PreviewSettings {
+  int ShowPreview = 1;
+  int PreviewCount = 99;
+  int PreviewUnread = 1;
+};
+
+// The item page of one item from the text of "ARTICLE.HTML"; nothing when the template is empty.
+// Texts are escaped, links must be http, https or mailto, the description is sanitised with its
+// relative addresses resolved against the item's link, else the channel's.
+std::optional<std::string> BuildItemPage(std::string_view articleTemplate, const FeedItem& item,
+                                         const FeedChannel& channel, const PageContext& context);
+
+// What the browser pane does for a preview.
+enum class PreviewAction {
+  kShowPage,        // show `page`
+  kSelectFirstRow,  // select the article list's first row, which shows that item
+  kShowBlank,       // navigate to "about:blank"
+  kKeepPage,        // the template is missing or broken: leave the browser as it is
+};
+
+struct PreviewResult {
+  PreviewAction action = PreviewAction::kKeepPage;
+  std::string page;
+};
+
+// The preview page of the open feed from the text of "ARTICLES.HTML" (nothing when it could not be
+// loaded). The list's rows are the feed's active items.
+PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplate,
+                               const CFeedContent& content, std::string_view feedTitle,
+                               const PreviewSettings& settings, const PageContext& context);
+
+}  // namespace quillhaven

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/reading/open_feed_operations.h"
+
+namespace quillhaven {
+
+// The article list's nine columns: title text number and the width a column is inserted with.
+struct ArticleColumn {
+  int title = 0;
+  int width = 0;
+};
+std::span<const ArticleColumn> ArticleColumns();
+inline constexpr int kArticleColumnCount = 9;
+inline constexpr int kAttachmentColumn = 0;
+inline constexpr int kReadColumn = 1;
+// "Titel" can never be hidden.
+inline constexpr int kTitleColumn = 2;
+inline constexpr int kAuthorColumn = 5;
+
+// Order, widths and visibility of the columns. A hidden column has width 0 and stands after
+// every visible one.
+struct ColumnLayout {
+  std::vector<int> order;  // display position -> column index
+  std::vector<int> widths;
+  std::vector<bool> visible;
+  friend bool operator==(const ColumnLayout&, const ColumnLayout&) = default;
+};
+ColumnLayout DefaultColumnLayout();
+
+// The column state as the settings store keeps it: four bytes per column, little-endian.
+struct SavedColumnState {
+  std::optional<int> count;
+  std::string order;
+  std::string widths;
+  std::string visible;
+};
+// Reads the saved state step by step (count, order, widths, visibility), each step only when the
+// one before held; what does not read stays at its default.
+ColumnLayout ReadColumnState(const SavedColumnState& saved);
+SavedColumnState WriteColumnState(const ColumnLayout& layout);
+
+// Hiding gives the column width 0 and moves it behind the visible ones; the title column stays.
+void HideColumn(ColumnLayout& layout, int column);
+// Showing gives the column the width it was inserted with, at display position min(column,
+// visible columns - 1).
+void ShowColumn(ColumnLayout& layout, int column);
+// Visible columns first in their order, hidden ones after (also after a header drag).
+void KeepHiddenColumnsLast(ColumnLayout& layout);
+
+// The text a row shows in a column (empty for the two picture columns).
+std::string ArticleCellText(const ArticleRow& row, int column);
+// Compares two texts without regard to the letter case of ASCII and Latin-1 letters (the German
+// umlauts among them); malformed UTF-8 compares byte by byte.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
+// The rows' positions sorted by a column's text, stable; column -1 keeps record order.
+std::vector<std::size_t> SortedRowOrder(const std::vector<ArticleRow>& rows, int column,
+                                        bool ascending);
+
+}  // namespace quillhaven

@@ -1,0 +1,145 @@
+#include "app/reading/feed_edit_operations.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace quillhaven {
+
+namespace {
+
+AddedGroup AppendGroup(GroupList& groups, const std::string& name) {
+  // A negative ID draws one that no group has, deleted ones included.
+  const CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup(name, -1, groups));
+  return {static_cast<int>(groups.size()) - 1, group.GroupID};
+}
+
+}  // namespace
+
+std::optional<FeedProperties> ReadFeedProperties(const SharedModel& model, FeedPosition at) {
+  const auto m = model.Locked();
+  const Feed* feed = FeedAt(m->settings.groups, at);
+  if (feed == nullptr) {
+    return std::nullopt;
+  }
+  return FeedProperties{feed->Title, feed->Link, feed->User, feed->Pass, feed->Auth};
+}
+
+bool EditFeedProperties(SharedModel& model, FeedPosition at, const FeedProperties& properties) {
+  const auto m = model.Locked();
+  Feed* feed = FeedAt(m->settings.groups, at);
+  if (feed == nullptr) {
+    return false;
+  }
+  feed->Title = properties.Title;
+  feed->Link = properties.Link;
+  feed->User = properties.User;
+  feed->Pass = properties.Pass;
+  feed->Auth = properties.Auth != 0 ? 1 : 0;
+  return true;
+}
+
+std::optional<AddedFeed> AddFeedToGroup(SharedModel& model, int groupIndex,
+                                        const std::string& title, const std::string& link) {
+  const auto m = model.Locked();
+  GroupList& groups = m->settings.groups;
+  CFeedGroup* group = LiveGroupAt(groups, groupIndex);
+  if (group == nullptr) {
+    return std::nullopt;
+  }
+  group->AddFeed(title, link, groups);
+  return AddedFeed{{groupIndex, static_cast<int>(group->FeedCount()) - 1}, group->Feeds.back().ID};
+}
+
+AddedGroup AddGroup(SharedModel& model, const std::string& name) {
+  const auto m = model.Locked();
+  return AppendGroup(m->settings.groups, name);
+}
+
+std::optional<AddedGroup> AddDefaultGroupIfNone(SharedModel& model, const std::string& name) {
+  const auto m = model.Locked();
+  GroupList& groups = m->settings.groups;
+  if (groups.CountLiveGroups() > 0) {
+    return std::nullopt;
+  }
+  return AppendGroup(groups, name);
+}
+
+bool RenameGroup(SharedModel& model, int groupIndex, const std::string& name) {
+  const auto m = model.Locked();
+  CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+  if (group == nullptr) {
+    return false;
+  }
+  group->Name = name;
+  return true;
+}
+
+std::vector<GroupChoice> LiveGroupChoices(const SharedModel& model) {
+  const auto m = model.Locked();
+  const GroupList& groups = m->settings.groups;
+  std::vector<GroupChoice> choices;
+  for (std::size_t index = 0; index < groups.size(); ++index) {
+    if (groups[index].Deleted == 0) {
+      choices.push_back({groups[index].Name, groups[index].GroupID});
+    }
+  }
+  return choices;
+}
+
+bool DeleteFeed(SharedModel& model, FeedPosition at) {
+  // The busy marker names places: every later feed of the group moves up one, so all of them are
+  // claimed, or a merge still writing one of them would go unseen under its new place.
+  std::vector<std::unique_ptr<FeedFilesClaim>> claims;
+  for (int feed = at.feed;; ++feed) {
+    auto m = model.ClaimFeedFiles(at.group, feed);
+    claims.push_back(std::make_unique<FeedFilesClaim>(model, at.group, feed));
+    GroupList& groups = m->settings.groups;
+    CFeedGroup* group = LiveGroupAt(groups, at.group);
+    if (group == nullptr || FeedAt(groups, at) == nullptr) {
+      return false;
+    }
+    if (feed + 1 < static_cast<int>(group->FeedCount())) {
+      continue;
+    }
+    // One unlink under the lock; the claims keep merges from writing the file again.
+    group->RemoveFeed(static_cast<std::size_t>(at.feed), groups, model.GetFolders().data);
+    OpenFeed& open = m->openFeed;
+    if (open.groupIndex == at.group && open.feedIndex == at.feed) {
+      open = OpenFeed{};
+      m->openFeedChanged = false;
+    } else if (open.groupIndex == at.group && open.feedIndex > at.feed) {
+      --open.feedIndex;
+    }
+    return true;
+  }
+}
+
+bool DeleteGroup(SharedModel& model, int groupIndex) {
+  int feeds = 0;
+  {
+    const auto m = model.Locked();
+    const CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+    if (group == nullptr) {
+      return false;
+    }
+    feeds = static_cast<int>(group->FeedCount());
+  }
+  for (int feed = feeds - 1; feed >= 0; --feed) {
+    DeleteFeed(model, {groupIndex, feed});
+  }
+  auto m = model.Locked();
+  CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+  if (group == nullptr) {
+    return false;
+  }
+  // Feeds added meanwhile go the same way; the group then becomes a deleted slot.
+  group->RemoveAllFeeds(m->settings.groups, model.GetFolders().data);
+  if (m->openFeed.groupIndex == groupIndex) {
+    m->openFeed = OpenFeed{};
+    m->openFeedChanged = false;
+  }
+  return true;
+}
+
+}  // namespace quillhaven

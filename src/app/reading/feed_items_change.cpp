@@ -1,0 +1,102 @@
+#include "app/reading/feed_items_change.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace quillhaven {
+
+FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const ItemsChange& change) {
+  FeedChangeResult result;
+  if (!at.NamesFeed()) {
+    return result;
+  }
+  std::optional<FeedFilesClaim> claim;
+  Feed copy;
+  {
+    const auto m = model.ClaimFeedFiles(at.group, at.feed);
+    claim.emplace(model, at.group, at.feed);
+    Feed* feed = FeedAt(m->settings.groups, at);
+    if (feed == nullptr) {
+      return result;
+    }
+    if (m->openFeed.Is(at.group, at.feed)) {
+      // In memory, and short: the article list saves the open feed when the user leaves it.
+      unsigned unread = feed->Unread;
+      const bool changed = change(m->openFeed.content, unread);
+      if (changed) {
+        m->openFeedChanged = true;
+      }
+      result = {changed ? FeedChange::Changed : FeedChange::Unchanged, true,
+                unread != feed->Unread};
+      feed->Unread = unread;
+      return result;
+    }
+    copy = *feed;
+  }
+
+  unsigned unread = copy.Unread;
+  const StoredChange stored = model.Store().ChangeItems(
+      copy, [&change, &unread](CFeedContent& items) { return change(items, unread); });
+  switch (stored) {
+    case StoredChange::Unreadable:
+      result.outcome = FeedChange::Unreadable;
+      return result;
+    case StoredChange::NotSaved:
+      // The count stays that of the file, which kept its items.
+      result.outcome = FeedChange::NotSaved;
+      return result;
+    case StoredChange::Saved:
+      result.outcome = FeedChange::Changed;
+      break;
+    case StoredChange::Unchanged:
+      result.outcome = FeedChange::Unchanged;
+      break;
+  }
+  const auto m = model.Locked();
+  Feed* feed = FeedAt(m->settings.groups, at);
+  // Only the feed whose file this was: its position may name another one by now.
+  if (feed != nullptr && IsSameFeed(*feed, copy)) {
+    result.unreadChanged = feed->Unread != unread;
+    feed->Unread = unread;
+  }
+  return result;
+}
+
+void FeedsChanged::Add(FeedPosition at, const FeedChangeResult& result) {
+  if (result.unreadChanged) {
+    unreadChanged.push_back(at);
+  }
+  if (result.inOpenFeed && result.outcome == FeedChange::Changed) {
+    openFeedChanged = true;
+  }
+  if (result.outcome == FeedChange::Unreadable) {
+    unreadable.push_back(at);
+  } else if (result.outcome == FeedChange::NotSaved) {
+    notSaved.push_back(at);
+  }
+}
+
+FeedsChanged ChangeEveryFeed(SharedModel& model, std::optional<int> onlyGroup,
+                             const ItemsChange& change) {
+  std::vector<FeedPosition> positions;
+  {
+    const auto m = model.Locked();
+    const GroupList& groups = m->settings.groups;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      const int groupIndex = static_cast<int>(g);
+      if (groups[g].Deleted != 0 || (onlyGroup && *onlyGroup != groupIndex)) {
+        continue;
+      }
+      for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
+        positions.push_back({groupIndex, static_cast<int>(f)});
+      }
+    }
+  }
+  FeedsChanged changed;
+  for (const FeedPosition at : positions) {
+    changed.Add(at, ChangeFeedItems(model, at, change));
+  }
+  return changed;
+}
+
+}  // namespace quillhaven

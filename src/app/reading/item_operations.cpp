@@ -1,0 +1,153 @@
+#include "app/reading/item_operations.h"
+
+#include <algorithm>
+
+namespace quillhaven {
+
+namespace {
+
+unsigned ReadedFor(ReadMark mark) {
+  return mark == ReadMark::Read ? 1u : 0u;
+}
+
+// The open feed when it is the feed at `at`, with the lock held by the caller.
+CFeedContent* OpenFeedAt(SharedState& state, FeedPosition at) {
+  if (!at.NamesFeed() || !state.openFeed.Is(at.group, at.feed) ||
+      FeedAt(state.settings.groups, at) == nullptr) {
+    return nullptr;
+  }
+  return &state.openFeed.content;
+}
+
+// Counts again after a change, and flags the open feed for saving when anything changed.
+unsigned Recount(SharedState& state, FeedPosition at, bool changed) {
+  const unsigned unread = static_cast<unsigned>(state.openFeed.content.CountUnread());
+  FeedAt(state.settings.groups, at)->Unread = unread;
+  if (changed) {
+    state.openFeedChanged = true;
+  }
+  return unread;
+}
+
+// The selected rows that exist, in list order, each once.
+std::vector<std::size_t> ListedRows(const std::vector<std::size_t>& selectedRows,
+                                    std::size_t rowCount) {
+  std::vector<std::size_t> rows;
+  for (const std::size_t row : selectedRows) {
+    if (row < rowCount) {
+      rows.push_back(row);
+    }
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+}  // namespace
+
+bool MarkEveryActiveItem(CFeedContent& content, ReadMark mark) {
+  const unsigned wanted = ReadedFor(mark);
+  bool changed = false;
+  for (FeedItem& item : content.items) {
+    if (item.Active == 1 && item.Readed != wanted) {
+      item.Readed = wanted;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+ItemsMarked MarkItems(SharedModel& model, FeedPosition at, const std::vector<unsigned>& itemIds,
+                      ReadMark mark) {
+  ItemsMarked marked;
+  if (itemIds.empty()) {
+    return marked;
+  }
+  const auto m = model.Locked();
+  CFeedContent* content = OpenFeedAt(*m, at);
+  if (content == nullptr) {
+    return marked;
+  }
+  const unsigned wanted = ReadedFor(mark);
+  for (const unsigned id : itemIds) {
+    const int index = FindItemIndex(*content, id);
+    if (index < 0) {
+      continue;
+    }
+    FeedItem& item = content->items[static_cast<std::size_t>(index)];
+    // An item that left the list meanwhile (retention) no longer counts.
+    if (item.Active == 1 && item.Readed != wanted) {
+      item.Readed = wanted;
+      marked.changedItemIds.push_back(id);
+    }
+  }
+  marked.done = true;
+  marked.unread = Recount(*m, at, !marked.changedItemIds.empty());
+  return marked;
+}
+
+ItemsMarked MarkAllListed(SharedModel& model, FeedPosition at, ReadMark mark) {
+  ItemsMarked marked;
+  const auto m = model.Locked();
+  CFeedContent* content = OpenFeedAt(*m, at);
+  if (content == nullptr) {
+    return marked;
+  }
+  const unsigned wanted = ReadedFor(mark);
+  for (const FeedItem& item : content->items) {
+    if (item.Active == 1 && item.Readed != wanted) {
+      marked.changedItemIds.push_back(item.ID);
+    }
+  }
+  MarkEveryActiveItem(*content, mark);
+  marked.done = true;
+  marked.unread = Recount(*m, at, !marked.changedItemIds.empty());
+  return marked;
+}
+
+ItemsDeleted DeleteItems(SharedModel& model, FeedPosition at,
+                         const std::vector<unsigned>& rowItemIds,
+                         const std::vector<std::size_t>& selectedRows) {
+  ItemsDeleted deleted;
+  const std::vector<std::size_t> rows = ListedRows(selectedRows, rowItemIds.size());
+  if (rows.empty()) {
+    return deleted;
+  }
+  const auto m = model.Locked();
+  CFeedContent* content = OpenFeedAt(*m, at);
+  if (content == nullptr) {
+    return deleted;
+  }
+  for (const std::size_t row : rows) {
+    const int index = FindItemIndex(*content, rowItemIds[row]);
+    if (index >= 0 && content->items[static_cast<std::size_t>(index)].Active == 1) {
+      content->Deactivate(static_cast<std::size_t>(index));
+      ++deleted.deletedItems;
+    }
+  }
+  deleted.done = true;
+  deleted.unread = Recount(*m, at, deleted.deletedItems > 0);
+  deleted.selectRow = RowToSelectAfterDeleting(rows, rowItemIds.size());
+  return deleted;
+}
+
+std::optional<std::size_t> RowToSelectAfterDeleting(const std::vector<std::size_t>& selectedRows,
+                                                    std::size_t rowCount) {
+  const std::vector<std::size_t> rows = ListedRows(selectedRows, rowCount);
+  if (rows.empty()) {
+    return std::nullopt;
+  }
+  // Each deletion takes the first selected row, so the rows above the last one have already gone
+  // when it is deleted.
+  const std::size_t last = rows.back() - (rows.size() - 1);
+  const std::size_t left = rowCount - rows.size();
+  if (last < left) {
+    return last;
+  }
+  if (last == 0 || left == 0) {
+    return std::nullopt;
+  }
+  return last - 1;
+}
+
+}  // namespace quillhaven

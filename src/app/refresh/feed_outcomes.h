@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/refresh/refresh_outcome.h"
+
+namespace quillhaven {
+
+// The file in the cache folder that keeps every feed's last outcome across starts.
+inline constexpr const char* kOutcomesFileName = "outcomes.txt";
+
+// The last refresh outcome of one feed: when, what, why.
+struct FeedOutcomeRecord {
+  std::string link;
+  std::int64_t when = 0;  // seconds since 1970, UTC
+  RefreshKind kind = RefreshKind::NotModified;
+  int httpStatus = 0;
+  int newItems = 0;
+  std::string detail;
+
+  bool Failed() const { return kind != RefreshKind::NotModified && kind != RefreshKind::Updated; }
+};
+
+// The last outcome of every feed, by feed ID. A record counts for a feed only while the feed
+// still has the address it was made for: a new feed may draw a deleted one's ID.
+class FeedOutcomes {
+ public:
+  void Record(unsigned feedId, const std::string& link, const RefreshOutcome& outcome,
+              std::int64_t when);
+  const FeedOutcomeRecord* Find(unsigned feedId, const std::string& link) const;
+  bool empty() const { return m_records.empty(); }
+
+  // One line per feed, tab-separated; lines that do not read are skipped.
+  std::string ToText() const;
+  static FeedOutcomes FromText(std::string_view text);
+  // Written atomically; false when it could not be.
+  bool Save(const std::filesystem::path& path) const;
+  // Empty when the file is missing or unreadable.
+  static FeedOutcomes Load(const std::filesystem::path& path);
+
+ private:
+  std::map<unsigned, FeedOutcomeRecord> m_records;
+};
+
+std::optional<RefreshKind> RefreshKindFromName(std::string_view name);
+
+}  // namespace quillhaven

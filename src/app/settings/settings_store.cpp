@@ -1,0 +1,160 @@
+#include "app/settings/settings_store.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/settings/settings_store_keys.h"
+#include "base/folders.h"
+
+namespace quillhaven {
+
+namespace {
+
+// A settings file is a few dozen lines; a huge or endless one is not read to its end.
+constexpr int kMaxLines = 10000;
+
+std::string_view TrimmedBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The digit's value, or -1 for a character that is no hex digit.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+void AppendUtf8(std::string& out, unsigned long c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x110000) {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Undoes the store's writing of a text value: double quotes around text with blanks at its ends
+// or with ";", "," or "=", backslash escapes for control characters, quotes and backslashes,
+// "\x" with hex digits for other characters, and a doubled "@" at the start.
+std::string UnescapedValue(std::string_view raw) {
+  const std::string_view text = TrimmedBlanks(raw);
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      continue;
+    }
+    if (c != '\\' || at + 1 >= text.size()) {
+      out += c;
+      continue;
+    }
+    const char escaped = text[++at];
+    switch (escaped) {
+      case 'a':
+        out += '\a';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'v':
+        out += '\v';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case 'x': {
+        unsigned long code = 0;
+        std::size_t digits = 0;
+        while (at + 1 < text.size() && HexValue(text[at + 1]) >= 0 && digits < 6) {
+          code = code * 16 + static_cast<unsigned long>(HexValue(text[++at]));
+          ++digits;
+        }
+        AppendUtf8(out, code);
+        break;
+      }
+      default:
+        out += escaped;  // '"', '\\' and anything unknown stand for themselves
+        break;
+    }
+  }
+  if (out.rfind("@@", 0) == 0) {
+    out.erase(0, 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsStorePath() {
+  const std::filesystem::path folder = SettingsFolder();
+  if (folder.empty()) {
+    return {};
+  }
+  return folder / (std::string(settings_store::kApplication) + settings_store::kFileExtension);
+}
+
+std::optional<std::string> ReadGeneralValue(const std::filesystem::path& file,
+                                            std::string_view key) {
+  std::ifstream in(file);
+  const std::string generalHeader = std::string("[") + settings_store::kGeneralSection + "]";
+  std::string line;
+  bool inGeneral = false;
+  for (int count = 0; count < kMaxLines && std::getline(in, line); ++count) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const std::string_view trimmed = TrimmedBlanks(line);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+      inGeneral = trimmed == generalHeader;
+      continue;
+    }
+    const auto equals = trimmed.find('=');
+    if (inGeneral && equals != std::string_view::npos &&
+        TrimmedBlanks(trimmed.substr(0, equals)) == key) {
+      return UnescapedValue(trimmed.substr(equals + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string ReadStoredLanguageChoice() {
+  const std::filesystem::path file = SettingsStorePath();
+  if (file.empty()) {
+    return {};
+  }
+  return ReadGeneralValue(file, settings_store::kLanguage).value_or(std::string());
+}
+
+}  // namespace quillhaven
