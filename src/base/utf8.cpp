@@ -100,4 +100,37 @@ std::size_t Utf8Offset(std::string_view text, std::size_t count) noexcept {
   return offset;
 }
 
+namespace {
+
+bool IsDirectionControl(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+}  // namespace
+
+std::string ShownLine(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    const Utf8Sequence sequence = DecodeUtf8(text);
+    if (sequence.length == 0) {
+      AppendUtf8(shown, U'\uFFFD');
+      text.remove_prefix(1);
+      continue;
+    }
+    if (IsControl(sequence.codePoint)) {
+      shown += ' ';
+    } else if (!IsDirectionControl(sequence.codePoint)) {
+      shown.append(text.substr(0, sequence.length));
+    }
+    text.remove_prefix(sequence.length);
+  }
+  return shown;
+}
+
 }  // namespace quillhaven

@@ -31,7 +31,9 @@ QString ColumnKey(const char* key) {
 }  // namespace
 
 ArticleListModel::ArticleListModel(const TextService& texts, QObject* parent)
-    : QAbstractTableModel(parent), m_texts(texts) {}
+    : QAbstractTableModel(parent), m_texts(texts) {
+  m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
 
 int ArticleListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -48,7 +50,7 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
   const ArticleRow& row = m_rows[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-      return ToQt(ArticleCellText(row, index.column()));
+      return ToQtLine(ArticleCellText(row, index.column()));
     case Qt::DecorationRole:
       if (index.column() == kReadColumn) {
         static const QIcon read = ProgramIcon("mark-read");
@@ -73,14 +75,9 @@ QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, 
   if (orientation != Qt::Horizontal || section < 0 || section >= kArticleColumnCount) {
     return {};
   }
-  if (role == Qt::DisplayRole) {
-    // The two picture columns are narrow: their titles show as tooltips only.
-    if (section == kAttachmentColumn || section == kReadColumn) {
-      return QString();
-    }
-    return ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
-  }
-  if (role == Qt::ToolTipRole) {
+  // Every column shows its title, the narrow picture columns as far as they are wide; the
+  // tooltip tells the whole.
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
     return ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
   }
   return {};
@@ -107,7 +104,11 @@ void ArticleListModel::SortRows(int column, bool ascending) {
   // Rows keep what changed on them (read marks) when they move.
   std::vector<ArticleRow> sorted;
   sorted.reserve(m_rows.size());
-  for (const std::size_t from : SortedRowOrder(m_recordOrder, column, ascending)) {
+  m_collator.setLocale(QLocale(ToQt(m_texts.LocaleName())));
+  const auto collationKey = [this](std::string_view text) {
+    return m_collator.sortKey(ToQt(text));
+  };
+  for (const std::size_t from : SortedRowOrderBy(m_recordOrder, column, ascending, collationKey)) {
     if (const auto row = RowOfItem(m_recordOrder[from].itemId)) {
       sorted.push_back(m_rows[*row]);
     }
@@ -207,6 +208,9 @@ CViewRight1::CViewRight1(SharedModel& model, const TextService& texts, ArticleHo
   head->setSectionsMovable(true);
   head->setSectionsClickable(true);
   head->setStretchLastSection(false);
+  // The title takes the width the other columns leave, so no empty band stands right of them;
+  // their own widths stay as the user left them.
+  head->setSectionResizeMode(kTitleColumn, QHeaderView::Stretch);
   head->setSortIndicatorShown(false);
   head->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(head, &QHeaderView::sectionClicked, this, &CViewRight1::OnHeaderClicked);
@@ -408,8 +412,10 @@ void CViewRight1::LoadFeed(FeedPosition at, bool keep) {
 void CViewRight1::SetSortIndicator() {
   header()->setSortIndicatorShown(m_sortColumn >= 0);
   if (m_sortColumn >= 0) {
+    // Qt draws its ascending order as a downward arrow; ours points up for ascending. The
+    // header only shows the arrow: the list sorts itself.
     header()->setSortIndicator(m_sortColumn,
-                               m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+                               m_sortAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QFont>
 #include <QTreeView>
 
@@ -63,6 +64,8 @@ class ArticleListModel : public QAbstractTableModel {
   // Item ID -> position in m_rows, so marking, sorting and deleting stay linear in the rows.
   std::unordered_map<unsigned, std::size_t> m_rowOfItem;
   std::vector<ArticleRow> m_recordOrder;
+  // Titles sort as the language of the texts sorts them (German: Ä with A), without regard to case.
+  QCollator m_collator;
   QFont m_normal;
   QFont m_bold;
 };

@@ -33,8 +33,9 @@ void CViewGroup::Fill(int groupIndex) {
   static const QIcon closed = ProgramIcon("folder-closed-48");
   static const QIcon withPage = ProgramIcon("folder-page-48");
   for (const Feed& feed : group->Feeds) {
-    auto* entry = new QListWidgetItem(feed.Unread > 0 ? withPage : closed, ToQt(feed.Title), this);
-    entry->setToolTip(ToQt(feed.Link));
+    auto* entry =
+        new QListWidgetItem(feed.Unread > 0 ? withPage : closed, ToQtLine(feed.Title), this);
+    entry->setToolTip(ToQtLine(feed.Link));
   }
 }
 

@@ -343,7 +343,7 @@ void CMainFrame::ShowView(View view, int groupIndex) {
 void CMainFrame::SetCaptionLabel(const std::string& label) {
   m_captionLabel = label;
   setWindowTitle(label.empty() ? QStringLiteral("Quillhaven")
-                               : QStringLiteral("Quillhaven - ") + ToQt(label));
+                               : QStringLiteral("Quillhaven - ") + ToQtLine(label));
 }
 
 bool CMainFrame::RequestRefresh(const RefreshRequest& request) {
@@ -536,7 +536,7 @@ QString CMainFrame::StatusText() const {
 
 void CMainFrame::SetStatusText(const std::string& text) {
   if (m_shown && !m_hiddenInTray) {
-    m_status->setText(ToQt(text));
+    m_status->setText(ToQtLine(text));
   }
 }
 

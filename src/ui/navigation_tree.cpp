@@ -162,7 +162,7 @@ QTreeWidgetItem* NavigationTree::AppendGroupNode(int groupIndex) {
   auto* node = new QTreeWidgetItem(m_root);
   const auto m = m_model.Locked();
   const CFeedGroup& group = m->settings.groups[static_cast<std::size_t>(groupIndex)];
-  node->setText(0, ToQt(group.Name));
+  node->setText(0, ToQtLine(group.Name));
   node->setIcon(0, ProgramIcon("tree-group"));
   node->setData(0, kIdRole, static_cast<qlonglong>(group.GroupID));
   return node;
@@ -180,16 +180,16 @@ void NavigationTree::DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at) {
   if (feed == nullptr) {
     return;
   }
-  node->setText(0, ToQt(FeedLabel(feed->Title, feed->Unread)));
+  node->setText(0, ToQtLine(FeedLabel(feed->Title, feed->Unread)));
   node->setData(0, kIdRole, static_cast<qlonglong>(feed->ID));
   // Beyond the label: a feed whose last refresh failed says so, and why.
   const FeedOutcomeRecord* outcome = m->outcomes.Find(feed->ID, feed->Link);
   if (outcome != nullptr && outcome->Failed()) {
     node->setIcon(0, IconWithWarning("tree-feed"));
-    node->setToolTip(0, ToQt(feed->Link + "\n" + outcome->detail));
+    node->setToolTip(0, ToQtLine(feed->Link) + '\n' + ToQtLine(outcome->detail));
   } else {
     node->setIcon(0, ProgramIcon("tree-feed"));
-    node->setToolTip(0, ToQt(feed->Link));
+    node->setToolTip(0, ToQtLine(feed->Link));
   }
 }
 
@@ -541,7 +541,7 @@ void NavigationTree::EditProperties() {
       return;
     }
     if (QTreeWidgetItem* groupNode = GroupNode(at.group)) {
-      groupNode->setText(0, ToQt(dialog.name()));
+      groupNode->setText(0, ToQtLine(dialog.name()));
     }
     UpdateCaption();
   }

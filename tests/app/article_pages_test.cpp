@@ -269,6 +269,7 @@ TEST_P(AttachmentRule, AttachmentPictureLinksTheEnclosure) {
   EXPECT_EQ(Value(page, "ES"), GetParam().source);
   EXPECT_EQ(Value(page, "EL"), GetParam().link);
   EXPECT_EQ(Value(page, "ET"), GetParam().text);
+  EXPECT_EQ(AttachmentLink(item), GetParam().link) << "the list's attachment picture follows it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

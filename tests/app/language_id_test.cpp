@@ -40,6 +40,18 @@ TEST(UserLanguage, MapsLocaleNamesToWindowsLanguageIds) {
   EXPECT_EQ(UserLanguageIdFromLocale(nullptr), 0u);
 }
 
+TEST(UserLanguage, NamesTheLocaleOfALanguageIdAndEachNameMapsBack) {
+  EXPECT_EQ(LocaleNameOfLanguageId(0x0407), "de_DE");
+  EXPECT_EQ(LocaleNameOfLanguageId(0x0c07), "de_AT");
+  EXPECT_EQ(LocaleNameOfLanguageId(0x0409), "en_US");
+  EXPECT_EQ(LocaleNameOfLanguageId(0x041d), "sv_SE");
+  EXPECT_EQ(LocaleNameOfLanguageId(0x0406), "da");
+  EXPECT_EQ(LocaleNameOfLanguageId(0x9999), "");
+  for (const unsigned id : {0x0407u, 0x0809u, 0x0414u, 0x0404u, 0x0406u}) {
+    EXPECT_EQ(UserLanguageIdFromLocale(LocaleNameOfLanguageId(id).c_str()), id) << id;
+  }
+}
+
 TEST(UserLanguage, ReadsLcAllThenLcMessagesThenLang) {
   test::ScopedEnvironment environment;
   environment.Set("LC_ALL", nullptr);

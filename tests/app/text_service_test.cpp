@@ -120,6 +120,7 @@ TEST(TextLookup, GivesGermanDefaultsWithoutALanguage) {
   EXPECT_EQ(texts.Text(kTextAppTitle), "Tovrik Quillhaven");
   EXPECT_EQ(texts.Text(99999, "eigener Text"), "eigener Text");
   EXPECT_EQ(texts.WindowText(kDialogOptionsGeneral, kCaptionControlId), std::nullopt);
+  EXPECT_EQ(texts.LocaleName(), "de_DE");
 }
 
 TEST(TextLookup, TakesMessagesFromTheTwentyFourthSectionOnly) {
@@ -132,7 +133,10 @@ TEST(TextLookup, TakesMessagesFromTheTwentyFourthSectionOnly) {
 
   ASSERT_TRUE(texts.LoadLanguage(WriteLanguage(folder, FileWithSections(24, 23, line))));
   EXPECT_EQ(texts.Text(kTextMsgOpmlImportFailed), "Error importing the OPML file.");
+  ASSERT_TRUE(texts.LoadLanguage(test::ShippedEnglish()));
+  EXPECT_EQ(texts.LocaleName(), "en_US") << "the locale of the file's first language";
   // Missing entries still fall back to German.
+  ASSERT_TRUE(texts.LoadLanguage(WriteLanguage(folder, FileWithSections(24, 23, line))));
   EXPECT_EQ(texts.Text(kTextMsgDeleteFeed), "Wollen Sie diesen Feed wirklich löschen ?");
 }
 

@@ -104,5 +104,24 @@ TEST(Utf8Offset, CountsCharactersAndAMalformedByteAsOne) {
   }
 }
 
+TEST(ShownLine, DropsDirectionControlsAndFlattensControls) {
+  const struct {
+    std::string in;
+    std::string shown;
+  } cases[] = {
+      {"Plain Ärger", "Plain Ärger"},
+      {"\u202Egnp.exe", "gnp.exe"},                // right-to-left override
+      {"a\u2066b\u2069c\u200Fd\u061Ce", "abcde"},  // isolates and marks
+      {"\u202A\u202B\u202C\u202D", ""},            // embeddings
+      {"line\none\ttab\x7F", "line one tab "},     // controls
+      {"x\u2028y", "x y"},                         // line separator
+      {"bad\xFFtail", "bad\uFFFDtail"},            // malformed byte
+      {"\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A"},  // Arabic stays
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownLine(c.in), c.shown) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace quillhaven

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -210,6 +212,74 @@ TEST_F(ArticleListTest, ClickingAHeaderSortsAscendingThenDescendingAndTheFeedKee
   Select(FeedNode());
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Item 2", "Item 1", "Item 0"}))
       << "the feed's own sort comes back with it";
+}
+
+// Records which way the header was told to draw its sort arrow.
+class ArrowRecorder : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_IndicatorHeaderArrow) {
+      if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
+        arrow = header->sortIndicator;
+      }
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+  mutable QStyleOptionHeader::SortIndicator arrow = QStyleOptionHeader::None;
+};
+
+TEST_F(ArticleListTest, TitlesSortAsTheLanguageDoesUnderAnUpwardArrowAndShowNoDirectionTricks) {
+  m_server.Handle("/words.xml", [](const httplib::Request&, httplib::Response& response) {
+    std::string body = "<rss version=\"2.0\"><channel><title>W</title>";
+    for (const char* title : {"zebra", "\xC3\x84pfel", "Birne", "apfel",
+                              "\xE2\x80\xAE"
+                              "exe.txt"}) {
+      body += std::string("<item><title>") + title + "</title><guid>" + title + "</guid></item>";
+    }
+    response.set_content(body + "</channel></rss>", "application/rss+xml");
+  });
+  WriteConfiguration([this](GroupList& groups) {
+    AddGroup(groups, "G", {{"Words", m_server.Url("/words.xml")}});
+  });
+  Start();
+  Select(Root()->child(0)->child(0));
+  Run(kCmdRefresh);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return List().Model().rowCount() == 5 && WaitForIdle(); }, 10000));
+  QHeaderView* head = List().header();
+  auto* recorder = new ArrowRecorder;
+  head->setStyle(recorder);
+  QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                    QPoint(head->sectionViewportPosition(kTitleColumn) + 10, head->height() / 2));
+  // German collation: umlauts with their letter, case ignored; the override sorts by its text.
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"apfel", "\xC3\x84pfel", "Birne",
+                                                "\xE2\x80\xAE"
+                                                "exe.txt",
+                                                "zebra"}));
+  head->grab();
+  EXPECT_EQ(recorder->arrow, QStyleOptionHeader::SortUp) << "ascending points up";
+  QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                    QPoint(head->sectionViewportPosition(kTitleColumn) + 10, head->height() / 2));
+  head->grab();
+  EXPECT_EQ(recorder->arrow, QStyleOptionHeader::SortDown);
+  EXPECT_EQ(Titles().front(), "zebra");
+
+  // A direction override in a title cannot flip the row: the cell shows the text without it.
+  const QModelIndex overridden = List().Model().index(1, kTitleColumn);
+  EXPECT_EQ(List().Model().data(overridden, Qt::DisplayRole).toString(), QStringLiteral("exe.txt"));
+  // The picture columns show their titles too; the title column takes the free width.
+  EXPECT_EQ(
+      List().Model().headerData(kAttachmentColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+      test::German(18001));
+  int rightEnd = 0;
+  for (int column = 0; column < kArticleColumnCount; ++column) {
+    if (!head->isSectionHidden(column)) {
+      rightEnd =
+          std::max(rightEnd, head->sectionViewportPosition(column) + head->sectionSize(column));
+    }
+  }
+  EXPECT_EQ(rightEnd, head->viewport()->width()) << "no empty band right of the last column";
 }
 
 TEST_F(ArticleListTest, ColumnsHideShowAndComeBackAfterARestartButADamagedOrderIsIgnored) {

@@ -37,10 +37,10 @@ void AddPicture(const FeedChannel& channel, const PageContext& context,
       shown ? EscapeHtml(context.remotePictures ? channel.imageTitle : address) : "");
 }
 
-// The attachment picture linked to the enclosure; an enclosure that may not be linked shows none.
+// The attachment picture linked to the enclosure.
 void AddAttachment(const FeedItem& item, const PageContext& context,
                    std::vector<Placeholder>& placeholders) {
-  const std::string link = SafeAbsoluteUrl(item.enclosureUrl, UrlUse::kLink);
+  const std::string link = AttachmentLink(item);
   if (link.empty()) {
     placeholders.emplace_back("###ENCLSOURCE###", "");
     placeholders.emplace_back("###ENCLLINK###", "");
@@ -144,6 +144,10 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
   placeholders.emplace_back(kItemBegin, std::move(blocks));
   return {PreviewAction::kShowPage,
           StyleBlock(context.fontFace, context.fontSize) + FillTemplate(cut->rest, placeholders)};
+}
+
+std::string AttachmentLink(const FeedItem& item) {
+  return SafeAbsoluteUrl(item.enclosureUrl, UrlUse::kLink);
 }
 
 }  // namespace quillhaven

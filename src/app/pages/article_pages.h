@@ -56,4 +56,8 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
                                const CFeedContent& content, std::string_view feedTitle,
                                const PreviewSettings& settings, const PageContext& context);
 
+// The address an item's attachment links to; empty when the item shows no attachment, on its
+// page or in the list (an enclosure that may not be linked counts as none).
+std::string AttachmentLink(const FeedItem& item);
+
 }  // namespace quillhaven

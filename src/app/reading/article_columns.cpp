@@ -183,21 +183,15 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
 
 std::vector<std::size_t> SortedRowOrder(const std::vector<ArticleRow>& rows, int column,
                                         bool ascending) {
-  std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  if (column < 0 || column >= kArticleColumnCount) {
-    return order;
-  }
-  std::vector<std::string> keys;
-  keys.reserve(rows.size());
-  for (const ArticleRow& row : rows) {
-    keys.push_back(ArticleCellText(row, column));
-  }
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    const int compared = CompareIgnoringCase(keys[x], keys[y]);
-    return ascending ? compared < 0 : compared > 0;
+  struct CaseInsensitiveKey {
+    std::string text;
+    int compare(const CaseInsensitiveKey& other) const {
+      return CompareIgnoringCase(text, other.text);
+    }
+  };
+  return SortedRowOrderBy(rows, column, ascending, [](std::string_view text) {
+    return CaseInsensitiveKey{std::string(text)};
   });
-  return order;
 }
 
 }  // namespace quillhaven

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/reading/open_feed_operations.h"
@@ -59,7 +62,30 @@ std::string ArticleCellText(const ArticleRow& row, int column);
 // Compares two texts without regard to the letter case of ASCII and Latin-1 letters (the German
 // umlauts among them); malformed UTF-8 compares byte by byte.
 int CompareIgnoringCase(std::string_view a, std::string_view b);
-// The rows' positions sorted by a column's text, stable; column -1 keeps record order.
+// The rows' positions sorted by a column's text, stable; column -1 keeps record order. Each
+// row's text becomes a key once (`makeKey(text)`, a key has `int compare(const Key&) const`), so
+// a costly collation runs per row, not per comparison: the windows sort with the user's
+// language's collation.
+template <typename MakeKey>
+std::vector<std::size_t> SortedRowOrderBy(const std::vector<ArticleRow>& rows, int column,
+                                          bool ascending, MakeKey makeKey) {
+  std::vector<std::size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  if (column < 0 || column >= kArticleColumnCount) {
+    return order;
+  }
+  std::vector<std::invoke_result_t<MakeKey, std::string_view>> keys;
+  keys.reserve(rows.size());
+  for (const ArticleRow& row : rows) {
+    keys.push_back(makeKey(std::string_view(ArticleCellText(row, column))));
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    const int compared = keys[x].compare(keys[y]);
+    return ascending ? compared < 0 : compared > 0;
+  });
+  return order;
+}
+// The same with CompareIgnoringCase, for a program without a collation.
 std::vector<std::size_t> SortedRowOrder(const std::vector<ArticleRow>& rows, int column,
                                         bool ascending);
 

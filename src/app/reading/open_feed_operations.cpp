@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/pages/article_pages.h"
 #include "base/atomic_file.h"
 #include "feeds/feed_store.h"
 #include "feeds/retention.h"
@@ -17,7 +18,7 @@ ArticleRow RowOf(const FeedItem& item) {
   ArticleRow row;
   row.itemId = item.ID;
   row.read = item.Readed != 0;
-  row.hasEnclosure = !item.enclosureUrl.empty();
+  row.hasEnclosure = !AttachmentLink(item).empty();
   row.title = item.title;
   row.RealPullTime = item.RealPullTime;
   row.pubDate = item.pubDate;

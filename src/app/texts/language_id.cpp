@@ -85,6 +85,22 @@ unsigned UserLanguageIdFromLocale(const char* localeName) {
   return fallback;
 }
 
+std::string LocaleNameOfLanguageId(unsigned languageId) {
+  std::string name;
+  for (const auto& row : kLocaleLanguages) {
+    if (row.id != languageId) {
+      continue;
+    }
+    if (!row.country.empty()) {
+      return std::string(row.language) + "_" + std::string(row.country);
+    }
+    if (name.empty()) {
+      name = row.language;
+    }
+  }
+  return name;
+}
+
 unsigned UserLanguageId() {
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace quillhaven {
 
 // Language files name the languages they serve by Windows language identifiers (0x0407: German,
@@ -10,6 +12,9 @@ bool IsGermanLanguageId(unsigned languageId);
 
 // The Windows language identifier for a POSIX locale name such as "de_AT.UTF-8"; 0 when unknown.
 unsigned UserLanguageIdFromLocale(const char* localeName);
+// The locale name ("de_DE", "en_US", "sv") of a Windows language identifier; empty when unknown.
+std::string LocaleNameOfLanguageId(unsigned languageId);
+
 // The user's language from LC_ALL, LC_MESSAGES or LANG, the first one set; 0 when unknown.
 unsigned UserLanguageId();
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/texts/language_id.h"
 #include "app/texts/texts.h"
 
 namespace quillhaven {
@@ -31,6 +32,18 @@ void TextService::SetLanguage(std::shared_ptr<const Language> language) {
 std::shared_ptr<const Language> TextService::CurrentLanguage() const {
   std::lock_guard lock(m_mutex);
   return m_language;
+}
+
+std::string TextService::LocaleName() const {
+  const std::shared_ptr<const Language> language = CurrentLanguage();
+  if (language != nullptr) {
+    for (const unsigned id : language->Header().languageIds) {
+      if (std::string name = LocaleNameOfLanguageId(id); !name.empty()) {
+        return name;
+      }
+    }
+  }
+  return "de_DE";
 }
 
 bool TextService::LoadLanguage(const std::filesystem::path& path) {

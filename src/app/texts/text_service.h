@@ -67,6 +67,9 @@ class TextService {
 
   // The text of that number from the language's text section, else its German default.
   std::string Text(int number) const;
+  // The locale the texts are written for ("de_DE" for the built-in German texts), for what
+  // follows the language: collation, Qt's own texts.
+  std::string LocaleName() const;
   // The same with a default given by the caller, for texts outside the table.
   std::string Text(int number, std::string_view germanDefault) const;
   // The entry for a window's control (0: its caption) in the section of its language dialog
