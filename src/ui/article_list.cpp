@@ -525,6 +525,18 @@ void CViewRight1::ApplyListFont() {
   m_rows->SetFonts(normal, bold);
 }
 
+void CViewRight1::RedisplayPage() {
+  if (!m_shown.NamesFeed()) {
+    return;
+  }
+  const std::vector<std::size_t> selected = SelectedRows();
+  if (selected.empty()) {
+    m_host.ShowPreview(m_shown);
+  } else if (selected.size() == 1) {
+    m_host.ShowArticle(m_shown, m_rows->Rows()[selected.front()].itemId);
+  }
+}
+
 void CViewRight1::RetextColumns() {
   m_rows->Retext();
 }

@@ -89,6 +89,9 @@ class CViewRight1 : public QTreeView {
   void DeselectAll();
   void ApplyListFont();
   void RetextColumns();
+  // Shows the page again as it is chosen now (the feed's title or a setting changed): the
+  // preview when no row is selected, else the selected item's page.
+  void RedisplayPage();
   std::vector<std::size_t> SelectedRows() const;
   void SelectRow(std::size_t row);
   ArticleListModel& Model() { return *m_rows; }

@@ -562,6 +562,10 @@ void CMainFrame::ShowFeed(FeedPosition at, bool keep) {
   m_list->ApplySortOrder(at);
 }
 
+void CMainFrame::RedisplayPage() {
+  m_list->RedisplayPage();
+}
+
 void CMainFrame::ShowFeedAgain(FeedPosition at) {
   m_list->DeselectAll();
   ShowPreview(at);

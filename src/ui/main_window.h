@@ -91,6 +91,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   bool IsHiddenInTray() const override { return m_hiddenInTray; }
   void SelectionChanged() override;
   void OpenContextMenu(const Menu& menu, const QPoint& globalPos) override;
+  void RedisplayPage() override;
   void ShowFeed(FeedPosition at, bool keep) override;
   void ShowFeedAgain(FeedPosition at) override;
 

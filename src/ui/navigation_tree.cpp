@@ -456,32 +456,33 @@ void NavigationTree::NewFeed() {
   if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
     AppendGroupNode(created->index);
   }
-  const NodeKind kind = SelectedKind();
+  // The target is named by its ID before the dialog: while it is open, a handed-over link or a
+  // restore can change the selection and rebuild the tree.
   const FeedPosition selected = SelectedIndices();
+  const int targetGroupId = [&] {
+    const auto m = m_model.Locked();
+    const GroupList& groups = m->settings.groups;
+    const CFeedGroup* group = LiveGroupAt(groups, selected.group);
+    if (group == nullptr) {
+      group = LiveGroupAt(groups, FirstLiveGroup(groups));
+    }
+    return group != nullptr ? group->GroupID : 0;
+  }();
   CDlgNewFeed dialog(m_texts, CopyGroups(m_model), selected.group, QString(), this);
   if (dialog.exec() != QDialog::Accepted) {
     return;
   }
   const WaitCursor wait;
-  QTreeWidgetItem* targetNode = nullptr;
-  switch (kind) {
-    case NodeKind::kRoot:
-    case NodeKind::kNone:
-      targetNode = m_root->childCount() > 0 ? m_root->child(0) : nullptr;
-      break;
-    case NodeKind::kGroup:
-      targetNode = m_tree->currentItem();
-      break;
-    case NodeKind::kFeed:
-      targetNode = m_tree->currentItem()->parent();
-      break;
+  // A group deleted meanwhile does not lose what the user typed: the feed goes to the first one.
+  if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
+    AppendGroupNode(created->index);
   }
-  if (targetNode == nullptr) {
-    return;
-  }
-  const int group =
-      m_model.Locked()->settings.groups.FindGroupById(static_cast<int>(NodeId(targetNode)));
-  AddAndShowFeed(group, targetNode, dialog.title(), dialog.link(), true);
+  const int group = [&] {
+    const auto m = m_model.Locked();
+    const int found = m->settings.groups.FindGroupById(targetGroupId);
+    return found >= 0 ? found : FirstLiveGroup(m->settings.groups);
+  }();
+  AddAndShowFeed(group, GroupNode(group), dialog.title(), dialog.link(), true);
 }
 
 void NavigationTree::AddFeedFromLink(const std::string& link) {
@@ -501,15 +502,7 @@ void NavigationTree::AddFeedAtStart(const std::string& link) {
   if (dialog.exec() != QDialog::Accepted) {
     return;
   }
-  const int first = [&] {
-    const auto m = m_model.Locked();
-    for (std::size_t g = 0; g < m->settings.groups.size(); ++g) {
-      if (m->settings.groups[g].Deleted == 0) {
-        return static_cast<int>(g);
-      }
-    }
-    return -1;
-  }();
+  const int first = FirstLiveGroup(m_model.Locked()->settings.groups);
   AddAndShowFeed(first, GroupNode(first), dialog.title(), dialog.link(), false);
 }
 
@@ -531,6 +524,9 @@ void NavigationTree::EditProperties() {
     }
     // The label is made again from the feed; the node from before the dialog may be gone.
     UpdateFeedLabel(at);
+    if (SelectedIndices() == at) {
+      m_host.RedisplayPage();
+    }
   } else if (KindOf(node) == NodeKind::kGroup && at.group >= 0) {
     const std::string name = [&] {
       const auto m = m_model.Locked();

@@ -36,6 +36,8 @@ class TreeHost {
   virtual bool IsHiddenInTray() const = 0;
   // The selection or the open feed changed: commands are enabled anew.
   virtual void SelectionChanged() = 0;
+  // What the shown feed's page says changed (its title): the page is made again.
+  virtual void RedisplayPage() = 0;
   // Opens the context menu of a node kind at a screen point.
   virtual void OpenContextMenu(const Menu& menu, const QPoint& globalPos) = 0;
 };

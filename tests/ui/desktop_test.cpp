@@ -96,6 +96,40 @@ TEST_F(DesktopTest, ARenamedFeedsLabelIsMadeAgainFromItsTitleAndCount) {
   }
   EXPECT_EQ(Root()->child(0)->child(0)->text(0), "News (3)");
   EXPECT_EQ(Window()->windowTitle(), "Quillhaven - News (3)");
+  EXPECT_TRUE(WaitForPage("Feed Vorschau : News")) << "the preview names the new title at once";
+}
+
+TEST_F(DesktopTest, FeedTitlesCannotTurnTheirRowsAround) {
+  WriteConfiguration([this](GroupList& groups) {
+    AddGroup(groups, "G\u202E", {{"\u202Eevil\u2066", m_server.Url("/three.xml")}});
+  });
+  Start();
+  EXPECT_EQ(Root()->child(0)->text(0), "G");
+  EXPECT_EQ(Root()->child(0)->child(0)->text(0), "evil");
+  Select(Root()->child(0)->child(0));
+  EXPECT_EQ(Window()->windowTitle(), "Quillhaven - evil");
+}
+
+TEST_F(DesktopTest, ANewFeedGoesToTheGroupChosenBeforeItsDialogWhateverHappensMeanwhile) {
+  const std::string link = m_server.Url("/three.xml");
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "Eins", {});
+    AddGroup(groups, "Zwei", {});
+  });
+  Start();
+  Select(Root()->child(1));
+  {
+    // While the dialog is open, a handed-over link or a restore moves the selection to the root.
+    const auto fill = FillAndOk({{1015, "News"}, {1003, ToQt(link)}});
+    test::ModalAnswers answers({[&](QWidget* modal) {
+      Select(Root());
+      fill(modal);
+    }});
+    Run(kCmdNewFeed);
+    EXPECT_TRUE(answers.AllUsed());
+  }
+  EXPECT_EQ(Root()->child(1)->childCount(), 1) << "the feed lands in \"Zwei\", not nowhere";
+  EXPECT_EQ(Model().Locked()->settings.groups[1].FeedCount(), 1u);
 }
 
 TEST_F(DesktopTest, DeletingAsksFirstAndOnlyYesDeletes) {

@@ -29,6 +29,15 @@ Feed* FeedAt(GroupList& groups, FeedPosition at) {
   return const_cast<Feed*>(FeedAt(std::as_const(groups), at));
 }
 
+int FirstLiveGroup(const GroupList& groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups[g].Deleted == 0) {
+      return static_cast<int>(g);
+    }
+  }
+  return -1;
+}
+
 bool IsSameFeed(const Feed& a, const Feed& b) {
   return a.ID == b.ID && a.FileName == b.FileName;
 }

@@ -24,6 +24,9 @@ const Feed* FeedAt(const GroupList& groups, FeedPosition at);
 CFeedGroup* LiveGroupAt(GroupList& groups, int groupIndex);
 const CFeedGroup* LiveGroupAt(const GroupList& groups, int groupIndex);
 
+// The index of the first group that is not deleted, or -1: where a feed goes that names no group.
+int FirstLiveGroup(const GroupList& groups);
+
 // Whether two copies are of the same feed: a position may name another feed once feeds before it
 // were removed, and a new feed may draw a removed one's ID, but never with its store file too.
 bool IsSameFeed(const Feed& a, const Feed& b);
