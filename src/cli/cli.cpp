@@ -12,16 +12,13 @@
 
 #include <unistd.h>
 
-#include "app/desktop/instance_lock.h"
-#include "app/desktop/leftover_files.h"
+#include "app/desktop/data_folder.h"
 #include "app/opml.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settings_store.h"
-#include "app/texts/language_choice.h"
-#include "app/texts/language_id.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "base/folders.h"
@@ -129,33 +126,21 @@ class Session {
 
   // `readOnly`: the command only reads, so a data folder that cannot be written will do.
   int Open(bool readOnly) {
-    InstanceLock::Attempt attempt = InstanceLock::Acquire(m_folders.data, readOnly);
-    if (attempt.outcome == InstanceLock::Outcome::NotWritable) {
+    OpenedDataFolder opened = OpenDataFolder(m_model, m_texts, readOnly);
+    if (opened.opening == DataFolderOpening::kNotWritable) {
       m_err << "quillhaven-cli: the data folder " << m_folders.data.string()
             << " cannot be written; nothing was changed.\n";
       return kExitUnreadable;
     }
-    if (attempt.outcome == InstanceLock::Outcome::Busy) {
+    if (opened.opening == DataFolderOpening::kBusy) {
       m_err << "quillhaven-cli: Quillhaven is running on " << m_folders.data.string()
             << "; close it first.\n";
       return kExitBusy;
     }
-    m_lock = std::move(attempt.lock);
-    // What a crash left; on a folder that cannot be written there is nothing to clear.
-    RemoveLeftoverTemporaries(m_folders.data);
-    const auto key =
-        PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
-    if (key) {
-      m_protector.emplace(*key);
-    }
-    LoadLastOutcomes(m_model);
-    ChooseStartupLanguage(m_texts, m_folders.program, ReadStoredLanguageChoice(), UserLanguageId(),
-                          m_model.GetLog());
-    auto m = m_model.Locked();
-    SetDefaults(m->settings, m_folders.program);
-    const std::filesystem::path path = ConfigPath();
-    std::error_code error;
-    if (std::filesystem::exists(path, error) && !LoadConfiguration(m->settings, path, Context())) {
+    m_lock = std::move(opened.lock);
+    m_protector = std::move(opened.protector);
+    if (opened.configuration == ConfigurationReading::kUnreadable) {
+      const std::filesystem::path& path = opened.configurationPath;
       m_err << "quillhaven-cli: " << path.string()
             << " cannot be read; a copy was kept beside it as " << path.filename().string()
             << kUnreadableSuffix << "\n";

@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "app/desktop/command_line.h"
+#include "app/desktop/data_folder.h"
 #include "app/desktop/display_check.h"
 #include "app/desktop/instance_address.h"
-#include "app/desktop/instance_lock.h"
 #include "app/desktop/leftover_files.h"
 #include "app/reading/feed_edit_operations.h"
 #include "app/refresh/refresh.h"
@@ -28,8 +28,6 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
 #include "app/settings/settings_store_keys.h"
-#include "app/texts/language_choice.h"
-#include "app/texts/language_id.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -91,8 +89,10 @@ struct ProgramParts {
     window.reset();
     scheduler.reset();
     worker.reset();
-    // What a download still running at exit left.
-    RemoveLeftoverTemporaries(model.GetFolders().data);
+    // What a download still running at exit left; a folder another program holds is its own.
+    if (lock) {
+      RemoveLeftoverTemporaries(model.GetFolders().data);
+    }
   }
 
   std::optional<InstanceLock> lock;
@@ -131,66 +131,48 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   }
 
   // One program at a time works on a data folder; a second start hands its argument over.
-  InstanceLock::Attempt attempt = InstanceLock::Acquire(folders.data, false);
+  m_parts = std::make_unique<ProgramParts>(folders);
+  ProgramParts& program = *m_parts;
+  TextService& texts = program.texts;
+  OpenedDataFolder opened = OpenDataFolder(program.model, texts, false);
   const QString socketPath = InstanceSocketPath(folders.data);
-  if (attempt.outcome == InstanceLock::Outcome::NotWritable) {
+  if (opened.opening == DataFolderOpening::kNotWritable) {
     return Fail(germanTexts,
                 FormatWithPath(germanTexts, kTextMsgDataFolderNotWritable, folders.data));
   }
-  if (attempt.outcome == InstanceLock::Outcome::Busy) {
+  if (opened.opening == DataFolderOpening::kBusy) {
     if (!socketPath.isEmpty() &&
         HandOver(socketPath, argument, kHandOverTimeoutMs) == HandOverResult::kDelivered) {
       return 0;
     }
     return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgDataFolderBusy, folders.data));
   }
-  m_parts = std::make_unique<ProgramParts>(folders);
-  ProgramParts& program = *m_parts;
-  program.lock = std::move(attempt.lock);
+  program.lock = std::move(opened.lock);
   const Log& log = program.model.GetLog();
   if (::geteuid() == 0) {
     log.WriteLog("Browser sandbox off : running as root");
   }
-  RemoveLeftoverTemporaries(folders.data);
   // Passwords are never written in clear text: without a usable key the program does not run.
-  const std::filesystem::path keyFile = PasswordProtector::DefaultKeyFilePath();
-  if (const auto key = PasswordProtector::LoadOrCreateKeyFile(keyFile)) {
-    program.protector.emplace(*key);
-  } else {
-    return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgKeyUnusable, keyFile));
+  if (!opened.protector) {
+    return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgKeyUnusable, opened.keyFile));
   }
-  LoadLastOutcomes(program.model);
-  TextService& texts = program.texts;
-  ChooseStartupLanguage(texts, folders.program, ReadStoredLanguageChoice(), UserLanguageId(), log);
+  program.protector = std::move(opened.protector);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const int refused =
-        CheckDisplay(screen->size().width(), screen->size().height(), screen->depth());
+    // The panel's own pixels: a 1280 x 720 panel at 200 % is 640 x 360 in scaled pixels.
+    const QSize pixels = screen->size() * screen->devicePixelRatio();
+    const int refused = CheckDisplay(pixels.width(), pixels.height(), screen->depth());
     if (refused != 0) {
       return Fail(texts, ToQt(texts.Text(refused)));
     }
   }
-
-  const std::filesystem::path configPath = folders.data / kConfigFileName;
-  std::error_code error;
-  const bool configExists = std::filesystem::exists(configPath, error);
-  {
-    auto m = program.model.Locked();
-    SetDefaults(m->settings, folders.program);
+  if (opened.configuration == ConfigurationReading::kUnreadable) {
+    // The core kept the unreadable file aside; the program starts with the defaults.
+    ShowWarning(nullptr, texts,
+                FormatWithPath(texts, kTextMsgConfigUnreadable,
+                               opened.configurationPath.string() + std::string(kUnreadableSuffix)));
   }
-  if (configExists) {
-    Settings loaded;
-    SetDefaults(loaded, folders.program);
-    const ConfigurationContext context{folders.data, &*program.protector};
-    if (LoadConfiguration(loaded, configPath, context)) {
-      program.model.Locked()->settings = std::move(loaded);
-    } else {
-      // The core kept the unreadable file aside; the program starts with the defaults.
-      ShowWarning(nullptr, texts,
-                  FormatWithPath(texts, kTextMsgConfigUnreadable,
-                                 configPath.string() + std::string(kUnreadableSuffix)));
-    }
-  }
+  const bool configExists = opened.configuration != ConfigurationReading::kNone;
   // The first start for this user; registering the link and file handlers comes with the
   // desktop integration.
   QSettings store;

@@ -320,9 +320,14 @@ class TwoProcessTest : public DesktopTest {
     environment.insert("QUILLHAVEN_DATA_DIR", ToQt(m_data.Path().string()));
     return environment;
   }
-  std::unique_ptr<QProcess> Launch(const QStringList& arguments) const {
+  std::unique_ptr<QProcess> Launch(const QStringList& arguments,
+                                   const QString& scaleFactor = QString()) const {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(Environment());
+    QProcessEnvironment environment = Environment();
+    if (!scaleFactor.isEmpty()) {
+      environment.insert("QT_SCALE_FACTOR", scaleFactor);
+    }
+    process->setProcessEnvironment(environment);
     process->start(QStringLiteral(QH_DESKTOP_PROGRAM), arguments);
     return process;
   }
@@ -330,7 +335,9 @@ class TwoProcessTest : public DesktopTest {
 
 TEST_F(TwoProcessTest, ASecondStartHandsItsFeedLinkToTheFirstAndEnds) {
   WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
-  auto first = Launch({});
+  // At 200 % the 1600 x 1000 screen is 800 x 500 in scaled pixels: the display check counts the
+  // panel's own pixels, so the first start runs.
+  auto first = Launch({}, "2");
   ASSERT_TRUE(first->waitForStarted(10000));
   const std::filesystem::path log = m_data / "Quillhaven.log";
   // The first instance is listening once its log says the hand-over socket exists or it is up.
