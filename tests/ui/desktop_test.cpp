@@ -335,9 +335,9 @@ class TwoProcessTest : public DesktopTest {
 
 TEST_F(TwoProcessTest, ASecondStartHandsItsFeedLinkToTheFirstAndEnds) {
   WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
-  // At 200 % the 1600 x 1000 screen is 800 x 500 in scaled pixels: the display check counts the
-  // panel's own pixels, so the first start runs.
-  auto first = Launch({}, "2");
+  // At 250 % the 1600 x 1000 screen is 640 x 400 in scaled pixels, below the smallest display
+  // the program takes: the display check counts the panel's own pixels, so the first start runs.
+  auto first = Launch({}, "2.5");
   ASSERT_TRUE(first->waitForStarted(10000));
   const std::filesystem::path log = m_data / "Quillhaven.log";
   // The first instance is listening once its log says the hand-over socket exists or it is up.
