@@ -252,11 +252,20 @@ void CMainFrame::HideToTray() {
   showMinimized();
 }
 
+void CMainFrame::ShowUnminimised() {
+  // Only the minimised state goes: a maximised window comes back maximised.
+  if (isMinimized() && isMaximized()) {
+    showMaximized();
+  } else if (isMinimized()) {
+    showNormal();
+  } else if (!isVisible()) {
+    show();
+  }
+}
+
 void CMainFrame::RestoreFromTray() {
   m_tree->RebuildTree();
-  if (isMinimized()) {
-    showNormal();
-  }
+  ShowUnminimised();
   m_shown = true;
   m_hooks.SetShown(true);
   SetHiddenInTray(false);
@@ -285,9 +294,7 @@ void CMainFrame::FirstShow(bool firstStart, bool startMinimised) {
 }
 
 void CMainFrame::BringToFront() {
-  if (isMinimized() || !isVisible()) {
-    showNormal();
-  }
+  ShowUnminimised();
   raise();
   activateWindow();
   m_shown = true;

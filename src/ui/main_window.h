@@ -116,6 +116,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   bool HasTrayIcon() const { return false; }
   void HideToTray();
   void RestoreFromTray();
+  void ShowUnminimised();
   void Mark(bool read);
   // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
   // the system's browser.
