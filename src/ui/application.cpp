@@ -173,12 +173,9 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
                                opened.configurationPath.string() + std::string(kUnreadableSuffix)));
   }
   const bool configExists = opened.configuration != ConfigurationReading::kNone;
-  // The first start for this user; registering the link and file handlers comes with the
-  // desktop integration.
-  QSettings store;
-  if (!store.value(settings_store::kFirstStartDone).toBool()) {
-    store.setValue(settings_store::kFirstStartDone, true);
-  }
+  // The marker of the first start for this user stands for the registration of the link and
+  // file handlers: it is set where that registration is done, not before.
+  const QSettings store;
   const bool firstStart = !configExists;
 
   program.hooks = std::make_unique<QueuedUiHooks>(program.model);

@@ -674,7 +674,12 @@ void CMainFrame::ShowWelcomePage() {
   const std::optional<std::string> page = BuildWelcomePage(
       LoadTemplate(m_model.GetFolders().program, kWelcomeTemplate),
       [this](int number) { return m_texts.Text(number); }, face, size);
-  m_welcome->setHtml(page ? ToQt(*page) : QString());
+  if (!page) {
+    // Without its template the page cannot be made again: it keeps what it showed.
+    m_model.GetLog().WriteLog("Welcome page : template missing or unreadable");
+    return;
+  }
+  m_welcome->setHtml(ToQt(*page));
 }
 
 void CMainFrame::RefreshStarted(int feedCount) {

@@ -3,6 +3,7 @@
 // loopback server, and the hand-over between two processes.
 #include <csignal>
 
+#include "app/desktop/instance_address.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 
@@ -365,14 +366,10 @@ TEST_F(TwoProcessTest, TerminationSignalsEndTheProgramThroughItsExitSave) {
     WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
     auto program = Launch({});
     ASSERT_TRUE(program->waitForStarted(10000));
-    // Up once the start has marked itself in the settings store, just before the window shows.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-          QSettings store;
-          store.sync();
-          return store.contains(settings_store::kFirstStartDone);
-        },
-        15000));
+    // Up once it listens for second starts, just after the window shows.
+    const std::filesystem::path socket =
+        InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 15000));
     QTest::qWait(500);
     ::kill(static_cast<pid_t>(program->processId()), signalNumber);
     ASSERT_TRUE(program->waitForFinished(15000)) << "still running after the signal";
@@ -384,6 +381,8 @@ TEST_F(TwoProcessTest, TerminationSignalsEndTheProgramThroughItsExitSave) {
     QSettings store;
     store.sync();
     EXPECT_TRUE(store.contains("MainWindow/Geometry")) << "the window's placement was not saved";
+    EXPECT_FALSE(store.contains(settings_store::kFirstStartDone))
+        << "nothing is registered yet that the first-start marker could stand for";
   }
 }
 
