@@ -1,9 +1,8 @@
 #include "ui/article_area.h"
 
-#include <cmath>
-
 #include <QResizeEvent>
 
+#include "app/reading/view_rules.h"
 #include "app/refresh/shared_model.h"
 
 namespace quillhaven {
@@ -30,13 +29,9 @@ void CViewRightContainer::resizeEvent(QResizeEvent* event) {
     return;
   }
   if (m_share < 0) {
-    auto m = m_model.Locked();
-    if (m->settings.RightViewY <= 0) {
-      m->settings.RightViewY = height / 10 * 4;
-    }
-    m_share = std::min(1.0, static_cast<double>(m->settings.RightViewY) / height);
+    m_share = ListShare(m_model.Locked()->settings.RightViewY, height);
   }
-  const int top = static_cast<int>(std::floor(height * m_share + 0.5));
+  const int top = ListHeightForShare(height, m_share);
   setSizes({top, height - top});
   m_model.Locked()->settings.RightViewY = top;
 }

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "app/reading/view_rules.h"
 #include "app/refresh/shared_model.h"
 #include "app/settings/settings_store_keys.h"
 #include "app/texts/text_service.h"
@@ -518,7 +519,7 @@ void CViewRight1::ApplyListFont() {
     return std::pair(m->settings.ListFont, m->settings.ListSize);
   }();
   QFont normal(ToQt(face));
-  normal.setPixelSize(std::max(6, size + 3));
+  normal.setPixelSize(ListFontPixelSize(size));
   QFont bold = normal;
   bold.setBold(true);
   setFont(normal);

@@ -1,6 +1,7 @@
 #include "ui/group_view.h"
 
 #include "app/reading/feed_lookup.h"
+#include "app/reading/view_rules.h"
 #include "app/refresh/shared_model.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
@@ -42,7 +43,7 @@ void CViewGroup::Fill(int groupIndex) {
 void CViewGroup::ApplyGroupViewFont() {
   const auto m = m_model.Locked();
   QFont font(ToQt(m->settings.ListFont));
-  font.setPixelSize(std::max(6, m->settings.ListSize + 3));
+  font.setPixelSize(ListFontPixelSize(m->settings.ListSize));
   setFont(font);
 }
 

@@ -26,6 +26,7 @@
 #include "app/pages/welcome_page.h"
 #include "app/reading/group_operations.h"
 #include "app/reading/item_operations.h"
+#include "app/reading/view_rules.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
@@ -310,11 +311,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   state.schedulerRunning = m_scheduler.IsRunning();
   state.hiddenInTray = m_hiddenInTray;
   if (state.selection == CommandState::Selection::kFeed) {
-    const FeedPosition at = m_tree->SelectedIndices();
-    const auto m = m_model.Locked();
-    state.openFeedHasSiteLink =
-        m->openFeed.Is(at.group, at.feed) &&
-        MayOpenAddress(m->openFeed.content.channel.link, AddressOrigin::kOutside);
+    state.openFeedHasSiteLink = !OpenFeedSiteLink(m_model, m_tree->SelectedIndices()).empty();
   }
   state.pageOpensExternally =
       m_browser != nullptr &&
@@ -408,18 +405,9 @@ void CMainFrame::RunCommand(int command) {
     case kCmdToggleStatusBar:
       statusBar()->setVisible(!statusBar()->isVisible());
       break;
-    case kCmdFeedWebSite: {
-      const FeedPosition at = m_tree->SelectedIndices();
-      std::string link;
-      {
-        const auto m = m_model.Locked();
-        if (m->openFeed.Is(at.group, at.feed)) {
-          link = m->openFeed.content.channel.link;
-        }
-      }
-      OpenWebAddress(link, AddressOrigin::kOutside);
+    case kCmdFeedWebSite:
+      OpenWebAddress(OpenFeedSiteLink(m_model, m_tree->SelectedIndices()), AddressOrigin::kOutside);
       break;
-    }
     case kCmdBack:
       m_browser->Back();
       break;
@@ -615,7 +603,8 @@ void CMainFrame::ShowArticle(FeedPosition at, unsigned itemId) {
   int forceWeb = 0;
   const PageContext context = PageSettings(nullptr, &webDirectly, &forceWeb);
   // A link that may not be opened shows the item's page instead.
-  if (((item->description.empty() && webDirectly == 1) || forceWeb == 1) &&
+  if (ChooseArticleView(!item->description.empty(), webDirectly, forceWeb) ==
+          ArticleView::kWebPage &&
       m_browser->OpenAddress(ToQt(item->link), AddressOrigin::kOutside)) {
     return;
   }

@@ -9,6 +9,7 @@
 
 #include "app/reading/feed_edit_operations.h"
 #include "app/reading/open_feed_operations.h"
+#include "app/reading/view_rules.h"
 #include "app/refresh/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -558,7 +559,7 @@ void NavigationTree::ApplyTreeFont() {
     return std::pair(m->settings.TreeFont, m->settings.TreeSize);
   }();
   QFont font(ToQt(face));
-  font.setPixelSize(std::max(6, size + 5));
+  font.setPixelSize(TreeFontPixelSize(size));
   m_tree->setFont(font);
 }
 
