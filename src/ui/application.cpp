@@ -40,6 +40,7 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/single_instance.h"
+#include "platform/toolkit_texts.h"
 #include "ui/browser_page.h"
 #include "ui/main_window.h"
 
@@ -162,6 +163,9 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   LoadLastOutcomes(program.model);
   TextService& texts = program.texts;
   ChooseStartupLanguage(texts, folders.program, ReadStoredLanguageChoice(), UserLanguageId(), log);
+  if (const std::string code = ActiveLanguageCode(texts); !UseToolkitTexts(code)) {
+    log.WriteLog("Language : the toolkit has no texts for \"" + code + "\"");
+  }
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const int refused =

@@ -47,6 +47,20 @@ TEST(LanguageList, SelectsTheActiveLanguageElseTheFirst) {
   EXPECT_EQ(SelectedLanguageIndex({}, texts), -1);
 }
 
+// The toolkit's own texts (the questions' Yes and No) follow the language of ours.
+TEST(LanguageSwitch, TheActiveLanguageNamesItsCode) {
+  TextService texts;
+  EXPECT_EQ(ActiveLanguageCode(texts), "de");
+  const struct {
+    const char* file;
+    const char* code;
+  } cases[] = {{"fr-fr.lng", "fr"}, {"de-at.lng", "de"}, {"en-en.lng", "en"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(texts.LoadLanguage(ProgramFixture() / "languages" / c.file)) << c.file;
+    EXPECT_EQ(ActiveLanguageCode(texts), c.code) << c.file;
+  }
+}
+
 TEST(LanguageSwitch, ChangingTheLanguageReportsWhatToRemember) {
   TextService texts;
   const LanguageChange change = ChangeLanguage(texts, ProgramFixture() / "languages" / "fr-fr.lng");

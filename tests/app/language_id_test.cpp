@@ -40,6 +40,14 @@ TEST(UserLanguage, MapsLocaleNamesToWindowsLanguageIds) {
   EXPECT_EQ(UserLanguageIdFromLocale(nullptr), 0u);
 }
 
+TEST(UserLanguage, NamesTheLanguageOfAnIdentifierWhateverItsCountry) {
+  EXPECT_EQ(LanguageCodeOfId(0x0407), "de");
+  EXPECT_EQ(LanguageCodeOfId(0x0c07), "de");
+  EXPECT_EQ(LanguageCodeOfId(0x0809), "en");
+  EXPECT_EQ(LanguageCodeOfId(0x0416), "pt");
+  EXPECT_EQ(LanguageCodeOfId(0x007f), "");
+}
+
 TEST(UserLanguage, ReadsLcAllThenLcMessagesThenLang) {
   test::ScopedEnvironment environment;
   environment.Set("LC_ALL", nullptr);

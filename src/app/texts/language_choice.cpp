@@ -131,4 +131,17 @@ LanguageChange ChangeLanguage(TextService& texts, const std::filesystem::path& p
   return change;
 }
 
+std::string ActiveLanguageCode(const TextService& texts) {
+  const std::shared_ptr<const Language> language = texts.CurrentLanguage();
+  if (language == nullptr) {
+    return "de";
+  }
+  for (const unsigned id : language->Header().languageIds) {
+    if (const std::string_view code = LanguageCodeOfId(id); !code.empty()) {
+      return std::string(code);
+    }
+  }
+  return {};
+}
+
 }  // namespace quillhaven

@@ -56,4 +56,8 @@ struct LanguageChange {
 };
 LanguageChange ChangeLanguage(TextService& texts, const std::filesystem::path& path);
 
+// The ISO 639 code of the active language, for the toolkit's own texts: "de" while the built-in
+// German texts are active; empty when the language file names no language known here.
+std::string ActiveLanguageCode(const TextService& texts);
+
 }  // namespace quillhaven

@@ -53,7 +53,18 @@ constexpr LocaleLanguage kLocaleLanguages[] = {
     {"zh", "", 0x0804},   {"zh", "CN", 0x0804}, {"zh", "TW", 0x0404}, {"zh", "HK", 0x0c04},
 };
 
+constexpr unsigned kPrimaryLanguageMask = 0x3ff;
+
 }  // namespace
+
+std::string_view LanguageCodeOfId(unsigned languageId) {
+  for (const LocaleLanguage& row : kLocaleLanguages) {
+    if ((row.id & kPrimaryLanguageMask) == (languageId & kPrimaryLanguageMask)) {
+      return row.language;
+    }
+  }
+  return {};
+}
 
 unsigned UserLanguageIdFromLocale(const char* localeName) {
   if (localeName == nullptr) {
