@@ -33,7 +33,8 @@ class SharedModel;
 class TextService;
 
 // The browser pane: its toolbar "IE Bar" with the address box (the window adds the browser
-// commands' buttons from its command table before it), and the web view below. The web engine starts only when the pane first shows a page.
+// commands' buttons from its command table before it), and the web view below. The web engine
+// starts only when the pane first shows a page.
 class CViewRight : public QWidget {
   Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,7 +83,12 @@ void EditFieldMenus::PopUp(QLineEdit* field, const QPoint& globalPos) {
 bool EditFieldMenus::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ContextMenu) {
     auto* field = qobject_cast<QLineEdit*>(watched);
-    if (field != nullptr && field->contextMenuPolicy() == Qt::DefaultContextMenu) {
+    // An editable box passes the request on to its field itself, past this filter.
+    if (auto* box = qobject_cast<QComboBox*>(watched); box != nullptr && box->isEditable()) {
+      field = box->lineEdit();
+    }
+    if (field != nullptr &&
+        qobject_cast<QWidget*>(watched)->contextMenuPolicy() == Qt::DefaultContextMenu) {
       PopUp(field, static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }

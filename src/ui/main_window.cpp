@@ -174,7 +174,8 @@ bool CMainFrame::RestoreLayout() {
       !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
   // The main window's own state leaves the status bar out.
   statusBar()->setVisible(
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
+      settings
+          .value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
           .toBool());
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);

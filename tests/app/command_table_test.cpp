@@ -120,8 +120,7 @@ TEST(CommandTable, ToolbarAndContextMenusHoldTheirCommandsInOrder) {
             (std::vector<int>{32778, 32779, 0, 32870, 0, 32784, 32855, 0, 32906, 32907}));
   EXPECT_EQ(MenuCommands(FeedNodeMenu()),
             (std::vector<int>{32870, 0, 32784, 32855, 0, 32877, 32898, 0, 32906, 32907}));
-  EXPECT_EQ(MenuCommands(ArticleListMenu()),
-            (std::vector<int>{32908, 0, 32810, 0, 32808, 32809}));
+  EXPECT_EQ(MenuCommands(ArticleListMenu()), (std::vector<int>{32908, 0, 32810, 0, 32808, 32809}));
   EXPECT_EQ(MenuCommands(EditFieldMenu()),
             (std::vector<int>{kCmdEditUndo, 0, kCmdEditCut, kCmdEditCopy, kCmdEditPaste,
                               kCmdEditClear, 0, kCmdEditSelectAll}));
@@ -129,8 +128,7 @@ TEST(CommandTable, ToolbarAndContextMenusHoldTheirCommandsInOrder) {
   for (const BarButton& button : BrowserToolbarButtons()) {
     browser.push_back(button.command);
   }
-  EXPECT_EQ(browser,
-            (std::vector<int>{32833, 32856, 32835, 32836, 0, 32837, 32838, 32839, 32841}));
+  EXPECT_EQ(browser, (std::vector<int>{32833, 32856, 32835, 32836, 0, 32837, 32838, 32839, 32841}));
   ASSERT_EQ(MenuBar().size(), 6u);
   EXPECT_EQ(MenuBar()[0].title, kTextMenuBarFile);
   EXPECT_EQ(MenuBar()[5].title, kTextMenuBarHelp);
