@@ -1,32 +1,42 @@
 #include "platform/toolkit_texts.h"
 
 #include <memory>
+#include <string>
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/texts/language_choice.h"
+#include "base/log.h"
+
 namespace quillhaven {
 
-bool UseToolkitTexts(const std::string& languageCode) {
-  // One translation at a time, living as long as the application.
+void UseToolkitTexts(const TextService& texts, const Log& log) {
+  // One translation at a time, living as long as the application; the same language is kept.
   static QTranslator* installed = nullptr;
+  static std::string chosen = "en";
+  const std::string code = ActiveLanguageCode(texts);
+  if (code == chosen) {
+    return;
+  }
+  chosen = code;
   if (installed != nullptr) {
     QCoreApplication::removeTranslator(installed);
     delete installed;
     installed = nullptr;
   }
-  if (languageCode.empty() || languageCode == "en") {
-    return true;
+  if (code == "en") {
+    return;
   }
   auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(languageCode),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    return false;
+  if (code.empty() || !translator->load(QStringLiteral("qtbase_") + QString::fromStdString(code),
+                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    log.WriteLog("Language : the toolkit has no texts for \"" + code + "\"");
+    return;
   }
   installed = translator.release();
   QCoreApplication::installTranslator(installed);
-  return true;
 }
 
 }  // namespace quillhaven

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <string>
-
 namespace quillhaven {
 
-// The toolkit's own texts (the questions' Yes and No, the file dialogs) in the language of ours:
-// its translation for the ISO 639 code replaces the one used so far. English and an empty code
-// use the toolkit's built-in English. False when no translation for the code is installed.
-bool UseToolkitTexts(const std::string& languageCode);
+class Log;
+class TextService;
+
+// The toolkit's own texts (the questions' Yes and No, the file dialogs) in the active language of
+// ours: its translation replaces the one used so far; English uses the toolkit's built-in texts.
+// A language the toolkit has no translation for is logged and keeps the built-in English.
+void UseToolkitTexts(const TextService& texts, const Log& log);
 
 }  // namespace quillhaven

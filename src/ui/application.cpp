@@ -163,9 +163,7 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   LoadLastOutcomes(program.model);
   TextService& texts = program.texts;
   ChooseStartupLanguage(texts, folders.program, ReadStoredLanguageChoice(), UserLanguageId(), log);
-  if (const std::string code = ActiveLanguageCode(texts); !UseToolkitTexts(code)) {
-    log.WriteLog("Language : the toolkit has no texts for \"" + code + "\"");
-  }
+  UseToolkitTexts(texts, log);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const int refused =

@@ -41,6 +41,7 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/suspend_watch.h"
+#include "platform/toolkit_texts.h"
 #include "ui/about_box.h"
 #include "ui/article_area.h"
 #include "ui/browser_page.h"
@@ -154,6 +155,7 @@ void CMainFrame::BuildLayout() {
 }
 
 void CMainFrame::RetextAll() {
+  UseToolkitTexts(m_texts, m_model.GetLog());
   m_actions->Retext();
   m_dock->setWindowTitle(ToQt(m_texts.Text(kTextNavigationBarCaption)));
   ShowWelcomePage();
