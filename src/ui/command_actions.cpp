@@ -51,8 +51,9 @@ QAction* CommandActions::NewAction(const Command& command) {
 
 void CommandActions::RunIfEnabled(int command) {
   Update();
-  if (m_actions.at(command)->isEnabled()) {
-    m_actions.at(command)->trigger();
+  QAction* action = Action(command);
+  if (action != nullptr && action->isEnabled()) {
+    action->trigger();
   }
 }
 
