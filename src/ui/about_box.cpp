@@ -30,14 +30,14 @@ void OpenLinksOnDesktop(QLabel* label) {
 
 void ShowAboutBox(QWidget* parent, const TextService& texts) {
   QDialog about(parent);
-  about.setWindowTitle(ToQt(texts.Text(kTextAboutCaption)) + ' ' + ToQt(texts.Text(kTextAppTitle)));
+  const QString titleLine =
+      ToQt(FormatText("%s v.%s", {texts.Text(kTextAppTitle), std::string(kProgramVersion)}));
+  about.setWindowTitle(ToQt(texts.Text(kTextAboutCaption)) + ' ' + titleLine);
   auto* layout = new QGridLayout(&about);
   auto* icon = new QLabel(&about);
   icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
   layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
-  auto* title = new QLabel(
-      ToQt(FormatText("%s v.%s", {texts.Text(kTextAppTitle), std::string(kProgramVersion)})),
-      &about);
+  auto* title = new QLabel(titleLine, &about);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);

@@ -38,6 +38,7 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/single_instance.h"
+#include "platform/toolkit_texts.h"
 #include "ui/browser_page.h"
 #include "ui/main_window.h"
 
@@ -157,6 +158,7 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
     return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgKeyUnusable, opened.keyFile));
   }
   program.protector = std::move(opened.protector);
+  UseToolkitTexts(texts, log);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // The panel's own pixels: a 1280 x 720 panel at 200 % is 640 x 360 in scaled pixels.

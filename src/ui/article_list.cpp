@@ -321,26 +321,7 @@ void CViewRight1::contextMenuEvent(QContextMenuEvent* event) {
   if (event->reason() == QContextMenuEvent::Keyboard || !indexAt(event->pos()).isValid()) {
     return;
   }
-  QMenu menu(this);
-  menu.addMenu(ColumnMenu(&menu));
-  menu.addSeparator();
-  menu.addAction(ProgramIcon("delete"), ToQt(m_texts.Text(kTextMenuDelete)), this,
-                 &CViewRight1::DeleteSelectedItems);
-  menu.addSeparator();
-  QMenu* mark = menu.addMenu(ProgramIcon("submenu-mark"), ToQt(m_texts.Text(kTextMenuMark)));
-  mark->addAction(ProgramIcon("mark-unread"), ToQt(m_texts.Text(kTextMenuMarkItemsUnread)), this,
-                  [this] { MarkSelected(ReadMark::Unread); });
-  mark->addAction(ProgramIcon("mark-read"), ToQt(m_texts.Text(kTextMenuMarkItemsRead)), this,
-                  [this] { MarkSelected(ReadMark::Read); });
-  menu.exec(event->globalPos());
-}
-
-void CViewRight1::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete) {
-    DeleteSelectedItems();
-    return;
-  }
-  QTreeView::keyPressEvent(event);
+  m_host.OpenItemMenu(event->globalPos());
 }
 
 void CViewRight1::enterEvent(QEnterEvent* event) {

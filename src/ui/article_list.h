@@ -14,6 +14,8 @@
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_operations.h"
 
+class QMenu;
+
 namespace quillhaven {
 
 class SharedModel;
@@ -31,6 +33,8 @@ class ArticleHost {
   virtual void ShowPreview(FeedPosition at) = 0;
   // The list lost its last row: an empty page.
   virtual void ShowBlankPage() = 0;
+  // Opens the list's context menu at a screen point.
+  virtual void OpenItemMenu(const QPoint& globalPos) = 0;
 };
 
 // The rows of the open feed, in the order the list shows them. Rows are addressed by item ID,
@@ -97,10 +101,11 @@ class CViewRight1 : public QTreeView {
   ArticleListModel& Model() { return *m_rows; }
   const ColumnLayout& Layout() const { return m_layout; }
   void ToggleColumn(int column);
+  // The column chooser: one checkable entry per hideable column.
+  QMenu* ColumnMenu(QWidget* parent);
   FeedPosition Shown() const { return m_shown; }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -111,7 +116,6 @@ class CViewRight1 : public QTreeView {
   void ReadLayoutFromHeader();
   void LoadColumnState();
   void SaveColumnState();
-  QMenu* ColumnMenu(QWidget* parent);
   void SetSortIndicator();
 
   SharedModel& m_model;

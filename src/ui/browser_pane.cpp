@@ -22,7 +22,6 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "app/desktop/command_table.h"
 #include "app/pages/browser_rules.h"
 #include "app/refresh/shared_model.h"
 #include "app/texts/text_service.h"
@@ -35,23 +34,6 @@
 namespace quillhaven {
 
 namespace {
-
-struct ToolbarButton {
-  int command;
-  int text;  // tooltip
-  bool separatorBefore;
-};
-
-constexpr std::array kButtons{
-    ToolbarButton{kCmdBack, kTextBrowserBack, false},
-    ToolbarButton{kCmdForward, kTextBrowserForward, false},
-    ToolbarButton{kCmdStop, kTextBrowserStop, false},
-    ToolbarButton{kCmdReload, kTextBrowserReload, false},
-    ToolbarButton{kCmdHome, kTextBrowserHome, true},
-    ToolbarButton{kCmdSearch, kTextBrowserSearch, false},
-    ToolbarButton{kCmdPrint, kTextBrowserPrint, false},
-    ToolbarButton{kCmdOpenExternal, kTextBrowserOpenExternal, false},
-};
 
 constexpr char kToolbarName[] = "IE Bar";
 constexpr char kHistoryTimeFormat[] = "yyyy-MM-dd HH:mm";
@@ -78,22 +60,7 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
   m_toolbar = new QToolBar(this);
   m_toolbar->setObjectName(kToolbarName);
   m_toolbar->setWindowTitle(kToolbarName);
-  const std::map<int, void (CViewRight::*)()> runs{
-      {kCmdBack, &CViewRight::Back},   {kCmdForward, &CViewRight::Forward},
-      {kCmdStop, &CViewRight::Stop},   {kCmdReload, &CViewRight::Reload},
-      {kCmdHome, &CViewRight::Home},   {kCmdSearch, &CViewRight::Search},
-      {kCmdPrint, &CViewRight::Print}, {kCmdOpenExternal, &CViewRight::OpenExternal},
-  };
-  for (const ToolbarButton& button : kButtons) {
-    if (button.separatorBefore) {
-      m_toolbar->addSeparator();
-    }
-    const Command* command = FindCommand(button.command);
-    auto* action = new QAction(command != nullptr ? ProgramIcon(command->icon) : QIcon(), {}, this);
-    connect(action, &QAction::triggered, this, runs.at(button.command));
-    m_toolbar->addAction(action);
-    m_actions[button.command] = action;
-  }
+  // The window puts the browser commands' buttons before this separator.
   m_toolbar->addSeparator();
 
   m_addressLabel = new QLabel(m_toolbar);
@@ -311,25 +278,7 @@ void CViewRight::OpenExternal() {
 }
 
 void CViewRight::RetextToolbar() {
-  for (const ToolbarButton& button : kButtons) {
-    const QString text = ToQt(m_texts.Text(button.text));
-    m_actions.at(button.command)->setText(text);
-    m_actions.at(button.command)->setToolTip(text);
-  }
   m_addressLabel->setText(ToQt(m_texts.Text(kTextBrowserAddress)));
-}
-
-std::vector<int> CViewRight::ToolbarCommands() const {
-  std::vector<int> commands;
-  for (const ToolbarButton& button : kButtons) {
-    commands.push_back(button.command);
-  }
-  return commands;
-}
-
-QAction* CViewRight::ToolbarAction(int command) const {
-  const auto found = m_actions.find(command);
-  return found != m_actions.end() ? found->second : nullptr;
 }
 
 void CViewRight::KeepWindowActive() {

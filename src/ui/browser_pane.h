@@ -32,8 +32,9 @@ class ProgramSchemeHandler;
 class SharedModel;
 class TextService;
 
-// The browser pane: its toolbar "IE Bar" with the browser commands and the address box, and the
-// web view below. The web engine starts only when the pane first shows a page.
+// The browser pane: its toolbar "IE Bar" with the address box (the window adds the browser
+// commands' buttons from its command table before it), and the web view below. The web engine
+// starts only when the pane first shows a page.
 class CViewRight : public QWidget {
   Q_OBJECT
 
@@ -79,9 +80,6 @@ class CViewRight : public QWidget {
 
   QToolBar* Toolbar() const { return m_toolbar; }
   QComboBox* AddressBox() const { return m_addressBox; }
-  QAction* ToolbarAction(int command) const;
-  // Each browser command of the pane's toolbar, for the window to enable by its one rule.
-  std::vector<int> ToolbarCommands() const;
   // The web view, or nullptr while the engine has not started.
   QWebEngineView* View() const { return m_view; }
 
@@ -110,7 +108,6 @@ class CViewRight : public QWidget {
 
   QVBoxLayout* m_layout = nullptr;
   QToolBar* m_toolbar = nullptr;
-  std::map<int, QAction*> m_actions;
   QLabel* m_addressLabel = nullptr;
   QComboBox* m_addressBox = nullptr;
   QWidget* m_placeholder = nullptr;

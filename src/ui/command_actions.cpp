@@ -1,6 +1,7 @@
 #include "ui/command_actions.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -22,11 +23,8 @@ CommandActions::CommandActions(QMainWindow* window, const TextService& texts,
       m_run(std::move(run)),
       m_state(std::move(state)) {
   for (const Command& command : Commands()) {
-    auto* action = new QAction(ProgramIcon(command.icon), QString(), this);
-    action->setIconVisibleInMenu(true);
-    const int id = command.id;
-    connect(action, &QAction::triggered, this, [this, id] { m_run(id); });
-    m_actions[id] = action;
+    QAction* action = NewAction(command);
+    m_actions[command.id] = action;
     // The keys are window shortcuts of their own, so that the menu can show the shortcut's name
     // from the text table ("Strg + N") rather than Qt's.
     for (const std::string_view key : command.keys) {
@@ -34,24 +32,39 @@ CommandActions::CommandActions(QMainWindow* window, const TextService& texts,
       // The main window is the program's only window besides modal dialogs (which block these
       // anyway); an application shortcut also works where no window manager activates it.
       shortcut->setContext(Qt::ApplicationShortcut);
-      connect(shortcut, &QShortcut::activated, this, [this, action] {
-        Update();
-        if (action->isEnabled()) {
-          action->trigger();
-        }
-      });
+      const int id = command.id;
+      connect(shortcut, &QShortcut::activated, this, [this, id] { RunIfEnabled(id); });
     }
-  }
-  for (const int toggle : {kCmdToggleToolbar, kCmdToggleNavigation, kCmdToggleStatusBar}) {
-    m_actions[toggle]->setCheckable(true);
   }
   Retext();
   Update();
 }
 
+QAction* CommandActions::NewAction(const Command& command) {
+  auto* action = new QAction(ProgramIcon(command.icon), QString(), this);
+  action->setIconVisibleInMenu(true);
+  action->setCheckable(IsCheckable(command));
+  const int id = command.id;
+  connect(action, &QAction::triggered, this, [this, id] { m_run(id); });
+  return action;
+}
+
+void CommandActions::RunIfEnabled(int command) {
+  Update();
+  QAction* action = Action(command);
+  if (action != nullptr && action->isEnabled()) {
+    action->trigger();
+  }
+}
+
 QAction* CommandActions::Action(int command) const {
   const auto found = m_actions.find(command);
   return found == m_actions.end() ? nullptr : found->second;
+}
+
+QAction* CommandActions::BrowserButton(int command) const {
+  const auto found = m_browserButtons.find(command);
+  return found == m_browserButtons.end() ? nullptr : found->second.first.data();
 }
 
 QString CommandActions::MenuTextWithKey(const Command& command, int textNumber) const {
@@ -71,6 +84,13 @@ void CommandActions::Retext() {
     action->setToolTip(description.isEmpty() ? ToQt(m_texts.Text(command.menuText)).remove('&')
                                              : description);
   }
+  for (const auto& [command, button] : m_browserButtons) {
+    if (button.first != nullptr) {
+      const QString text = ToQt(m_texts.Text(button.second));
+      button.first->setText(text);
+      button.first->setToolTip(text);
+    }
+  }
   if (m_menuBar != nullptr) {
     FillMenuBar(m_menuBar);
   }
@@ -84,19 +104,15 @@ void CommandActions::Update() {
     action->setText(MenuTextWithKey(command, CommandMenuText(command, state)));
     action->setEnabled(IsCommandEnabled(command, state));
   }
-  for (const auto& [command, mirror] : m_mirrors) {
-    if (mirror != nullptr) {
-      mirror->setEnabled(m_actions.at(command)->isEnabled());
+  for (const auto& [command, button] : m_browserButtons) {
+    if (button.first != nullptr) {
+      button.first->setEnabled(m_actions.at(command)->isEnabled());
     }
   }
 }
 
-void CommandActions::Mirror(int command, QAction* action) {
-  m_mirrors.emplace(command, action);
-  Update();
-}
-
-void CommandActions::AddLines(QMenu* menu, std::span<const MenuLine> lines) {
+void CommandActions::AddLines(QMenu* menu, std::span<const MenuLine> lines,
+                              const SubmenuFiller& columnChooser) {
   QMenu* submenu = nullptr;
   int submenuTitle = 0;
   for (const MenuLine& line : lines) {
@@ -104,6 +120,12 @@ void CommandActions::AddLines(QMenu* menu, std::span<const MenuLine> lines) {
       menu->addSeparator();
       submenu = nullptr;
       submenuTitle = 0;
+      continue;
+    }
+    if (line.command == kCmdColumnChooser) {
+      if (columnChooser) {
+        menu->addMenu(columnChooser(menu));
+      }
       continue;
     }
     QMenu* target = menu;
@@ -138,7 +160,7 @@ void CommandActions::FillMenuBar(QMenuBar* bar) {
   for (const Menu& menu : MenuBar()) {
     QMenu* top = bar->addMenu(ToQt(m_texts.Text(menu.title)));
     connect(top, &QMenu::aboutToShow, this, &CommandActions::Update);
-    AddLines(top, menu.lines);
+    AddLines(top, menu.lines, {});
   }
 }
 
@@ -153,10 +175,63 @@ void CommandActions::FillToolbar(QToolBar* toolbar) {
   }
 }
 
-void CommandActions::PopUp(const Menu& menu, const QPoint& globalPos, QWidget* parent) {
+void CommandActions::FillBrowserToolbar(QToolBar* toolbar, QAction* before) {
+  for (const BarButton& button : BrowserToolbarButtons()) {
+    if (button.command == 0) {
+      toolbar->insertSeparator(before);
+      continue;
+    }
+    QAction* action = NewAction(*FindCommand(button.command));
+    toolbar->insertAction(before, action);
+    m_browserButtons.emplace(button.command, std::pair(QPointer<QAction>(action), button.tooltip));
+  }
+  Retext();
+}
+
+void CommandActions::BindCheck(CheckSource source, QWidget* bar) {
+  m_checkedBars[bar] = source;
+  bar->installEventFilter(this);
+  connect(bar, &QObject::destroyed, this, [this, bar] { m_checkedBars.erase(bar); });
+  for (const Command& command : Commands()) {
+    if (command.checkedBy == source) {
+      m_actions.at(command.id)->setChecked(!bar->isHidden());
+    }
+  }
+}
+
+bool CommandActions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+    const auto found = m_checkedBars.find(watched);
+    if (found != m_checkedBars.end()) {
+      const bool shown = event->type() == QEvent::ShowToParent;
+      for (const Command& command : Commands()) {
+        if (command.checkedBy == found->second) {
+          m_actions.at(command.id)->setChecked(shown);
+        }
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CommandActions::BindFocusKeys(KeyFocus focus, QWidget* widget) {
+  for (const FocusKey& bound : FocusKeys()) {
+    if (bound.focus != focus) {
+      continue;
+    }
+    auto* shortcut = new QShortcut(QKeySequence(ToQt(bound.key), QKeySequence::PortableText),
+                                   widget, nullptr, nullptr, Qt::WidgetShortcut);
+    const std::string_view key = bound.key;
+    connect(shortcut, &QShortcut::activated, this,
+            [this, key, focus] { RunIfEnabled(CommandForKey(key, focus)); });
+  }
+}
+
+void CommandActions::PopUp(const Menu& menu, const QPoint& globalPos, QWidget* parent,
+                           const SubmenuFiller& columnChooser) {
   Update();
   QMenu popup(parent);
-  AddLines(&popup, menu.lines);
+  AddLines(&popup, menu.lines, columnChooser);
   popup.exec(globalPos);
 }
 

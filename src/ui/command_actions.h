@@ -20,7 +20,8 @@ namespace quillhaven {
 class TextService;
 
 // The command table made into Qt actions: one action per command, with its texts, icon,
-// shortcuts and enable rule, used by the menu bar, the toolbar, the context menus and the keys.
+// shortcuts, enable rule and check mark, used by the menu bar, the toolbars, the context menus
+// and the keys.
 class CommandActions : public QObject {
   Q_OBJECT
 
@@ -30,29 +31,49 @@ class CommandActions : public QObject {
                  std::function<CommandState()> state);
 
   QAction* Action(int command) const;
-  // Menu texts, enable states and check marks from the state at this moment.
+  // The browser pane's button of the command, or nullptr.
+  QAction* BrowserButton(int command) const;
+  // Menu texts and enable states from the state at this moment.
   void Update();
-  // An action of another surface (the browser pane's toolbar) that runs the same command: it is
-  // enabled by the same rule at every update.
-  void Mirror(int command, QAction* action);
   // Texts that change only with the language: descriptions, tooltips, shortcut names.
   void Retext();
 
   void FillMenuBar(QMenuBar* bar);
   void FillToolbar(QToolBar* toolbar);
+  // The browser pane's buttons, put before `before` (nullptr: at the end). They run the same
+  // commands and follow the same rules, but show the pane's short texts as tooltips.
+  void FillBrowserToolbar(QToolBar* toolbar, QAction* before);
+  // The commands whose check mark shows that bar's visibility follow its every show and hide,
+  // also those the bar's own close button or a restored layout makes.
+  void BindCheck(CheckSource source, QWidget* bar);
+  // The table's keys for that place, bound to the widget: they work while it has the keyboard.
+  void BindFocusKeys(KeyFocus focus, QWidget* widget);
+
+  // Fills the column chooser line of the article list's menu.
+  using SubmenuFiller = std::function<QMenu*(QWidget* parent)>;
   // A pop-up menu built from the table's menu, shown at the point; its items run the commands.
-  void PopUp(const Menu& menu, const QPoint& globalPos, QWidget* parent);
+  // Every context menu and the tray's come from here.
+  void PopUp(const Menu& menu, const QPoint& globalPos, QWidget* parent,
+             const SubmenuFiller& columnChooser = {});
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddLines(QMenu* menu, std::span<const MenuLine> lines);
+  QAction* NewAction(const Command& command);
+  void AddLines(QMenu* menu, std::span<const MenuLine> lines, const SubmenuFiller& columnChooser);
   QString MenuTextWithKey(const Command& command, int textNumber) const;
+  // Runs the command if its rule allows it at this moment.
+  void RunIfEnabled(int command);
 
   QMainWindow* m_window;
   const TextService& m_texts;
   std::function<void(int)> m_run;
   std::function<CommandState()> m_state;
   std::map<int, QAction*> m_actions;
-  std::multimap<int, QPointer<QAction>> m_mirrors;
+  // Buttons of the browser pane's toolbar: command -> button and its tooltip text number.
+  std::multimap<int, std::pair<QPointer<QAction>, int>> m_browserButtons;
+  std::map<QObject*, CheckSource> m_checkedBars;
   QMenuBar* m_menuBar = nullptr;
 };
 

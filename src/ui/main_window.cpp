@@ -42,11 +42,13 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/suspend_watch.h"
+#include "platform/toolkit_texts.h"
 #include "ui/about_box.h"
 #include "ui/article_area.h"
 #include "ui/browser_page.h"
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
+#include "ui/edit_field_menus.h"
 #include "ui/group_view.h"
 
 namespace quillhaven {
@@ -121,9 +123,7 @@ void CMainFrame::BuildLayout() {
   m_browser =
       new CViewRight(m_model, m_texts, [this](const std::string& text) { SetStatusText(text); });
   m_articles = new CViewRightContainer(m_model, m_list, m_browser, m_views);
-  for (const int command : m_browser->ToolbarCommands()) {
-    m_actions->Mirror(command, m_browser->ToolbarAction(command));
-  }
+  m_actions->FillBrowserToolbar(m_browser->Toolbar(), m_browser->Toolbar()->actions().value(0));
   connect(m_browser, &CViewRight::PageLoaded, m_actions, &CommandActions::Update);
   m_views->addWidget(m_welcome);
   m_views->addWidget(m_groupView);
@@ -143,12 +143,20 @@ void CMainFrame::BuildLayout() {
   m_toolbar->setObjectName("Toolbar");
   m_toolbar->setIconSize(QSize(24, 24));
   m_actions->FillToolbar(m_toolbar);
+  m_actions->BindCheck(CheckSource::kToolbar, m_toolbar);
+  m_actions->BindCheck(CheckSource::kNavigationBar, m_dock);
+  m_actions->BindCheck(CheckSource::kStatusBar, statusBar);
+  m_actions->BindFocusKeys(KeyFocus::kTree, m_tree->Tree());
+  m_actions->BindFocusKeys(KeyFocus::kList, m_list);
+  qApp->installEventFilter(new EditFieldMenus(m_texts, this));
+  RegisterCommands();
   // The bars offer no menu of bars of their own.
   setContextMenuPolicy(Qt::NoContextMenu);
   RetextAll();
 }
 
 void CMainFrame::RetextAll() {
+  UseToolkitTexts(m_texts, m_model.GetLog());
   m_actions->Retext();
   m_dock->setWindowTitle(ToQt(m_texts.Text(kTextNavigationBarCaption)));
   ShowWelcomePage();
@@ -167,6 +175,11 @@ bool CMainFrame::RestoreLayout() {
           .toByteArray();
   const bool restored =
       !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
+  // The main window's own state leaves the status bar out.
+  statusBar()->setVisible(
+      settings
+          .value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
+          .toBool());
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
@@ -194,6 +207,8 @@ void CMainFrame::SaveState() {
                    saveGeometry());
     store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState),
                    saveState());
+    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown),
+                   !statusBar()->isHidden());
   }
 }
 
@@ -356,122 +371,84 @@ bool CMainFrame::RequestRefresh(const RefreshRequest& request) {
   return started;
 }
 
-void CMainFrame::RunCommand(int command) {
-  switch (command) {
-    case kCmdNewFeed:
-      m_tree->NewFeed();
-      break;
-    case kCmdNewGroup:
-      m_tree->NewGroup();
-      break;
-    case kCmdProperties:
-      m_tree->EditProperties();
-      break;
-    case kCmdRefresh:
-      m_tree->RefreshSelected();
-      break;
-    case kCmdDelete:
-      m_tree->DeleteSelected();
-      break;
-    case kCmdMarkUnread:
-      Mark(false);
-      break;
-    case kCmdMarkRead:
-      Mark(true);
-      break;
-    case kCmdScheduler:
-      if (m_scheduler.IsRunning()) {
-        m_scheduler.Stop();
-      } else {
-        m_scheduler.Start();
-      }
-      break;
-    case kCmdMinimise:
-      if (m_hiddenInTray) {
-        RestoreFromTray();
-      } else {
-        HideToTray();
-      }
-      break;
-    case kCmdExit:
-      ExitProgram();
-      return;
-    case kCmdToggleToolbar:
-      m_toolbar->setVisible(!m_toolbar->isVisible());
-      break;
-    case kCmdToggleNavigation:
-      m_dock->setVisible(!m_dock->isVisible());
-      break;
-    case kCmdToggleStatusBar:
-      statusBar()->setVisible(!statusBar()->isVisible());
-      break;
-    case kCmdFeedWebSite:
-      OpenWebAddress(OpenFeedSiteLink(m_model, m_tree->SelectedIndices()), AddressOrigin::kOutside);
-      break;
-    case kCmdBack:
-      m_browser->Back();
-      break;
-    case kCmdForward:
-      m_browser->Forward();
-      break;
-    case kCmdStop:
-      m_browser->Stop();
-      break;
-    case kCmdReload:
-      m_browser->Reload();
-      break;
-    case kCmdHome:
-      m_browser->Home();
-      break;
-    case kCmdSearch:
-      m_browser->Search();
-      break;
-    case kCmdPrint:
-      m_browser->Print();
-      break;
-    case kCmdOpenExternal:
-      m_browser->OpenExternal();
-      break;
-    case kCmdMarkItemsUnread:
-      m_list->MarkSelected(ReadMark::Unread);
-      break;
-    case kCmdMarkItemsRead:
-      m_list->MarkSelected(ReadMark::Read);
-      break;
-    case kCmdDeleteItems:
-      m_list->DeleteSelectedItems();
-      break;
-    case kCmdValidateFeed: {
-      const FeedPosition at = m_tree->SelectedIndices();
-      std::string link;
-      {
-        const auto m = m_model.Locked();
-        if (const Feed* feed = FeedAt(m->settings.groups, at)) {
-          link = feed->Link;
-        }
-      }
-      if (!link.empty()) {
-        // The address box keeps what it shows.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link),
-                               AddressOrigin::kProgram);
-        QApplication::restoreOverrideCursor();
-      }
-      break;
+void CMainFrame::RegisterCommands() {
+  const auto on = [this](int command, CommandRegistry::Handler handler) {
+    m_commands.Register(command, std::move(handler));
+  };
+  on(kCmdNewFeed, [this] { m_tree->NewFeed(); });
+  on(kCmdNewGroup, [this] { m_tree->NewGroup(); });
+  on(kCmdProperties, [this] { m_tree->EditProperties(); });
+  on(kCmdRefresh, [this] { m_tree->RefreshSelected(); });
+  on(kCmdDelete, [this] { m_tree->DeleteSelected(); });
+  on(kCmdMarkUnread, [this] { Mark(false); });
+  on(kCmdMarkRead, [this] { Mark(true); });
+  on(kCmdScheduler, [this] {
+    if (m_scheduler.IsRunning()) {
+      m_scheduler.Stop();
+    } else {
+      m_scheduler.Start();
     }
-    case kCmdOnline:
-      OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
-      break;
-    case kCmdFeedDirectory:
-      OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram);
-      break;
-    case kCmdAbout:
-      ShowAboutBox(this, m_texts);
-      break;
-    default:
-      break;
+  });
+  on(kCmdMinimise, [this] {
+    if (m_hiddenInTray) {
+      RestoreFromTray();
+    } else {
+      HideToTray();
+    }
+  });
+  on(kCmdExit, [this] { ExitProgram(); });
+  on(kCmdToggleToolbar, [this] { ToggleBar(m_toolbar); });
+  on(kCmdToggleNavigation, [this] { ToggleBar(m_dock); });
+  on(kCmdToggleStatusBar, [this] { ToggleBar(statusBar()); });
+  on(kCmdFeedWebSite, [this] {
+    OpenWebAddress(OpenFeedSiteLink(m_model, m_tree->SelectedIndices()), AddressOrigin::kOutside);
+  });
+  on(kCmdBack, [this] { m_browser->Back(); });
+  on(kCmdForward, [this] { m_browser->Forward(); });
+  on(kCmdStop, [this] { m_browser->Stop(); });
+  on(kCmdReload, [this] { m_browser->Reload(); });
+  on(kCmdHome, [this] { m_browser->Home(); });
+  on(kCmdSearch, [this] { m_browser->Search(); });
+  on(kCmdPrint, [this] { m_browser->Print(); });
+  on(kCmdOpenExternal, [this] { m_browser->OpenExternal(); });
+  on(kCmdMarkItemsUnread, [this] { m_list->MarkSelected(ReadMark::Unread); });
+  on(kCmdMarkItemsRead, [this] { m_list->MarkSelected(ReadMark::Read); });
+  on(kCmdDeleteItems, [this] { m_list->DeleteSelectedItems(); });
+  on(kCmdValidateFeed, [this] {
+    const FeedPosition at = m_tree->SelectedIndices();
+    std::string link;
+    {
+      const auto m = m_model.Locked();
+      if (const Feed* feed = FeedAt(m->settings.groups, at)) {
+        link = feed->Link;
+      }
+    }
+    if (!link.empty()) {
+      // The address box keeps what it shows.
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link),
+                             AddressOrigin::kProgram);
+      QApplication::restoreOverrideCursor();
+    }
+  });
+  on(kCmdOnline,
+     [this] { OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram); });
+  on(kCmdFeedDirectory,
+     [this] { OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram); });
+  on(kCmdAbout, [this] { ShowAboutBox(this, m_texts); });
+}
+
+void CMainFrame::ToggleBar(QWidget* bar) {
+  bar->setVisible(bar->isHidden());
+}
+
+void CMainFrame::RunCommand(int command) {
+  if (!m_commands.Run(command)) {
+    m_model.GetLog().WriteLog("Command : none carries out " + std::to_string(command));
   }
-  m_actions->Update();
+  if (!m_exiting) {
+    m_actions->Update();
+  }
 }
 
 void CMainFrame::OpenWebAddress(const std::string& address, AddressOrigin origin) {
@@ -653,6 +630,11 @@ void CMainFrame::ShowPreview(FeedPosition at) {
 
 void CMainFrame::ShowBlankPage() {
   m_browser->ShowBlank();
+}
+
+void CMainFrame::OpenItemMenu(const QPoint& globalPos) {
+  m_actions->PopUp(ArticleListMenu(), globalPos, this,
+                   [this](QWidget* parent) { return m_list->ColumnMenu(parent); });
 }
 
 void CMainFrame::ShowWelcomePage() {

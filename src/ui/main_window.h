@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include "app/desktop/command_registry.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/refresh/ui_hooks.h"
@@ -62,7 +63,10 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void FirstShow(bool firstStart, bool startMinimised);
   // Makes the window visible and active, restoring it from minimised.
   void BringToFront();
+  // Runs the command's registered handler; one without is logged.
   void RunCommand(int command);
+  // Which command runs what: every surface runs commands through it.
+  const CommandRegistry& Registry() const { return m_commands; }
   // Acts on an argument handed over by a second start.
   void HandleHandedOverArgument(const QString& argument);
   // Acts on the argument the program was started with.
@@ -100,6 +104,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void ShowArticle(FeedPosition at, unsigned itemId) override;
   void ShowPreview(FeedPosition at) override;
   void ShowBlankPage() override;
+  void OpenItemMenu(const QPoint& globalPos) override;
 
   CViewRight1& ArticleList() { return *m_list; }
   CViewRight& Browser() { return *m_browser; }
@@ -110,6 +115,9 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
 
  private:
   void BuildLayout();
+  void RegisterCommands();
+  // A bar's visibility: the View menu's commands.
+  static void ToggleBar(QWidget* bar);
   CommandState CurrentCommandState() const;
   void SetHiddenInTray(bool hidden);
   // Whether a tray icon can bring the window back; none exists yet, so hiding never happens.
@@ -134,6 +142,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   QueuedUiHooks& m_hooks;
   const PasswordProtector& m_protector;
 
+  CommandRegistry m_commands;
   CommandActions* m_actions = nullptr;
   NavigationTree* m_tree = nullptr;
   QDockWidget* m_dock = nullptr;

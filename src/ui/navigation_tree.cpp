@@ -67,9 +67,6 @@ NavigationTree::NavigationTree(SharedModel& model, const TextService& texts, Tre
     }
   });
   connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &NavigationTree::OnContextMenu);
-  auto* deleteKey =
-      new QShortcut(QKeySequence::Delete, m_tree, nullptr, nullptr, Qt::WidgetShortcut);
-  connect(deleteKey, &QShortcut::activated, this, &NavigationTree::DeleteSelected);
   ApplyTreeFont();
   RebuildTree();
   SelectRoot();

@@ -2,11 +2,13 @@
 // menus hold what they must, and the enable rules and toggled texts follow the state.
 #include "app/desktop/command_table.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/desktop/command_registry.h"
 #include "app/language_test_files.h"
 #include "app/texts/language_file.h"
 #include "app/texts/text_service.h"
@@ -23,10 +25,28 @@ std::vector<int> MenuCommands(const Menu& menu) {
   return commands;
 }
 
-// Every text number the table, its menus and its toolbar show.
+std::vector<Menu> AllMenus() {
+  std::vector<Menu> menus(MenuBar().begin(), MenuBar().end());
+  menus.insert(menus.end(), {RootNodeMenu(), GroupNodeMenu(), FeedNodeMenu(), ArticleListMenu(),
+                             EditFieldMenu()});
+  return menus;
+}
+
+std::vector<Command> AllCommands() {
+  std::vector<Command> commands(Commands().begin(), Commands().end());
+  commands.insert(commands.end(), EditCommands().begin(), EditCommands().end());
+  return commands;
+}
+
+// Every text number the table, its menus and its toolbars show.
 std::set<int> TextNumbersShown() {
   std::set<int> numbers;
-  for (const Command& command : Commands()) {
+  for (const BarButton& button : BrowserToolbarButtons()) {
+    if (button.tooltip != 0) {
+      numbers.insert(button.tooltip);
+    }
+  }
+  for (const Command& command : AllCommands()) {
     for (const int number :
          {command.menuText, command.keyText, command.description, command.toggledText}) {
       if (number != 0) {
@@ -34,9 +54,7 @@ std::set<int> TextNumbersShown() {
       }
     }
   }
-  std::vector<Menu> menus(MenuBar().begin(), MenuBar().end());
-  menus.insert(menus.end(), {RootNodeMenu(), GroupNodeMenu(), FeedNodeMenu()});
-  for (const Menu& menu : menus) {
+  for (const Menu& menu : AllMenus()) {
     if (menu.title != 0) {
       numbers.insert(menu.title);
     }
@@ -53,23 +71,33 @@ std::set<int> TextNumbersShown() {
 
 TEST(CommandTable, EveryCommandNamedAnywhereIsInTheTableOnce) {
   std::set<int> ids;
-  for (const Command& command : Commands()) {
+  for (const Command& command : AllCommands()) {
     EXPECT_TRUE(ids.insert(command.id).second) << command.id;
     EXPECT_NE(command.menuText, 0) << command.id;
     // A shown shortcut name belongs to a shortcut.
     EXPECT_TRUE(command.keyText == 0 || !command.keys.empty()) << command.id;
   }
-  std::vector<Menu> menus(MenuBar().begin(), MenuBar().end());
-  menus.insert(menus.end(), {RootNodeMenu(), GroupNodeMenu(), FeedNodeMenu()});
-  for (const Menu& menu : menus) {
+  for (const Menu& menu : AllMenus()) {
+    const bool edit = menu.lines.data() == EditFieldMenu().lines.data();
     for (const MenuLine& line : menu.lines) {
-      EXPECT_TRUE(line.command == 0 || FindCommand(line.command) != nullptr) << line.command;
+      if (line.command == 0 || (!edit && line.command == kCmdColumnChooser)) {
+        continue;
+      }
+      EXPECT_NE(edit ? FindEditCommand(line.command) : FindCommand(line.command), nullptr)
+          << line.command;
     }
   }
   for (const int button : ToolbarButtons()) {
     EXPECT_TRUE(button == 0 || FindCommand(button) != nullptr) << button;
   }
+  for (const BarButton& button : BrowserToolbarButtons()) {
+    EXPECT_TRUE(button.command == 0 || FindCommand(button.command) != nullptr) << button.command;
+  }
+  for (const FocusKey& key : FocusKeys()) {
+    EXPECT_NE(FindCommand(key.command), nullptr) << key.command;
+  }
   EXPECT_EQ(FindCommand(12345), nullptr);
+  EXPECT_EQ(FindCommand(kCmdColumnChooser), nullptr);
 }
 
 TEST(CommandTable, EveryTextShownHasAGermanTextAndAnEnglishOne) {
@@ -92,6 +120,15 @@ TEST(CommandTable, ToolbarAndContextMenusHoldTheirCommandsInOrder) {
             (std::vector<int>{32778, 32779, 0, 32870, 0, 32784, 32855, 0, 32906, 32907}));
   EXPECT_EQ(MenuCommands(FeedNodeMenu()),
             (std::vector<int>{32870, 0, 32784, 32855, 0, 32877, 32898, 0, 32906, 32907}));
+  EXPECT_EQ(MenuCommands(ArticleListMenu()), (std::vector<int>{32908, 0, 32810, 0, 32808, 32809}));
+  EXPECT_EQ(MenuCommands(EditFieldMenu()),
+            (std::vector<int>{kCmdEditUndo, 0, kCmdEditCut, kCmdEditCopy, kCmdEditPaste,
+                              kCmdEditClear, 0, kCmdEditSelectAll}));
+  std::vector<int> browser;
+  for (const BarButton& button : BrowserToolbarButtons()) {
+    browser.push_back(button.command);
+  }
+  EXPECT_EQ(browser, (std::vector<int>{32833, 32856, 32835, 32836, 0, 32837, 32838, 32839, 32841}));
   ASSERT_EQ(MenuBar().size(), 6u);
   EXPECT_EQ(MenuBar()[0].title, kTextMenuBarFile);
   EXPECT_EQ(MenuBar()[5].title, kTextMenuBarHelp);
@@ -122,6 +159,10 @@ TEST(CommandTable, EnableRulesFollowSelectionAndRefresh) {
       {kCmdOpenExternal, {S::kFeed, false, false, false, false, true}, true},
       {kCmdOpenExternal, {S::kFeed}, false},
       {kCmdOpenExternal, {S::kGroup, false, false, false, false, true}, false},
+      // The list's own commands work whatever the tree shows.
+      {kCmdMarkItemsUnread, {S::kNothing}, true},
+      {kCmdMarkItemsRead, {S::kRoot}, true},
+      {kCmdDeleteItems, {S::kNothing}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -129,6 +170,102 @@ TEST(CommandTable, EnableRulesFollowSelectionAndRefresh) {
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(IsCommandEnabled(*command, c.state), c.enabled);
   }
+}
+
+TEST(CommandTable, EditCommandsFollowTheField) {
+  using Field = CommandState::EditField;
+  const struct {
+    int command;
+    Field field;
+    bool enabled;
+  } cases[] = {
+      // canUndo, hasSelection, hasText, readOnly, clipboardHasText
+      {kCmdEditUndo, {true, false, true, false, false}, true},
+      {kCmdEditUndo, {true, false, true, true, false}, false},
+      {kCmdEditCut, {false, true, true, false, false}, true},
+      {kCmdEditCut, {false, true, true, true, false}, false},
+      {kCmdEditCut, {false, false, true, false, false}, false},
+      {kCmdEditCopy, {false, true, true, true, false}, true},
+      {kCmdEditCopy, {false, false, true, false, false}, false},
+      {kCmdEditPaste, {false, false, false, false, true}, true},
+      {kCmdEditPaste, {false, false, false, true, true}, false},
+      {kCmdEditPaste, {false, false, false, false, false}, false},
+      {kCmdEditClear, {false, true, true, false, false}, true},
+      {kCmdEditClear, {false, true, true, true, false}, false},
+      {kCmdEditSelectAll, {false, false, true, true, false}, true},
+      {kCmdEditSelectAll, {false, false, false, false, true}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Command* command = FindEditCommand(c.command);
+    ASSERT_NE(command, nullptr);
+    CommandState state;
+    state.edit = c.field;
+    EXPECT_EQ(IsCommandEnabled(*command, state), c.enabled);
+  }
+}
+
+TEST(CommandTable, OnlyTheViewMenusBarsCarryCheckMarks) {
+  for (const Command& command : Commands()) {
+    SCOPED_TRACE(command.id);
+    switch (command.id) {
+      case kCmdToggleToolbar:
+        EXPECT_EQ(command.checkedBy, CheckSource::kToolbar);
+        break;
+      case kCmdToggleNavigation:
+        EXPECT_EQ(command.checkedBy, CheckSource::kNavigationBar);
+        break;
+      case kCmdToggleStatusBar:
+        EXPECT_EQ(command.checkedBy, CheckSource::kStatusBar);
+        break;
+      default:
+        EXPECT_FALSE(IsCheckable(command));
+    }
+  }
+}
+
+TEST(CommandTable, DeleteActsOnWhatHasTheKeyboard) {
+  EXPECT_EQ(CommandForKey("Del", KeyFocus::kTree), kCmdDelete);
+  EXPECT_EQ(CommandForKey("Del", KeyFocus::kList), kCmdDeleteItems);
+  EXPECT_EQ(CommandForKey("F5", KeyFocus::kList), 0);
+}
+
+TEST(CommandRegistry, RunsTheRegisteredHandlerOnly) {
+  CommandRegistry registry;
+  int runs = 0;
+  registry.Register(kCmdRefresh, [&runs] { ++runs; });
+  EXPECT_TRUE(registry.Run(kCmdRefresh));
+  EXPECT_FALSE(registry.Run(kCmdExit));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(registry.Registered(), std::vector<int>{kCmdRefresh});
+}
+
+// The check the window's own registry must pass (the UI tests run it on the real window): every
+// command offered has a handler, and no command that works stays greyed.
+TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndGreyedOnesWithOne) {
+  CommandRegistry complete;
+  for (const Command& command : Commands()) {
+    if (command.rule != EnableRule::kNotYetAvailable) {
+      complete.Register(command.id, [] {});
+    }
+  }
+  EXPECT_TRUE(CheckRegistry(complete).Empty());
+
+  CommandRegistry missing;
+  for (const int id : complete.Registered()) {
+    if (id != kCmdDeleteItems) {
+      missing.Register(id, [] {});
+    }
+  }
+  EXPECT_EQ(CheckRegistry(missing).offeredWithoutHandler, std::vector<int>{kCmdDeleteItems});
+
+  CommandRegistry extra = complete;
+  extra.Register(kCmdOptions, [] {});
+  extra.Register(12345, [] {});
+  const RegistryMismatch mismatch = CheckRegistry(extra);
+  EXPECT_EQ(mismatch.handledButGreyed, std::vector<int>{kCmdOptions});
+  EXPECT_EQ(mismatch.handledButUnknown, std::vector<int>{12345});
+  EXPECT_TRUE(mismatch.offeredWithoutHandler.empty());
 }
 
 TEST(CommandTable, ToggledMenuTextsFollowTheirState) {

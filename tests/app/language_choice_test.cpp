@@ -47,6 +47,20 @@ TEST(LanguageList, SelectsTheActiveLanguageElseTheFirst) {
   EXPECT_EQ(SelectedLanguageIndex({}, texts), -1);
 }
 
+// The toolkit's own texts (the questions' Yes and No) follow the language of ours.
+TEST(LanguageSwitch, TheActiveLanguageNamesItsLocale) {
+  TextService texts;
+  EXPECT_EQ(texts.LocaleName(), "de_DE");
+  const struct {
+    const char* file;
+    const char* code;
+  } cases[] = {{"fr-fr.lng", "fr_FR"}, {"de-at.lng", "de_AT"}, {"en-en.lng", "en_US"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(texts.LoadLanguage(ProgramFixture() / "languages" / c.file)) << c.file;
+    EXPECT_EQ(texts.LocaleName(), c.code) << c.file;
+  }
+}
+
 TEST(LanguageSwitch, ChangingTheLanguageReportsWhatToRemember) {
   TextService texts;
   const LanguageChange change = ChangeLanguage(texts, ProgramFixture() / "languages" / "fr-fr.lng");

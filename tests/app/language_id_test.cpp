@@ -46,7 +46,8 @@ TEST(UserLanguage, NamesTheLocaleOfALanguageIdAndEachNameMapsBack) {
   EXPECT_EQ(LocaleNameOfLanguageId(0x0409), "en_US");
   EXPECT_EQ(LocaleNameOfLanguageId(0x041d), "sv_SE");
   EXPECT_EQ(LocaleNameOfLanguageId(0x0406), "da");
-  EXPECT_EQ(LocaleNameOfLanguageId(0x9999), "");
+  EXPECT_EQ(LocaleNameOfLanguageId(0x1c07), "de") << "a country not known here: the language";
+  EXPECT_EQ(LocaleNameOfLanguageId(0x007f), "");
   for (const unsigned id : {0x0407u, 0x0809u, 0x0414u, 0x0404u, 0x0406u}) {
     EXPECT_EQ(UserLanguageIdFromLocale(LocaleNameOfLanguageId(id).c_str()), id) << id;
   }

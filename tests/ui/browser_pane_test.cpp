@@ -194,12 +194,10 @@ const QPoint kOverLink(100, 100);
 
 TEST_F(BrowserPaneTest, HasTheBrowserToolbarWithTheAddressBoxLast) {
   EXPECT_EQ(Pane().Toolbar()->objectName(), "IE Bar");
-  for (const int command : {kCmdBack, kCmdForward, kCmdStop, kCmdReload, kCmdHome, kCmdSearch,
-                            kCmdPrint, kCmdOpenExternal}) {
-    ASSERT_NE(Pane().ToolbarAction(command), nullptr) << command;
-    EXPECT_FALSE(Pane().ToolbarAction(command)->icon().isNull()) << command;
-  }
-  EXPECT_EQ(Pane().ToolbarAction(kCmdBack)->toolTip(), QString::fromUtf8("Zurück"));
+  // The buttons come from the window's command table (tested with the window).
+  ASSERT_FALSE(Pane().Toolbar()->actions().isEmpty());
+  EXPECT_EQ(Pane().Toolbar()->widgetForAction(Pane().Toolbar()->actions().last()),
+            Pane().AddressBox());
   // The engine waits for the first page.
   EXPECT_EQ(Pane().View(), nullptr);
   // The box takes what the toolbar leaves.

@@ -281,7 +281,7 @@ TEST_F(ReadingTest, OpenInTheExternalBrowserFollowsOneRuleInTheMenuAndOnTheToolb
   });
   Start();
   QAction* menu = Window()->Actions().Action(kCmdOpenExternal);
-  QAction* button = Window()->Browser().ToolbarAction(kCmdOpenExternal);
+  QAction* button = Window()->Actions().BrowserButton(kCmdOpenExternal);
   // The page's text may show before it has finished loading, which is what the rule waits for.
   const auto same = [&](bool enabled) {
     EXPECT_TRUE(QTest::qWaitFor(

@@ -31,6 +31,10 @@ constexpr std::array kKeysSearch{"Ctrl+F"sv, "Search"sv};
 constexpr std::array kKeysPrint{"Ctrl+P"sv};
 constexpr std::array kKeysFeedWebSite{"Ctrl+W"sv};
 constexpr std::array kKeysOnline{"F1"sv};
+constexpr std::array kKeysCut{"Ctrl+X"sv};
+constexpr std::array kKeysCopy{"Ctrl+C"sv};
+constexpr std::array kKeysPaste{"Ctrl+V"sv};
+constexpr std::array kKeysClear{"Del"sv};
 
 // Commands whose windows come with later pieces of the program are greyed until then.
 constexpr Command kCommands[] = {
@@ -72,9 +76,36 @@ constexpr Command kCommands[] = {
      "mark-unread"},
     {kCmdMarkRead, kTextMenuMarkRead, kKeysMarkRead, kTextKeyCtrlAltR, kTextDescMarkRead,
      "mark-read"},
-    {kCmdToggleToolbar, kTextMenuToolbar, {}, 0, kTextDescToolbar},
-    {kCmdToggleNavigation, kTextMenuNavigationBar, {}, 0, kTextDescNavigationBar},
-    {kCmdToggleStatusBar, kTextMenuStatusBar, {}, 0, kTextDescStatusBar},
+    {kCmdToggleToolbar,
+     kTextMenuToolbar,
+     {},
+     0,
+     kTextDescToolbar,
+     {},
+     R::kAlways,
+     TextToggle::kNone,
+     0,
+     CheckSource::kToolbar},
+    {kCmdToggleNavigation,
+     kTextMenuNavigationBar,
+     {},
+     0,
+     kTextDescNavigationBar,
+     {},
+     R::kAlways,
+     TextToggle::kNone,
+     0,
+     CheckSource::kNavigationBar},
+    {kCmdToggleStatusBar,
+     kTextMenuStatusBar,
+     {},
+     0,
+     kTextDescStatusBar,
+     {},
+     R::kAlways,
+     TextToggle::kNone,
+     0,
+     CheckSource::kStatusBar},
     {kCmdBack, kTextMenuBack, kKeysBack, 0, kTextDescBack, "back", R::kFeedSelected},
     {kCmdForward, kTextMenuForward, kKeysForward, 0, kTextDescForward, "forward", R::kFeedSelected},
     {kCmdStop, kTextMenuStop, kKeysStop, 0, kTextDescStop, "stop", R::kFeedSelected},
@@ -116,16 +147,18 @@ constexpr Command kCommands[] = {
      {},
      0,
      kTextDescMarkItemsUnread,
-     "mark-unread",
-     R::kNotYetAvailable},
-    {kCmdMarkItemsRead,
-     kTextMenuMarkMessageRead,
-     {},
-     0,
-     kTextDescMarkItemsRead,
-     "mark-read",
-     R::kNotYetAvailable},
-    {kCmdDeleteItems, kTextMenuDelete, {}, 0, kTextDescDeleteItems, "delete", R::kAlways},
+     "mark-unread"},
+    {kCmdMarkItemsRead, kTextMenuMarkMessageRead, {}, 0, kTextDescMarkItemsRead, "mark-read"},
+    {kCmdDeleteItems, kTextMenuDelete, {}, 0, kTextDescDeleteItems, "delete"},
+};
+
+constexpr Command kEditCommands[] = {
+    {kCmdEditUndo, kTextEditUndo, {}, 0, 0, "undo", R::kEditCanUndo},
+    {kCmdEditCut, kTextEditCut, kKeysCut, kTextKeyCtrlX, 0, "cut", R::kEditCanCut},
+    {kCmdEditCopy, kTextEditCopy, kKeysCopy, kTextKeyCtrlC, 0, "copy", R::kEditCanCopy},
+    {kCmdEditPaste, kTextEditPaste, kKeysPaste, kTextKeyCtrlV, 0, "paste", R::kEditCanPaste},
+    {kCmdEditClear, kTextEditClear, kKeysClear, kTextKeyDelete, 0, "clear", R::kEditCanClear},
+    {kCmdEditSelectAll, kTextEditSelectAll, {}, 0, 0, "select-all", R::kEditCanSelectAll},
 };
 
 // Where each command sits in the menu bar is our choice, made as Linux desktop programs do:
@@ -205,6 +238,42 @@ constexpr MenuLine kFeedNodeMenu[] = {
     {kCmdMarkRead, kTextMenuMark, kTextMenuMarkFeedRead},
 };
 
+constexpr MenuLine kArticleListMenu[] = {
+    {kCmdColumnChooser},
+    kSeparator,
+    {kCmdDeleteItems},
+    kSeparator,
+    {kCmdMarkItemsUnread, kTextMenuMark, kTextMenuMarkItemsUnread},
+    {kCmdMarkItemsRead, kTextMenuMark, kTextMenuMarkItemsRead},
+};
+constexpr MenuLine kEditFieldMenu[] = {
+    {kCmdEditUndo},  kSeparator,      {kCmdEditCut}, {kCmdEditCopy},
+    {kCmdEditPaste}, {kCmdEditClear}, kSeparator,    {kCmdEditSelectAll},
+};
+
+constexpr BarButton kBrowserToolbar[] = {
+    {kCmdBack, kTextBrowserBack},
+    {kCmdForward, kTextBrowserForward},
+    {kCmdStop, kTextBrowserStop},
+    {kCmdReload, kTextBrowserReload},
+    {},
+    {kCmdHome, kTextBrowserHome},
+    {kCmdSearch, kTextBrowserSearch},
+    {kCmdPrint, kTextBrowserPrint},
+    {kCmdOpenExternal, kTextBrowserOpenExternal},
+};
+
+constexpr FocusKey kFocusKeys[] = {
+    {"Del"sv, KeyFocus::kTree, kCmdDelete},
+    {"Del"sv, KeyFocus::kList, kCmdDeleteItems},
+};
+
+const Command* FindIn(std::span<const Command> commands, int id) {
+  const auto found = std::find_if(commands.begin(), commands.end(),
+                                  [id](const Command& command) { return command.id == id; });
+  return found == commands.end() ? nullptr : &*found;
+}
+
 constexpr int kToolbar[] = {
     kCmdNewFeed,
     kCmdNewGroup,
@@ -240,9 +309,15 @@ std::span<const Command> Commands() {
 }
 
 const Command* FindCommand(int id) {
-  const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                  [id](const Command& command) { return command.id == id; });
-  return found == std::end(kCommands) ? nullptr : &*found;
+  return FindIn(kCommands, id);
+}
+
+std::span<const Command> EditCommands() {
+  return kEditCommands;
+}
+
+const Command* FindEditCommand(int id) {
+  return FindIn(kEditCommands, id);
 }
 
 bool IsCommandEnabled(const Command& command, const CommandState& state) {
@@ -262,6 +337,17 @@ bool IsCommandEnabled(const Command& command, const CommandState& state) {
       return state.selection == Selection::kFeed && state.pageOpensExternally;
     case EnableRule::kNotYetAvailable:
       return false;
+    case EnableRule::kEditCanUndo:
+      return state.edit.canUndo && !state.edit.readOnly;
+    case EnableRule::kEditCanCut:
+    case EnableRule::kEditCanClear:
+      return state.edit.hasSelection && !state.edit.readOnly;
+    case EnableRule::kEditCanCopy:
+      return state.edit.hasSelection;
+    case EnableRule::kEditCanPaste:
+      return state.edit.clipboardHasText && !state.edit.readOnly;
+    case EnableRule::kEditCanSelectAll:
+      return state.edit.hasText;
   }
   return false;
 }
@@ -290,8 +376,29 @@ Menu GroupNodeMenu() {
 Menu FeedNodeMenu() {
   return {0, kFeedNodeMenu};
 }
+Menu ArticleListMenu() {
+  return {0, kArticleListMenu};
+}
+Menu EditFieldMenu() {
+  return {0, kEditFieldMenu};
+}
 std::span<const int> ToolbarButtons() {
   return kToolbar;
+}
+std::span<const BarButton> BrowserToolbarButtons() {
+  return kBrowserToolbar;
+}
+std::span<const FocusKey> FocusKeys() {
+  return kFocusKeys;
+}
+
+int CommandForKey(std::string_view key, KeyFocus focus) {
+  for (const FocusKey& bound : kFocusKeys) {
+    if (bound.key == key && bound.focus == focus) {
+      return bound.command;
+    }
+  }
+  return 0;
 }
 
 std::string_view SubmenuIcon(int submenuTitle) {

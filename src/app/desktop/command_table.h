@@ -40,6 +40,16 @@ inline constexpr int kCmdAbout = 57664;
 inline constexpr int kCmdMarkItemsUnread = 32808;
 inline constexpr int kCmdMarkItemsRead = 32809;
 inline constexpr int kCmdDeleteItems = 32810;
+// Not a command: where the article list's menu holds its column chooser, which the list fills.
+inline constexpr int kCmdColumnChooser = 32908;
+
+// The standard edit commands of the edit fields' context menus (numbered as the platform's).
+inline constexpr int kCmdEditClear = 57632;
+inline constexpr int kCmdEditCopy = 57634;
+inline constexpr int kCmdEditCut = 57635;
+inline constexpr int kCmdEditPaste = 57637;
+inline constexpr int kCmdEditSelectAll = 57642;
+inline constexpr int kCmdEditUndo = 57643;
 
 // When a command can be chosen.
 enum class EnableRule {
@@ -50,7 +60,17 @@ enum class EnableRule {
   kNoRefreshRunning,  // the refresh worker is idle
   kExternalPage,      // a feed is selected and the pane shows a page the system's browser may get
   kNotYetAvailable,   // its window comes with a later piece of the program: greyed
+  // The edit commands, by what the edit field the menu is for holds.
+  kEditCanUndo,
+  kEditCanCut,
+  kEditCanCopy,
+  kEditCanPaste,
+  kEditCanClear,
+  kEditCanSelectAll,
 };
+
+// The bar whose visibility a command shows as its check mark; kNone: not checkable.
+enum class CheckSource { kNone, kToolbar, kNavigationBar, kStatusBar };
 
 // A menu text that follows a state instead of the fixed one.
 enum class TextToggle {
@@ -70,12 +90,21 @@ struct Command {
   EnableRule rule = EnableRule::kAlways;
   TextToggle toggle = TextToggle::kNone;
   int toggledText = 0;  // the menu text while the toggle's state holds
+  CheckSource checkedBy = CheckSource::kNone;
 };
+
+inline bool IsCheckable(const Command& command) {
+  return command.checkedBy != CheckSource::kNone;
+}
 
 // Every command of the main window.
 std::span<const Command> Commands();
 // The command of that number, or nullptr.
 const Command* FindCommand(int id);
+// The edit fields' commands. Their keys are the fields' own: shown in the menu, never bound by the
+// window.
+std::span<const Command> EditCommands();
+const Command* FindEditCommand(int id);
 
 // What the enable rules look at, read at the moment a menu or the toolbar shows.
 struct CommandState {
@@ -86,6 +115,15 @@ struct CommandState {
   bool schedulerRunning = false;
   bool hiddenInTray = false;
   bool pageOpensExternally = false;  // the browser pane's page may go to the system's browser
+  // The edit field an edit menu is for.
+  struct EditField {
+    bool canUndo = false;
+    bool hasSelection = false;
+    bool hasText = false;
+    bool readOnly = false;
+    bool clipboardHasText = false;
+  };
+  EditField edit{};
 };
 bool IsCommandEnabled(const Command& command, const CommandState& state);
 // The text number the menu shows for the command in that state.
@@ -112,8 +150,33 @@ std::span<const Menu> MenuBar();
 Menu RootNodeMenu();
 Menu GroupNodeMenu();
 Menu FeedNodeMenu();
+// The article list's context menu; its kCmdColumnChooser line is the list's column chooser.
+Menu ArticleListMenu();
+// The context menu of an edit field (dialogs, the address box), of edit commands.
+Menu EditFieldMenu();
 // The main toolbar's buttons in order; 0 is a separator.
 std::span<const int> ToolbarButtons();
+
+// A button of the browser pane's toolbar: its command and the short text it shows as tooltip
+// (instead of the command's description); command 0 is a separator.
+struct BarButton {
+  int command = 0;
+  int tooltip = 0;
+};
+std::span<const BarButton> BrowserToolbarButtons();
+
+// Where the keyboard is when a key is pressed that means something else in each place.
+enum class KeyFocus { kTree, kList };
+struct FocusKey {
+  std::string_view key;  // Qt's portable form
+  KeyFocus focus;
+  int command;
+};
+// Every key that runs a command only where the keyboard is.
+std::span<const FocusKey> FocusKeys();
+// The command the key runs with the keyboard there: Delete deletes the selected node in the tree
+// and the selected items in the list. 0: none.
+int CommandForKey(std::string_view key, KeyFocus focus);
 // The icon of each sub-menu title that has one.
 std::string_view SubmenuIcon(int submenuTitle);
 

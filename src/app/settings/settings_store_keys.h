@@ -27,6 +27,8 @@ inline constexpr const char* kRefreshJobs = "RefreshJobs";
 inline constexpr const char* kWindowGroup = "MainWindow";
 inline constexpr const char* kWindowGeometry = "Geometry";
 inline constexpr const char* kWindowState = "State";
+// Whether the status bar shows ("true" unless "false").
+inline constexpr const char* kStatusBarShown = "StatusBar";
 
 // The article list's columns: how many, their display order, widths and visibility (4 bytes per
 // column, 32-bit little-endian).

@@ -56,4 +56,5 @@ struct LanguageChange {
 };
 LanguageChange ChangeLanguage(TextService& texts, const std::filesystem::path& path);
 
+
 }  // namespace quillhaven

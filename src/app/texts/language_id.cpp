@@ -53,6 +53,8 @@ constexpr LocaleLanguage kLocaleLanguages[] = {
     {"zh", "", 0x0804},   {"zh", "CN", 0x0804}, {"zh", "TW", 0x0404}, {"zh", "HK", 0x0c04},
 };
 
+constexpr unsigned kPrimaryLanguageMask = 0x3ff;
+
 }  // namespace
 
 unsigned UserLanguageIdFromLocale(const char* localeName) {
@@ -88,13 +90,11 @@ unsigned UserLanguageIdFromLocale(const char* localeName) {
 std::string LocaleNameOfLanguageId(unsigned languageId) {
   std::string name;
   for (const auto& row : kLocaleLanguages) {
-    if (row.id != languageId) {
-      continue;
-    }
-    if (!row.country.empty()) {
+    if (row.id == languageId && !row.country.empty()) {
       return std::string(row.language) + "_" + std::string(row.country);
     }
-    if (name.empty()) {
+    if (name.empty() &&
+        (row.id & kPrimaryLanguageMask) == (languageId & kPrimaryLanguageMask)) {
       name = row.language;
     }
   }

@@ -12,7 +12,9 @@ bool IsGermanLanguageId(unsigned languageId);
 
 // The Windows language identifier for a POSIX locale name such as "de_AT.UTF-8"; 0 when unknown.
 unsigned UserLanguageIdFromLocale(const char* localeName);
-// The locale name ("de_DE", "en_US", "sv") of a Windows language identifier; empty when unknown.
+// The locale name of a Windows language identifier: language and country where the identifier
+// names one ("de_DE", "de_AT", "en_US"), else its language ("da", "de" for 0x1c07); empty when
+// its language is unknown.
 std::string LocaleNameOfLanguageId(unsigned languageId);
 
 // The user's language from LC_ALL, LC_MESSAGES or LANG, the first one set; 0 when unknown.
