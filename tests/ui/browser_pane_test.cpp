@@ -458,13 +458,18 @@ TEST_F(BrowserPaneTest, APagesAlertShowsNoDialog) {
 
 TEST_F(BrowserPaneTest, LooksRightShowingAPage) {
   ASSERT_TRUE(Loads([&] {
-    Pane().ShowPage("<h2>Quillhaven</h2><p><img src='" +
+    Pane().ShowPage("<h2>Quillhaven</h2><p><img id=attachment src='" +
                     FromQt(ProgramImageUrl("attachment.svg").toString()) +
                     "'> A generated item page</p>");
   }));
-  QTest::qWait(300);  // let the engine paint what it loaded
-  QDir().mkpath("/tmp/browser-shots");
-  EXPECT_TRUE(Pane().grab().save("/tmp/browser-shots/pane.png"));
+  // The program's own picture reaches the page through our scheme.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Evaluate("document.getElementById('attachment').naturalWidth").toInt() == 24; },
+      kWaitMs));
+  // A picture of the pane to look at, in the test's own folder.
+  const QImage shot = Pane().grab().toImage();
+  EXPECT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(ToQt((m_temp / "pane.png").string())));
 }
 
 }  // namespace

@@ -206,8 +206,6 @@ TEST_F(ReadingTest, ThePreviewShowsWebPicturesAndOnesRelativeToTheItemsLink) {
   }
   EXPECT_EQ(Served("/pic.png"), 1);
   EXPECT_EQ(Served("/dir/rel.png"), 1);
-  QTest::qWait(300);
-  EXPECT_TRUE(Window()->grab().save(QDir::tempPath() + "/qh-reading-pictures.png"));
 }
 
 TEST_F(ReadingTest, WithRemotePicturesOffNoPictureIsRequested) {

@@ -56,5 +56,4 @@ struct LanguageChange {
 };
 LanguageChange ChangeLanguage(TextService& texts, const std::filesystem::path& path);
 
-
 }  // namespace quillhaven

@@ -93,8 +93,7 @@ std::string LocaleNameOfLanguageId(unsigned languageId) {
     if (row.id == languageId && !row.country.empty()) {
       return std::string(row.language) + "_" + std::string(row.country);
     }
-    if (name.empty() &&
-        (row.id & kPrimaryLanguageMask) == (languageId & kPrimaryLanguageMask)) {
+    if (name.empty() && (row.id & kPrimaryLanguageMask) == (languageId & kPrimaryLanguageMask)) {
       name = row.language;
     }
   }
