@@ -430,8 +430,8 @@ TEST_F(BrowserPaneTest, AGeneratedPageShowsWebPicturesUnlessTheUserTurnsThemOff)
   EXPECT_EQ(requests.load(), 1);
 
   Pane().SetRemotePictures(false);
+  // Loaded means every picture of the page was asked for and answered or refused.
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page + "<p>again</p>"); }));
-  QTest::qWait(300);
   EXPECT_EQ(Evaluate("document.getElementById('web').naturalWidth").toInt(), 0);
   EXPECT_EQ(requests.load(), 1);
 }

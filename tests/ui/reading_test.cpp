@@ -215,7 +215,9 @@ TEST_F(ReadingTest, WithRemotePicturesOffNoPictureIsRequested) {
       {{m_server.Url("/a.html"), "<p>Absolut <img src=\"" + m_server.Url("/pic.png") + "\"></p>"}});
   StartAndRefresh("/pictures.xml");
   ASSERT_TRUE(WaitForPage("Feed Vorschau")) << PageText().toStdString();
-  QTest::qWait(500);
+  // Complete: every picture of the page was asked for by then.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Evaluate("document.readyState").toString() == "complete"; }, 10000));
   EXPECT_EQ(Served("/pic.png"), 0);
   // In its place a picture of the program's own, which names the address.
   EXPECT_EQ(Evaluate("document.querySelector('img[title]').title").toString().toStdString(),
