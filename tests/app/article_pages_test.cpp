@@ -100,6 +100,21 @@ TEST(LoadTemplate, ReadsOnlyPlainNamesFromTheTemplatesFolder) {
   EXPECT_FALSE(LoadTemplate(folder.Path(), (folder / "secret.txt").string()));
 }
 
+TEST(PageTemplates, ReadsEachTemplateOnceAndLooksAgainForAMissingOne) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder / "templates");
+  test::WriteFile(folder / "templates" / "ARTICLE.HTML", "<html>first</html>");
+  PageTemplates templates(folder.Path());
+  ASSERT_NE(templates.Find("ARTICLE.HTML"), nullptr);
+  test::WriteFile(folder / "templates" / "ARTICLE.HTML", "<html>second</html>");
+  EXPECT_EQ(*templates.Find("ARTICLE.HTML"), "<html>first</html>") << "kept, not read again";
+  EXPECT_EQ(templates.Find("WELCOME.HTML"), nullptr);
+  test::WriteFile(folder / "templates" / "WELCOME.HTML", "<html>w</html>");
+  ASSERT_NE(templates.Find("WELCOME.HTML"), nullptr);
+  EXPECT_EQ(*templates.Find("WELCOME.HTML"), "<html>w</html>");
+  EXPECT_EQ(templates.Find("../secret.txt"), nullptr);
+}
+
 struct ShippedTemplate {
   std::string_view name;
   std::vector<std::string_view> markers;

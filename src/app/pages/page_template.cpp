@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "base/file_io.h"
 
@@ -41,6 +42,20 @@ std::string CssFontFamily(std::string_view face) {
 }
 
 }  // namespace
+
+PageTemplates::PageTemplates(std::filesystem::path programFolder)
+    : m_programFolder(std::move(programFolder)) {}
+
+const std::string* PageTemplates::Find(std::string_view name) {
+  if (const auto found = m_read.find(name); found != m_read.end()) {
+    return &found->second;
+  }
+  std::optional<std::string> text = LoadTemplate(m_programFolder, name);
+  if (!text) {
+    return nullptr;
+  }
+  return &m_read.emplace(std::string(name), std::move(*text)).first->second;
+}
 
 std::optional<std::string> LoadTemplate(const std::filesystem::path& programFolder,
                                         std::string_view name) {

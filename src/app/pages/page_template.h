@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,19 @@ using Placeholder = std::pair<std::string_view, std::string>;
 // file name or the file cannot be read.
 std::optional<std::string> LoadTemplate(const std::filesystem::path& programFolder,
                                         std::string_view name);
+
+// The templates of one program folder, each read once and kept while it serves pages: they do
+// not change while the program runs. One that cannot be read is looked for again next time.
+class PageTemplates {
+ public:
+  explicit PageTemplates(std::filesystem::path programFolder);
+  // The template's text, or nullptr when it cannot be read.
+  const std::string* Find(std::string_view name);
+
+ private:
+  std::filesystem::path m_programFolder;
+  std::map<std::string, std::string, std::less<>> m_read;
+};
 
 // The style element every generated page starts with, from the browser font's face and size:
 // BODY, p and ul at size + 3, h3 at + 10, h2 at + 15, h4 at + 5, in pixels.
