@@ -45,6 +45,7 @@
 #include "platform/toolkit_texts.h"
 #include "ui/about_box.h"
 #include "ui/article_area.h"
+#include "ui/article_presenter.h"
 #include "ui/browser_page.h"
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
@@ -123,6 +124,7 @@ void CMainFrame::BuildLayout() {
   m_browser =
       new CViewRight(m_model, m_texts, [this](const std::string& text) { SetStatusText(text); });
   m_articles = new CViewRightContainer(m_model, m_list, m_browser, m_views);
+  m_presenter = std::make_unique<ArticlePresenter>(m_model, m_texts, *m_browser, *m_welcome);
   m_actions->FillBrowserToolbar(m_browser->Toolbar(), m_browser->Toolbar()->actions().value(0));
   connect(m_browser, &CViewRight::PageLoaded, m_actions, &CommandActions::Update);
   m_views->addWidget(m_welcome);
@@ -159,7 +161,7 @@ void CMainFrame::RetextAll() {
   UseToolkitTexts(m_texts, m_model.GetLog());
   m_actions->Retext();
   m_dock->setWindowTitle(ToQt(m_texts.Text(kTextNavigationBarCaption)));
-  ShowWelcomePage();
+  m_presenter->ShowWelcomePage();
   m_browser->RetextToolbar();
   m_list->RetextColumns();
   m_tree->RetextRoot();
@@ -547,110 +549,23 @@ void CMainFrame::FeedCountChanged(FeedPosition at) {
   m_tree->UpdateFeedLabel(at);
 }
 
-PageContext CMainFrame::PageSettings(PreviewSettings* preview, int* webDirectly,
-                                     int* forceWeb) const {
-  PageContext context;
-  context.texts = [this](int number) { return m_texts.Text(number); };
-  context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
-  context.picturePlaceholder = FromQt(ProgramImageUrl("picture-blocked.svg").toString());
-  context.remotePictures =
-      QSettings().value(settings_store::kLoadRemotePictures, true).toString().toLower() !=
-      QLatin1String("false");
-  const auto m = m_model.Locked();
-  context.fontFace = m->settings.BrowserFont;
-  context.fontSize = m->settings.BrowserSize;
-  if (preview != nullptr) {
-    *preview = {m->settings.ShowPreview, m->settings.PreviewCount, m->settings.PreviewUnread};
-  }
-  if (webDirectly != nullptr) {
-    *webDirectly = m->settings.WebDirectly;
-  }
-  if (forceWeb != nullptr) {
-    *forceWeb = m->settings.ForceWeb;
-  }
-  return context;
-}
-
 void CMainFrame::ShowArticle(FeedPosition at, unsigned itemId) {
-  const std::optional<FeedItem> item = FindOpenFeedItem(m_model, at, itemId);
-  if (!item) {
-    return;
-  }
-  int webDirectly = 0;
-  int forceWeb = 0;
-  const PageContext context = PageSettings(nullptr, &webDirectly, &forceWeb);
-  // A link that may not be opened shows the item's page instead.
-  if (ChooseArticleView(!item->description.empty(), webDirectly, forceWeb) ==
-          ArticleView::kWebPage &&
-      m_browser->OpenAddress(ToQt(item->link), AddressOrigin::kOutside)) {
-    return;
-  }
-  m_browser->SetRemotePictures(context.remotePictures);
-  const FeedChannel channel = m_model.Locked()->openFeed.content.channel;
-  const std::optional<std::string> page =
-      BuildItemPage(LoadTemplate(m_model.GetFolders().program, kArticleTemplate).value_or(""),
-                    *item, channel, context);
-  if (page) {
-    m_browser->ShowPage(*page);
-  }
+  m_presenter->ShowArticle(at, itemId);
 }
 
 void CMainFrame::ShowPreview(FeedPosition at) {
-  PreviewSettings preview;
-  const PageContext context = PageSettings(&preview, nullptr, nullptr);
-  CFeedContent content;
-  std::string title;
-  {
-    const auto m = m_model.Locked();
-    const Feed* feed = FeedAt(m->settings.groups, at);
-    if (feed == nullptr || !m->openFeed.Is(at.group, at.feed)) {
-      return;
-    }
-    title = feed->Title;
-    content = m->openFeed.content;
-  }
-  const PreviewResult result =
-      BuildPreviewPage(LoadTemplate(m_model.GetFolders().program, kArticlesTemplate), content,
-                       title, preview, context);
-  switch (result.action) {
-    case PreviewAction::kShowPage:
-      m_browser->SetRemotePictures(context.remotePictures);
-      m_browser->ShowPage(result.page);
-      break;
-    case PreviewAction::kSelectFirstRow:
-      m_list->SelectRow(0);
-      break;
-    case PreviewAction::kShowBlank:
-      m_browser->ShowBlank();
-      break;
-    case PreviewAction::kKeepPage:
-      break;
+  if (m_presenter->ShowPreview(at) == PreviewAction::kSelectFirstRow) {
+    m_list->SelectRow(0);
   }
 }
 
 void CMainFrame::ShowBlankPage() {
-  m_browser->ShowBlank();
+  m_presenter->ShowBlank();
 }
 
 void CMainFrame::OpenItemMenu(const QPoint& globalPos) {
   m_actions->PopUp(ArticleListMenu(), globalPos, this,
                    [this](QWidget* parent) { return m_list->ColumnMenu(parent); });
-}
-
-void CMainFrame::ShowWelcomePage() {
-  const auto [face, size] = [&] {
-    const auto m = m_model.Locked();
-    return std::pair(m->settings.BrowserFont, m->settings.BrowserSize);
-  }();
-  const std::optional<std::string> page = BuildWelcomePage(
-      LoadTemplate(m_model.GetFolders().program, kWelcomeTemplate),
-      [this](int number) { return m_texts.Text(number); }, face, size);
-  if (!page) {
-    // Without its template the page cannot be made again: it keeps what it showed.
-    m_model.GetLog().WriteLog("Welcome page : template missing or unreadable");
-    return;
-  }
-  m_welcome->setHtml(ToQt(*page));
 }
 
 void CMainFrame::RefreshStarted(int feedCount) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class QToolBar;
 
 namespace quillhaven {
 
+class ArticlePresenter;
 class CommandActions;
 class CViewGroup;
 class CViewRight;
@@ -130,9 +132,6 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   // the system's browser.
   void OpenWebAddress(const std::string& address, AddressOrigin origin);
   void OpenInSystemBrowser(const std::string& address);
-  void ShowWelcomePage();
-  // What page building needs from the settings, read under the lock at this moment.
-  PageContext PageSettings(PreviewSettings* preview, int* webDirectly, int* forceWeb) const;
   std::filesystem::path ConfigPath() const;
 
   SharedModel& m_model;
@@ -149,6 +148,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   QToolBar* m_toolbar = nullptr;
   QStackedWidget* m_views = nullptr;
   QTextBrowser* m_welcome = nullptr;
+  std::unique_ptr<ArticlePresenter> m_presenter;
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;
   CViewRight1* m_list = nullptr;

@@ -1,0 +1,128 @@
+#include "ui/article_presenter.h"
+
+#include <QSettings>
+#include <QTextBrowser>
+
+#include "app/pages/browser_rules.h"
+#include "app/pages/welcome_page.h"
+#include "app/reading/view_rules.h"
+#include "app/refresh/shared_model.h"
+#include "app/settings/settings_store_keys.h"
+#include "app/texts/text_service.h"
+#include "platform/qt_text.h"
+#include "ui/browser_page.h"
+#include "ui/browser_pane.h"
+
+namespace quillhaven {
+
+ArticlePresenter::ArticlePresenter(SharedModel& model, const TextService& texts,
+                                   CViewRight& browser, QTextBrowser& welcome)
+    : m_model(model),
+      m_texts(texts),
+      m_browser(browser),
+      m_welcome(welcome),
+      m_templates(model.GetFolders().program) {}
+
+PageContext ArticlePresenter::PageSettings(PreviewSettings* preview, int* webDirectly,
+                                           int* forceWeb) const {
+  PageContext context;
+  context.texts = [this](int number) { return m_texts.Text(number); };
+  context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
+  context.picturePlaceholder = FromQt(ProgramImageUrl("picture-blocked.svg").toString());
+  context.remotePictures =
+      QSettings().value(settings_store::kLoadRemotePictures, true).toString().toLower() !=
+      QLatin1String("false");
+  const auto m = m_model.Locked();
+  context.fontFace = m->settings.BrowserFont;
+  context.fontSize = m->settings.BrowserSize;
+  if (preview != nullptr) {
+    *preview = {m->settings.ShowPreview, m->settings.PreviewCount, m->settings.PreviewUnread};
+  }
+  if (webDirectly != nullptr) {
+    *webDirectly = m->settings.WebDirectly;
+  }
+  if (forceWeb != nullptr) {
+    *forceWeb = m->settings.ForceWeb;
+  }
+  return context;
+}
+
+void ArticlePresenter::ShowArticle(FeedPosition at, unsigned itemId) {
+  const std::optional<FeedItem> item = FindOpenFeedItem(m_model, at, itemId);
+  if (!item) {
+    return;
+  }
+  int webDirectly = 0;
+  int forceWeb = 0;
+  const PageContext context = PageSettings(nullptr, &webDirectly, &forceWeb);
+  // A link that may not be opened shows the item's page instead.
+  if (ChooseArticleView(!item->description.empty(), webDirectly, forceWeb) ==
+          ArticleView::kWebPage &&
+      m_browser.OpenAddress(ToQt(item->link), AddressOrigin::kOutside)) {
+    return;
+  }
+  m_browser.SetRemotePictures(context.remotePictures);
+  const FeedChannel channel = m_model.Locked()->openFeed.content.channel;
+  const std::string* pageTemplate = m_templates.Find(kArticleTemplate);
+  const std::optional<std::string> page = BuildItemPage(
+      pageTemplate != nullptr ? *pageTemplate : std::string(), *item, channel, context);
+  if (page) {
+    m_browser.ShowPage(*page);
+  }
+}
+
+PreviewAction ArticlePresenter::ShowPreview(FeedPosition at) {
+  PreviewSettings preview;
+  const PageContext context = PageSettings(&preview, nullptr, nullptr);
+  CFeedContent content;
+  std::string title;
+  {
+    const auto m = m_model.Locked();
+    const Feed* feed = FeedAt(m->settings.groups, at);
+    if (feed == nullptr || !m->openFeed.Is(at.group, at.feed)) {
+      return PreviewAction::kKeepPage;
+    }
+    title = feed->Title;
+    content = m->openFeed.content;
+  }
+  const std::string* pageTemplate = m_templates.Find(kArticlesTemplate);
+  const PreviewResult result = BuildPreviewPage(
+      pageTemplate != nullptr ? std::optional<std::string>(*pageTemplate) : std::nullopt, content,
+      title, preview, context);
+  switch (result.action) {
+    case PreviewAction::kShowPage:
+      m_browser.SetRemotePictures(context.remotePictures);
+      m_browser.ShowPage(result.page);
+      break;
+    case PreviewAction::kShowBlank:
+      m_browser.ShowBlank();
+      break;
+    case PreviewAction::kSelectFirstRow:
+    case PreviewAction::kKeepPage:
+      break;
+  }
+  return result.action;
+}
+
+void ArticlePresenter::ShowBlank() {
+  m_browser.ShowBlank();
+}
+
+void ArticlePresenter::ShowWelcomePage() {
+  const auto [face, size] = [&] {
+    const auto m = m_model.Locked();
+    return std::pair(m->settings.BrowserFont, m->settings.BrowserSize);
+  }();
+  const std::string* pageTemplate = m_templates.Find(kWelcomeTemplate);
+  const std::optional<std::string> page = BuildWelcomePage(
+      pageTemplate != nullptr ? std::optional<std::string>(*pageTemplate) : std::nullopt,
+      [this](int number) { return m_texts.Text(number); }, face, size);
+  if (!page) {
+    // Without its template the page cannot be made again: it keeps what it showed.
+    m_model.GetLog().WriteLog("Welcome page : template missing or unreadable");
+    return;
+  }
+  m_welcome.setHtml(ToQt(*page));
+}
+
+}  // namespace quillhaven
