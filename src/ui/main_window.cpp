@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -19,7 +18,6 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/desktop/command_line.h"
-#include "app/desktop/first_show.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/pages/page_template.h"
@@ -51,6 +49,7 @@
 #include "ui/command_actions.h"
 #include "ui/edit_field_menus.h"
 #include "ui/group_view.h"
+#include "ui/window_visibility.h"
 
 namespace quillhaven {
 
@@ -74,6 +73,14 @@ CMainFrame::CMainFrame(DesktopParts parts)
       m_protector(parts.protector) {
   setWindowIcon(ProgramIcon("quillhaven"));
   setMinimumSize(620, 460);
+  m_visibility = std::make_unique<WindowVisibility>(
+      *this, m_hooks,
+      WindowVisibility::Reactions{[this] { SaveState(); }, [this] { m_tree->RebuildTree(); },
+                                  [this] {
+                                    if (m_actions != nullptr) {
+                                      m_actions->Update();
+                                    }
+                                  }});
   BuildLayout();
   SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
                              ? m_tree->Tree()->currentItem()->text(0)
@@ -203,7 +210,7 @@ void CMainFrame::SaveState() {
     ShowWarning(this, m_texts, kTextMsgConfigNotSaved);
   }
   SaveLastOutcomes(m_model);
-  if (!m_hiddenInTray) {
+  if (!HiddenInTray()) {
     QSettings store;
     store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
                    saveGeometry());
@@ -236,7 +243,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (minimiseOnClose) {
     // Without a tray icon to come back from, closing minimises instead of hiding.
     event->ignore();
-    HideToTray();
+    m_visibility->ToggleHidden();
     return;
   }
   event->ignore();
@@ -245,79 +252,22 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) {
-    return;
+  if (event->type() == QEvent::WindowStateChange && m_visibility) {
+    m_visibility->StateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
   }
-  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-  const bool wasMinimised = (change->oldState() & Qt::WindowMinimized) != 0;
-  if (isMinimized() && !wasMinimised) {
-    SaveState();
-    SetHiddenInTray(true);
-  } else if (!isMinimized() && wasMinimised && m_hiddenInTray) {
-    RestoreFromTray();
-  }
-}
-
-void CMainFrame::SetHiddenInTray(bool hidden) {
-  m_hiddenInTray = hidden;
-  m_hooks.SetHiddenInTray(hidden);
-  m_actions->Update();
-}
-
-void CMainFrame::HideToTray() {
-  SaveState();
-  SetHiddenInTray(true);
-  showMinimized();
-}
-
-void CMainFrame::ShowUnminimised() {
-  // Only the minimised state goes: a maximised window comes back maximised.
-  if (isMinimized() && isMaximized()) {
-    showMaximized();
-  } else if (isMinimized()) {
-    showNormal();
-  } else if (!isVisible()) {
-    show();
-  }
-}
-
-void CMainFrame::RestoreFromTray() {
-  m_tree->RebuildTree();
-  ShowUnminimised();
-  m_shown = true;
-  m_hooks.SetShown(true);
-  SetHiddenInTray(false);
 }
 
 void CMainFrame::FirstShow(bool firstStart, bool startMinimised) {
   const bool placed = RestoreLayout();
-  switch (ChooseFirstWindowState({firstStart, placed, startMinimised, HasTrayIcon()})) {
-    case FirstWindowState::kMaximised:
-      // Filling the screen first keeps the size also where no window manager maximises.
-      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        setGeometry(screen->availableGeometry());
-      }
-      showMaximized();
-      break;
-    case FirstWindowState::kHidden:
-      SetHiddenInTray(true);
-      return;
-    case FirstWindowState::kAsLeft:
-      show();
-      break;
-  }
-  m_shown = true;
-  m_hooks.SetShown(true);
-  SetHiddenInTray(false);
+  m_visibility->FirstShow(firstStart, placed, startMinimised);
 }
 
 void CMainFrame::BringToFront() {
-  ShowUnminimised();
-  raise();
-  activateWindow();
-  m_shown = true;
-  m_hooks.SetShown(true);
-  SetHiddenInTray(false);
+  m_visibility->BringToFront();
+}
+
+bool CMainFrame::HiddenInTray() const {
+  return m_visibility->HiddenInTray();
 }
 
 CommandState CMainFrame::CurrentCommandState() const {
@@ -326,7 +276,7 @@ CommandState CMainFrame::CurrentCommandState() const {
       m_tree != nullptr ? m_tree->SelectionForCommands() : CommandState::Selection::kNothing;
   state.refreshRunning = m_worker.IsRunning();
   state.schedulerRunning = m_scheduler.IsRunning();
-  state.hiddenInTray = m_hiddenInTray;
+  state.hiddenInTray = HiddenInTray();
   if (state.selection == CommandState::Selection::kFeed) {
     state.openFeedHasSiteLink = !OpenFeedSiteLink(m_model, m_tree->SelectedIndices()).empty();
   }
@@ -391,13 +341,7 @@ void CMainFrame::RegisterCommands() {
       m_scheduler.Start();
     }
   });
-  on(kCmdMinimise, [this] {
-    if (m_hiddenInTray) {
-      RestoreFromTray();
-    } else {
-      HideToTray();
-    }
-  });
+  on(kCmdMinimise, [this] { m_visibility->ToggleHidden(); });
   on(kCmdExit, [this] { ExitProgram(); });
   on(kCmdToggleToolbar, [this] { ToggleBar(m_toolbar); });
   on(kCmdToggleNavigation, [this] { ToggleBar(m_dock); });
@@ -509,13 +453,13 @@ QString CMainFrame::StatusText() const {
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
-  if (m_shown && !m_hiddenInTray) {
+  if (m_visibility->WasShown() && !HiddenInTray()) {
     m_status->setText(ToQtLine(text));
   }
 }
 
 void CMainFrame::RedrawFeedLabel(int groupIndex, int feedIndex) {
-  if (m_hiddenInTray) {
+  if (HiddenInTray()) {
     return;
   }
   m_tree->UpdateFeedLabel({groupIndex, feedIndex});

@@ -24,6 +24,7 @@ class QToolBar;
 namespace quillhaven {
 
 class ArticlePresenter;
+class WindowVisibility;
 class CommandActions;
 class CViewGroup;
 class CViewRight;
@@ -76,7 +77,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
 
   NavigationTree& Tree() { return *m_tree; }
   CommandActions& Actions() { return *m_actions; }
-  bool HiddenInTray() const { return m_hiddenInTray; }
+  bool HiddenInTray() const;
   QString StatusText() const;
   void RetextAll();
 
@@ -94,7 +95,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void ShowView(View view, int groupIndex) override;
   void SetCaptionLabel(const std::string& label) override;
   bool RequestRefresh(const RefreshRequest& request) override;
-  bool IsHiddenInTray() const override { return m_hiddenInTray; }
+  bool IsHiddenInTray() const override { return HiddenInTray(); }
   void SelectionChanged() override;
   void OpenContextMenu(const Menu& menu, const QPoint& globalPos) override;
   void RedisplayPage() override;
@@ -121,12 +122,6 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   // A bar's visibility: the View menu's commands.
   static void ToggleBar(QWidget* bar);
   CommandState CurrentCommandState() const;
-  void SetHiddenInTray(bool hidden);
-  // Whether a tray icon can bring the window back; none exists yet, so hiding never happens.
-  bool HasTrayIcon() const { return false; }
-  void HideToTray();
-  void RestoreFromTray();
-  void ShowUnminimised();
   void Mark(bool read);
   // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
   // the system's browser.
@@ -149,6 +144,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   QStackedWidget* m_views = nullptr;
   QTextBrowser* m_welcome = nullptr;
   std::unique_ptr<ArticlePresenter> m_presenter;
+  std::unique_ptr<WindowVisibility> m_visibility;
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;
   CViewRight1* m_list = nullptr;
@@ -156,8 +152,6 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   QLabel* m_status = nullptr;
   QProgressBar* m_progress = nullptr;
   std::string m_captionLabel;
-  bool m_hiddenInTray = false;
-  bool m_shown = false;
   bool m_exiting = false;
   // Set while a handed-over argument is acted on; another one meanwhile is ignored.
   bool m_handOverBusy = false;

@@ -1,0 +1,96 @@
+#include "ui/window_visibility.h"
+
+#include <utility>
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include "app/desktop/first_show.h"
+#include "platform/queued_ui_hooks.h"
+
+namespace quillhaven {
+
+WindowVisibility::WindowVisibility(QMainWindow& window, QueuedUiHooks& hooks, Reactions reactions)
+    : m_window(window), m_hooks(hooks), m_reactions(std::move(reactions)) {}
+
+void WindowVisibility::FirstShow(bool firstStart, bool placed, bool startMinimised) {
+  switch (ChooseFirstWindowState({firstStart, placed, startMinimised, HasTrayIcon()})) {
+    case FirstWindowState::kMaximised:
+      // Filling the screen first keeps the size also where no window manager maximises.
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_window.setGeometry(screen->availableGeometry());
+      }
+      m_window.showMaximized();
+      break;
+    case FirstWindowState::kHidden:
+      SetHiddenInTray(true);
+      return;
+    case FirstWindowState::kAsLeft:
+      m_window.show();
+      break;
+  }
+  MarkShown();
+}
+
+void WindowVisibility::BringToFront() {
+  ShowUnminimised();
+  m_window.raise();
+  m_window.activateWindow();
+  MarkShown();
+}
+
+void WindowVisibility::ToggleHidden() {
+  if (m_hiddenInTray) {
+    ComeBack();
+  } else {
+    Hide();
+  }
+}
+
+void WindowVisibility::StateChanged(Qt::WindowStates oldState) {
+  const bool wasMinimised = (oldState & Qt::WindowMinimized) != 0;
+  if (m_window.isMinimized() && !wasMinimised) {
+    m_reactions.save();
+    SetHiddenInTray(true);
+  } else if (!m_window.isMinimized() && wasMinimised && m_hiddenInTray) {
+    ComeBack();
+  }
+}
+
+void WindowVisibility::Hide() {
+  m_reactions.save();
+  SetHiddenInTray(true);
+  m_window.showMinimized();
+}
+
+void WindowVisibility::ComeBack() {
+  m_reactions.comeBack();
+  ShowUnminimised();
+  MarkShown();
+}
+
+void WindowVisibility::ShowUnminimised() {
+  // Only the minimised state goes: a maximised window comes back maximised.
+  if (m_window.isMinimized() && m_window.isMaximized()) {
+    m_window.showMaximized();
+  } else if (m_window.isMinimized()) {
+    m_window.showNormal();
+  } else if (!m_window.isVisible()) {
+    m_window.show();
+  }
+}
+
+void WindowVisibility::SetHiddenInTray(bool hidden) {
+  m_hiddenInTray = hidden;
+  m_hooks.SetHiddenInTray(hidden);
+  m_reactions.changed();
+}
+
+void WindowVisibility::MarkShown() {
+  m_shown = true;
+  m_hooks.SetShown(true);
+  SetHiddenInTray(false);
+}
+
+}  // namespace quillhaven

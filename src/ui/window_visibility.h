@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include <Qt>
+
+class QMainWindow;
+
+namespace quillhaven {
+
+class QueuedUiHooks;
+
+// Whether the main window is shown, minimised or hidden in the tray, and the moves between
+// them. The refresh worker reads the same two flags through the hooks.
+class WindowVisibility {
+ public:
+  // What the window does around the moves: write its state before it goes, rebuild the tree
+  // when it comes back, enable its commands anew after every change.
+  struct Reactions {
+    std::function<void()> save;
+    std::function<void()> comeBack;
+    std::function<void()> changed;
+  };
+  WindowVisibility(QMainWindow& window, QueuedUiHooks& hooks, Reactions reactions);
+
+  bool HiddenInTray() const { return m_hiddenInTray; }
+  bool WasShown() const { return m_shown; }
+  // Whether a tray icon can bring the window back; none exists yet, so hiding never happens.
+  bool HasTrayIcon() const { return false; }
+
+  // The first show at start: maximised on a first start or with nothing placed, hidden where
+  // the user starts it so and a tray icon can bring it back, else as it was left.
+  void FirstShow(bool firstStart, bool placed, bool startMinimised);
+  // Visible and active, out of the minimised state; a maximised window stays maximised.
+  void BringToFront();
+  // The minimise command: hides to the tray, or brings the window back from it.
+  void ToggleHidden();
+  // The window manager minimised or restored the window.
+  void StateChanged(Qt::WindowStates oldState);
+
+ private:
+  void Hide();
+  void ComeBack();
+  void ShowUnminimised();
+  void SetHiddenInTray(bool hidden);
+  void MarkShown();
+
+  QMainWindow& m_window;
+  QueuedUiHooks& m_hooks;
+  Reactions m_reactions;
+  bool m_hiddenInTray = false;
+  bool m_shown = false;
+};
+
+}  // namespace quillhaven
