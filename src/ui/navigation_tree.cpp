@@ -396,26 +396,21 @@ void NavigationTree::DeleteSelected() {
 }
 
 void NavigationTree::RefreshSelected() {
-  if (m_host.IsHiddenInTray()) {
-    m_host.RequestRefresh(RefreshRequest::AllGroups(false));
-    return;
-  }
+  CommandState state;
+  state.selection = SelectionForCommands();
+  state.hiddenInTray = m_host.IsHiddenInTray();
   const FeedPosition at = SelectedIndices();
-  switch (SelectedKind()) {
-    case NodeKind::kRoot:
+  switch (RefreshScopeOf(state)) {
+    case RefreshScope::kEverything:
       m_host.RequestRefresh(RefreshRequest::AllGroups(false));
       break;
-    case NodeKind::kGroup:
-      if (at.group >= 0) {
-        m_host.RequestRefresh(RefreshRequest::WholeGroup(at.group));
-      }
+    case RefreshScope::kGroup:
+      m_host.RequestRefresh(RefreshRequest::WholeGroup(at.group));
       break;
-    case NodeKind::kFeed:
-      if (at.NamesFeed()) {
-        RequestOneFeed(at);
-      }
+    case RefreshScope::kFeed:
+      RequestOneFeed(at);
       break;
-    case NodeKind::kNone:
+    case RefreshScope::kNothing:
       break;
   }
 }

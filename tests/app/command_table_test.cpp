@@ -224,6 +224,25 @@ TEST(CommandTable, OnlyTheViewMenusBarsCarryCheckMarks) {
   }
 }
 
+TEST(CommandTable, RefreshTakesEverythingWhileHiddenElseTheSelection) {
+  using S = CommandState::Selection;
+  const struct {
+    S selection;
+    bool hidden;
+    RefreshScope scope;
+  } cases[] = {
+      {S::kRoot, false, RefreshScope::kEverything}, {S::kGroup, false, RefreshScope::kGroup},
+      {S::kFeed, false, RefreshScope::kFeed},       {S::kNothing, false, RefreshScope::kNothing},
+      {S::kFeed, true, RefreshScope::kEverything},  {S::kNothing, true, RefreshScope::kEverything},
+  };
+  for (const auto& c : cases) {
+    CommandState state;
+    state.selection = c.selection;
+    state.hiddenInTray = c.hidden;
+    EXPECT_EQ(RefreshScopeOf(state), c.scope) << static_cast<int>(c.selection) << c.hidden;
+  }
+}
+
 TEST(CommandTable, DeleteActsOnWhatHasTheKeyboard) {
   EXPECT_EQ(CommandForKey("Del", KeyFocus::kTree), kCmdDelete);
   EXPECT_EQ(CommandForKey("Del", KeyFocus::kList), kCmdDeleteItems);

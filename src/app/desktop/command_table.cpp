@@ -414,4 +414,21 @@ std::string_view SubmenuIcon(int submenuTitle) {
   }
 }
 
+RefreshScope RefreshScopeOf(const CommandState& state) {
+  if (state.hiddenInTray) {
+    return RefreshScope::kEverything;
+  }
+  switch (state.selection) {
+    case CommandState::Selection::kRoot:
+      return RefreshScope::kEverything;
+    case CommandState::Selection::kGroup:
+      return RefreshScope::kGroup;
+    case CommandState::Selection::kFeed:
+      return RefreshScope::kFeed;
+    case CommandState::Selection::kNothing:
+      break;
+  }
+  return RefreshScope::kNothing;
+}
+
 }  // namespace quillhaven

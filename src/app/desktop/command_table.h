@@ -126,6 +126,11 @@ struct CommandState {
   EditField edit{};
 };
 bool IsCommandEnabled(const Command& command, const CommandState& state);
+
+// What the refresh command refreshes: everything while the window is hidden in the tray (where
+// nothing shows a selection), else what the tree's selection names.
+enum class RefreshScope { kNothing, kEverything, kGroup, kFeed };
+RefreshScope RefreshScopeOf(const CommandState& state);
 // The text number the menu shows for the command in that state.
 int CommandMenuText(const Command& command, const CommandState& state);
 
