@@ -295,7 +295,10 @@ int main() {
     CFeedContent stored;
     ReadRss(big, stored, model.GetLog());
     const FeedStore& store = model.Store();
-    store.SaveItems(model.Locked()->settings.groups[0], stored, 0, 0, false);
+    if (store.SaveItems(model.Locked()->settings.groups[0], 0, stored) != 1) {
+      std::printf("cannot write the store file\n");
+      return 1;
+    }
     XmlDocument small;
     small.LoadMemory(FeedDocument(0, 100, 50));
     CFeedContent fetched;

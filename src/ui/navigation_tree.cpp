@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/reading/feed_edit_operations.h"
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "app/refresh/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -274,18 +274,11 @@ void NavigationTree::UpdateFeedLabel(FeedPosition at) {
   }
 }
 
-bool NavigationTree::SaveOpenFeed() {
-  return quillhaven::SaveOpenFeed(m_model, SaveWhen::Always) != OpenFeedSave::Failed;
-}
-
-void NavigationTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+void NavigationTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* /*previous*/) {
   if (m_rebuilding || current == nullptr) {
     return;
   }
-  // Leaving a feed writes it back when the list changed it; the open feed is then none.
-  if (previous != nullptr) {
-    LeaveOpenFeed(m_model);
-  }
+  // The window leaves or opens the feed for what is shown now.
   ShowSelected(false, false);
   UpdateCaption();
 }
@@ -366,7 +359,8 @@ void NavigationTree::DeleteSelected() {
       const WaitCursor wait;
       const std::size_t groups = m_model.Locked()->settings.groups.size();
       for (std::size_t g = 0; g < groups; ++g) {
-        DeleteGroup(m_model, static_cast<int>(g));
+        // Deleted slots say no; the tree is built anew from what is left either way.
+        static_cast<void>(DeleteGroup(m_model, static_cast<int>(g)));
       }
       RebuildTree();
       break;
@@ -376,9 +370,13 @@ void NavigationTree::DeleteSelected() {
         return;
       }
       const WaitCursor wait;
+      // The node goes only once the core has deleted the group; nothing changes otherwise.
+      QTreeWidgetItem* groupNode = GroupNode(at.group);
+      if (!DeleteGroup(m_model, at.group)) {
+        return;
+      }
       SelectRoot();
-      delete node;
-      DeleteGroup(m_model, at.group);
+      delete groupNode;
       break;
     }
     case NodeKind::kFeed: {
@@ -386,9 +384,15 @@ void NavigationTree::DeleteSelected() {
         return;
       }
       const WaitCursor wait;
-      m_tree->setCurrentItem(node->parent());
-      delete node;
-      DeleteFeed(m_model, at);
+      QTreeWidgetItem* feedNode = FeedNode(at);
+      if (!DeleteFeed(m_model, at)) {
+        return;
+      }
+      if (feedNode != nullptr) {
+        // The group's view is shown without the feed that is gone.
+        m_tree->setCurrentItem(feedNode->parent());
+        delete feedNode;
+      }
       break;
     }
     case NodeKind::kNone:
