@@ -214,7 +214,10 @@ void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stor
   }
   SharedModel& model = bench.Model();
   const Feed feed = model.Locked()->settings.groups[0].Feeds[0];
-  WriteStoreFile(*model.Store().StorePath(feed), stored, feed.Title, model.GetLog());
+  if (WriteStoreFile(*model.Store().StorePath(feed), stored, feed.Title, model.GetLog()) != 1) {
+    std::printf("cannot write the store file\n");
+    return;
+  }
   {
     auto m = model.Locked();
     m->settings.groups[0].Feeds[0].Unread = static_cast<unsigned>(stored.CountUnread());

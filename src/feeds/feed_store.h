@@ -18,8 +18,8 @@ namespace quillhaven {
 int ReadStoreFile(const std::filesystem::path& path, CFeedContent& record, const Log& log);
 // Writes the record as RSS 2.0 with our item-state elements, titled `title`; replaces the file
 // atomically. 1 on success, 0 on failure (the earlier file stays).
-int WriteStoreFile(const std::filesystem::path& path, const CFeedContent& record,
-                   const std::string& title, const Log& log);
+[[nodiscard]] int WriteStoreFile(const std::filesystem::path& path, const CFeedContent& record,
+                                 const std::string& title, const Log& log);
 
 // What became of a change to a feed's stored items.
 enum class [[nodiscard]] StoredChange{

@@ -188,7 +188,10 @@ void CMainFrame::SaveState() {
   if (!SaveConfiguration(settings, ConfigPath(), context)) {
     ShowWarning(this, m_texts, kTextMsgConfigNotSaved);
   }
-  SaveLastOutcomes(m_model);
+  if (!SaveLastOutcomes(m_model)) {
+    // Only the warning marks of the next start are lost; the user need not be stopped for it.
+    m_model.GetLog().WriteLog("Outcomes : the refresh outcomes could not be saved");
+  }
   if (!m_hiddenInTray) {
     QSettings store;
     store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
