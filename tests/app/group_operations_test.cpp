@@ -39,6 +39,13 @@ class GroupOperationsTest : public test::OperationsTest {
     Open(m_open);
   }
 
+  // Turns the count rule on: each feed keeps that many items.
+  void KeepOnly(int items) {
+    const auto m = m_model.Locked();
+    m->settings.LimitFCount = 1;
+    m->settings.LimitFCountNumber = items;
+  }
+
   static bool Contains(const std::vector<FeedPosition>& list, FeedPosition at) {
     return std::find(list.begin(), list.end(), at) != list.end();
   }
@@ -111,11 +118,7 @@ TEST_F(GroupOperationsTest, AGroupIndexThatNamesNoLiveGroupChangesNothing) {
 }
 
 TEST_F(GroupOperationsTest, CleaningUpAppliesTheRulesToEveryFeedAndReportsWhatChanged) {
-  {
-    const auto m = m_model.Locked();
-    m->settings.LimitFCount = 1;
-    m->settings.LimitFCountNumber = 1;
-  }
+  KeepOnly(1);
   const std::string openBytes = test::ReadFile(StorePath(m_open));
   const std::string deletedBytes = test::ReadFile(StorePath(m_deleted));
 
@@ -151,11 +154,7 @@ TEST_F(GroupOperationsTest, CleaningUpWithTheRulesOffChangesNoFile) {
 }
 
 TEST_F(GroupOperationsTest, CleaningUpWritesOnlyTheStoreFilesItChanged) {
-  {
-    const auto m = m_model.Locked();
-    m->settings.LimitFCount = 1;
-    m->settings.LimitFCountNumber = 2;
-  }
+  KeepOnly(2);
   const auto time = std::filesystem::last_write_time(StorePath(m_second));
   const std::string bytes = test::ReadFile(StorePath(m_second));
 
@@ -171,11 +170,7 @@ TEST_F(GroupOperationsTest, CleaningUpWritesOnlyTheStoreFilesItChanged) {
 // The clean-up claims each feed's files in turn: a feed a refresh merge holds is cleaned once the
 // merge lets go of it, and the feeds before it do not wait for that.
 TEST_F(GroupOperationsTest, CleaningUpWaitsForTheFeedARefreshHoldsAndCleansItAfterwards) {
-  {
-    const auto m = m_model.Locked();
-    m->settings.LimitFCount = 1;
-    m->settings.LimitFCountNumber = 1;
-  }
+  KeepOnly(1);
   const std::string storedBytes = test::ReadFile(StorePath(m_stored));
   const std::string secondBytes = test::ReadFile(StorePath(m_second));
   std::optional<FeedFilesClaim> merge(m_model.ClaimFeedFiles(m_second.group, m_second.feed));

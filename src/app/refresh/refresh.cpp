@@ -57,7 +57,7 @@ int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetche
   return static_cast<int>(added);
 }
 
-// The merge into a store file, run without the lock while the feed is named on the busy marker.
+// The merge into a store file, run without the lock under the feed's claim.
 // Returns the new items and the unread count stored, or nothing when the file could not be written.
 struct StoredMerge {
   int added = 0;
