@@ -15,6 +15,7 @@
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
 #include "operations_fixture.h"
+#include "support/ends_within.h"
 
 namespace quillhaven {
 namespace {
@@ -171,13 +172,10 @@ TEST_P(FeedFilesConcurrency, AnOperationOnAClaimedFeedLosesNoUpdate) {
     std::promise<void> claimed;
     std::thread merge([&] { MergeOneItem(m_model, at, claimed); });
     // A merge that never gets the feed's files fails here rather than at ctest's time-out.
-    const bool mergeClaimed =
-        claimed.get_future().wait_for(kSurelyClaimed) == std::future_status::ready;
-    if (mergeClaimed) {
-      contender.operation(m_model, m_openFeed, at);
-    }
+    test::EndsWithin(kSurelyClaimed, "the merge's claim on the feed",
+                     [&] { claimed.get_future().wait(); });
+    contender.operation(m_model, m_openFeed, at);
     merge.join();
-    ASSERT_TRUE(mergeClaimed) << "the merge never claimed the feed";
 
     Outcome outcome;
     outcome.stored = Stored(at);
