@@ -41,8 +41,11 @@ int main() {
     }
   }
   const auto path = folder / kConfigFileName;
-  const double save =
-      bench::MedianMilliseconds(21, [&] { SaveConfiguration(settings, path, context); });
+  const double save = bench::MedianMilliseconds(21, [&] {
+    if (!SaveConfiguration(settings, path, context)) {
+      std::fprintf(stderr, "the configuration could not be saved\n");
+    }
+  });
   int feeds = 0;
   const double load = bench::MedianMilliseconds(21, [&] {
     Settings loaded;

@@ -79,7 +79,9 @@ void Measure(const std::filesystem::path& folder, std::size_t itemCount) {
   std::size_t added = 0;
   const double first = MillisecondsOf([&] {
     added = MergeNewItems(store, fetched);
-    WriteStoreFile(storePath, store, "Runaway", log);
+    if (WriteStoreFile(storePath, store, "Runaway", log) != 1) {
+      std::fprintf(stderr, "cannot write %s\n", storePath.c_str());
+    }
   });
   std::size_t addedAgain = 0;
   const double again = MillisecondsOf([&] {
@@ -103,7 +105,9 @@ void MeasureWhole(const std::filesystem::path& folder, std::size_t itemCount,
   CFeedContent wholeStore;
   const double wholeFirst = MillisecondsOf([&] {
     MergeNewItems(wholeStore, whole);
-    WriteStoreFile(storePath, wholeStore, "Runaway", log);
+    if (WriteStoreFile(storePath, wholeStore, "Runaway", log) != 1) {
+      std::fprintf(stderr, "cannot write %s\n", storePath.c_str());
+    }
   });
   std::size_t wholeAgainNew = 0;
   const double wholeAgain = MillisecondsOf([&] {

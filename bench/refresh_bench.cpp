@@ -214,7 +214,10 @@ void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stor
   }
   SharedModel& model = bench.Model();
   const Feed feed = model.Locked()->settings.groups[0].Feeds[0];
-  WriteStoreFile(*model.Store().StorePath(feed), stored, feed.Title, model.GetLog());
+  if (WriteStoreFile(*model.Store().StorePath(feed), stored, feed.Title, model.GetLog()) != 1) {
+    std::printf("cannot write the store file\n");
+    return;
+  }
   {
     auto m = model.Locked();
     m->settings.groups[0].Feeds[0].Unread = static_cast<unsigned>(stored.CountUnread());
@@ -295,7 +298,10 @@ int main() {
     CFeedContent stored;
     ReadRss(big, stored, model.GetLog());
     const FeedStore& store = model.Store();
-    store.SaveItems(model.Locked()->settings.groups[0], stored, 0, 0, false);
+    if (store.SaveItems(model.Locked()->settings.groups[0], 0, stored) != 1) {
+      std::printf("cannot write the store file\n");
+      return 1;
+    }
     XmlDocument small;
     small.LoadMemory(FeedDocument(0, 100, 50));
     CFeedContent fetched;

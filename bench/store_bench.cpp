@@ -48,8 +48,11 @@ void Measure(const std::filesystem::path& folder, int itemCount) {
   const auto path = folder / ("bench" + std::to_string(itemCount) + ".rss");
   const int runs = itemCount >= 10000 ? 7 : 21;
 
-  const double write =
-      bench::MedianMilliseconds(runs, [&] { WriteStoreFile(path, record, "Bench", log); });
+  const double write = bench::MedianMilliseconds(runs, [&] {
+    if (WriteStoreFile(path, record, "Bench", log) != 1) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    }
+  });
   const double raw = bench::MedianMilliseconds(runs, [&] {
     // By descriptor: our loader refuses every URL libxml2 would open on its own.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

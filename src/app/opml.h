@@ -35,6 +35,6 @@ int ReadOpmlGroupId(const std::filesystem::path& path);
 std::string ExportOpmlText(const GroupList& list);
 
 // Writes ExportOpmlText to the file, replacing it atomically; false when nothing was written.
-bool ExportOpml(const GroupList& list, const std::filesystem::path& path);
+[[nodiscard]] bool ExportOpml(const GroupList& list, const std::filesystem::path& path);
 
 }  // namespace quillhaven

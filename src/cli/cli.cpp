@@ -275,22 +275,31 @@ class Session {
     if (keys.size() != 2) {
       return Usage("items needs GROUP and FEED");
     }
-    const auto m = m_model.Locked();
-    const GroupList& groups = m->settings.groups;
-    const auto group = FindGroup(groups, keys[0]);
-    if (!group) {
-      return NoSuch("group", keys[0]);
+    int groupIndex = -1;
+    int feedIndex = -1;
+    {
+      const auto m = m_model.Locked();
+      const GroupList& groups = m->settings.groups;
+      const auto group = FindGroup(groups, keys[0]);
+      if (!group) {
+        return NoSuch("group", keys[0]);
+      }
+      const auto feed = FindFeed(groups[static_cast<std::size_t>(*group)], keys[1]);
+      if (!feed) {
+        return NoSuch("feed", keys[1]);
+      }
+      groupIndex = static_cast<int>(*group);
+      feedIndex = static_cast<int>(*feed);
     }
-    const CFeedGroup& g = groups[static_cast<std::size_t>(*group)];
-    const auto feed = FindFeed(g, keys[1]);
-    if (!feed) {
-      return NoSuch("feed", keys[1]);
-    }
+    // The file is read under the feed's claim and without the lock, as everywhere else.
+    FeedFilesClaim claim = m_model.ClaimFeedFiles(groupIndex, feedIndex);
+    const Feed chosen = claim->settings.groups[static_cast<std::size_t>(groupIndex)]
+                            .Feeds[static_cast<std::size_t>(feedIndex)];
+    claim.Unlock();
     CFeedContent record;
-    const Feed& chosen = g.Feeds[static_cast<std::size_t>(*feed)];
     const auto path = m_model.Store().StorePath(chosen);
     std::error_code error;
-    if (m_model.Store().LoadItems(g, static_cast<std::size_t>(*feed), record) == 0 &&
+    if ((!path || ReadStoreFile(*path, record, m_model.GetLog()) == 0) &&
         (!path || std::filesystem::exists(*path, error))) {
       // A feed without a store file has no items yet; one whose file does not load is an error.
       m_err << "quillhaven-cli: cannot read the items of '" << chosen.Title << "' ("

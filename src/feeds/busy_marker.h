@@ -1,31 +1,35 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace quillhaven {
 
-// Names the feeds (group index, feed index) whose store files someone is working on right now: the
-// refresh merge, and the windows while they load or save the open feed. Empty when idle. A save of
-// a named feed waits until the marker lets it go.
+// A feed's place: group index, feed index.
+using FeedPlace = std::pair<int, int>;
+
+// Names the places (group index, feed index) whose store files someone is working on right now:
+// the refresh merge, and the windows while they load, save or change a feed's items. Empty when
+// idle. Several places are named together or not at all, so whoever names some never waits for
+// others while holding them.
 class BusyMarker {
  public:
-  void Set(int groupIndex, int feedIndex);
-  // Lets go of one feed, or of every feed.
-  void Clear(int groupIndex, int feedIndex);
-  void Clear();
-  bool Names(int groupIndex, int feedIndex) const;
-  // Returns once the marker names another feed; re-tests at least every `poll`.
-  void WaitWhileNames(int groupIndex, int feedIndex,
-                      std::chrono::milliseconds poll = std::chrono::milliseconds(100)) const;
+  // Names every place when none of them is named yet; false, naming nothing, otherwise.
+  bool TrySet(std::span<const FeedPlace> places);
+  void Clear(std::span<const FeedPlace> places);
+  bool Names(FeedPlace place) const;
+  // Returns once none of the places is named; every Clear wakes it.
+  void WaitWhileNamesAny(std::span<const FeedPlace> places) const;
 
  private:
+  bool NamesAnyLocked(std::span<const FeedPlace> places) const;
+
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;
-  std::vector<std::pair<int, int>> m_named;
+  std::vector<FeedPlace> m_named;
 };
 
 }  // namespace quillhaven

@@ -481,21 +481,14 @@ int FeedStore::LoadItems(const CFeedGroup& group, std::size_t feedIndex,
   return ReadStoreFile(*path, record, m_log);
 }
 
-int FeedStore::SaveItems(const CFeedGroup& group, const CFeedContent& record, int groupIndex,
-                         int feedIndex, bool wait) const {
-  if (feedIndex < 0 || static_cast<std::size_t>(feedIndex) >= group.Feeds.size()) {
+int FeedStore::SaveItems(const CFeedGroup& group, std::size_t feedIndex,
+                         const CFeedContent& record) const {
+  if (feedIndex >= group.Feeds.size()) {
     return 0;
   }
-  if (wait) {
-    m_busy.WaitWhileNames(groupIndex, feedIndex);
-  }
-  const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
+  const Feed& feed = group.Feeds[feedIndex];
   const std::optional<std::filesystem::path> path = StorePath(feed);
   return path ? WriteStoreFile(*path, record, feed.Title, m_log) : 0;
-}
-
-void FeedStore::WaitWhileBusy(int groupIndex, int feedIndex) const {
-  m_busy.WaitWhileNames(groupIndex, feedIndex);
 }
 
 StoredChange FeedStore::ChangeItems(const Feed& feed,

@@ -45,37 +45,4 @@ int ApplyRetention(CFeedContent& record, const RetentionRules& rules, unsigned& 
   return ApplyRetention(record, rules, unread, Now());
 }
 
-int CleanAllNow(GroupList& groups, OpenFeed& openFeed, const RetentionRules& rules,
-                const FeedStore& store) {
-  const DateTime now = Now();
-  int changedFeeds = 0;
-  for (std::size_t groupIndex = 0; groupIndex < groups.size(); ++groupIndex) {
-    CFeedGroup& group = groups[groupIndex];
-    if (group.Deleted != 0) {
-      continue;
-    }
-    for (std::size_t feedIndex = 0; feedIndex < group.FeedCount(); ++feedIndex) {
-      const int g = static_cast<int>(groupIndex);
-      const int f = static_cast<int>(feedIndex);
-      Feed& feed = group.Feeds[feedIndex];
-      if (openFeed.Is(g, f)) {
-        // The article list holds this feed; it is saved when the user leaves it.
-        changedFeeds += ApplyRetention(openFeed.content, rules, feed.Unread, now);
-        continue;
-      }
-      store.WaitWhileBusy(g, f);
-      unsigned unread = feed.Unread;
-      // An unreadable store file is left as it is rather than replaced by an empty one.
-      const StoredChange outcome = store.ChangeItems(feed, [&](CFeedContent& record) {
-        return ApplyRetention(record, rules, unread, now) == 1;
-      });
-      if (outcome == StoredChange::Saved) {
-        feed.Unread = unread;
-        ++changedFeeds;
-      }
-    }
-  }
-  return changedFeeds;
-}
-
 }  // namespace quillhaven

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 
 #include "app/reading/view_rules.h"
@@ -84,12 +85,73 @@ QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, 
   return {};
 }
 
-void ArticleListModel::SetRows(std::vector<ArticleRow> rows) {
+void ArticleListModel::SetRows(std::vector<ArticleRow> rows, int sortColumn, bool ascending) {
   beginResetModel();
-  m_recordOrder = rows;
-  m_rows = std::move(rows);
+  m_sortColumn = sortColumn;
+  m_sortAscending = ascending;
+  m_recordOrder = std::move(rows);
+  m_rows.clear();
+  m_rows.reserve(m_recordOrder.size());
+  for (const std::size_t from : SortedRecords()) {
+    m_rows.push_back(m_recordOrder[from]);
+  }
   Reindex();
   endResetModel();
+}
+
+void ArticleListModel::MergeRows(std::vector<ArticleRow> rows) {
+  std::unordered_map<unsigned, const ArticleRow*> merged;
+  for (const ArticleRow& row : rows) {
+    merged.emplace(row.itemId, &row);
+  }
+  for (std::size_t row = m_rows.size(); row-- > 0;) {
+    if (!merged.contains(m_rows[row].itemId)) {
+      beginRemoveRows({}, static_cast<int>(row), static_cast<int>(row));
+      m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(row));
+      endRemoveRows();
+    }
+  }
+  std::unordered_set<unsigned> listed;
+  for (ArticleRow& row : m_rows) {
+    listed.insert(row.itemId);
+    row = *merged.at(row.itemId);
+  }
+  m_recordOrder = std::move(rows);
+  const std::vector<std::size_t> order = SortedRecords();
+  // The listed rows keep their order among themselves, so each new row goes in at its place.
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    const ArticleRow& row = m_recordOrder[order[position]];
+    if (listed.contains(row.itemId)) {
+      continue;
+    }
+    beginInsertRows({}, static_cast<int>(position), static_cast<int>(position));
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(position), row);
+    endInsertRows();
+  }
+  Reindex();
+  if (!m_rows.empty()) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, kArticleColumnCount - 1));
+  }
+  if (m_rows.size() != order.size()) {
+    // Item IDs that repeat cannot be matched row by row: the rows are shown anew.
+    SetRows(std::move(m_recordOrder), m_sortColumn, m_sortAscending);
+    return;
+  }
+  // A row whose sort text changed (its read mark) may stand elsewhere now.
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    if (m_rows[position].itemId != m_recordOrder[order[position]].itemId) {
+      SortRows(m_sortColumn, m_sortAscending);
+      break;
+    }
+  }
+}
+
+std::vector<std::size_t> ArticleListModel::SortedRecords() {
+  m_collator.setLocale(QLocale(ToQt(m_texts.LocaleName())));
+  const auto collationKey = [this](std::string_view text) {
+    return m_collator.sortKey(ToQt(text));
+  };
+  return SortedRowOrderBy(m_recordOrder, m_sortColumn, m_sortAscending, collationKey);
 }
 
 void ArticleListModel::Reindex() {
@@ -101,15 +163,13 @@ void ArticleListModel::Reindex() {
 }
 
 void ArticleListModel::SortRows(int column, bool ascending) {
+  m_sortColumn = column;
+  m_sortAscending = ascending;
   emit layoutAboutToBeChanged();
   // Rows keep what changed on them (read marks) when they move.
   std::vector<ArticleRow> sorted;
   sorted.reserve(m_rows.size());
-  m_collator.setLocale(QLocale(ToQt(m_texts.LocaleName())));
-  const auto collationKey = [this](std::string_view text) {
-    return m_collator.sortKey(ToQt(text));
-  };
-  for (const std::size_t from : SortedRowOrderBy(m_recordOrder, column, ascending, collationKey)) {
+  for (const std::size_t from : SortedRecords()) {
     if (const auto row = RowOfItem(m_recordOrder[from].itemId)) {
       sorted.push_back(m_rows[*row]);
     }
@@ -355,75 +415,68 @@ void CViewRight1::DeselectAll() {
   selectionModel()->clearSelection();
 }
 
-void CViewRight1::LoadFeed(FeedPosition at, bool keep) {
-  if (!at.NamesFeed()) {
+void CViewRight1::Show(const OpenFeedShown& shown) {
+  m_filling = true;
+  m_shown = shown.shown ? shown.at : FeedPosition{};
+  m_rows->SetRows(shown.rows, shown.sortColumn, shown.sortAscending);
+  SetSortIndicator();
+  // Another feed opens at its top, not where the last one was scrolled to.
+  scrollToTop();
+  m_filling = false;
+  if (!shown.shown) {
     return;
   }
-  std::optional<unsigned> remembered;
-  if (keep) {
-    const std::vector<std::size_t> selected = SelectedRows();
-    if (!selected.empty()) {
-      remembered = m_rows->Rows()[selected.front()].itemId;
+  m_host.FeedCountChanged(m_shown);
+  m_host.ShowPreview(m_shown);
+}
+
+void CViewRight1::ShowMerged(const OpenFeedShown& shown) {
+  if (!shown.shown || shown.at != m_shown) {
+    Show(shown);
+    return;
+  }
+  // Rows that come in above the ones in view push them down; the view follows them, unless it
+  // stands at the top, where the new rows are what the user should see.
+  std::optional<unsigned> topItem;
+  if (verticalScrollBar()->value() > 0) {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (top.isValid()) {
+      topItem = m_rows->Rows()[static_cast<std::size_t>(top.row())].itemId;
     }
   }
-  const OpenFeedShown shown =
-      keep ? ShowOpenFeedAgain(m_model, at, remembered) : LoadOpenFeed(m_model, at);
   m_filling = true;
-  m_shown = at;
-  m_rows->SetRows(shown.shown ? shown.rows : std::vector<ArticleRow>{});
-  m_rows->SortRows(m_sortColumn, m_sortAscending);
-  if (!keep) {
-    // Another feed opens at its top, not where the last one was scrolled to.
-    scrollToTop();
-  }
-  m_host.FeedCountChanged(at);
-  bool keptSelection = false;
-  if (shown.selectItemId) {
-    if (const auto row = m_rows->RowOfItem(*shown.selectItemId)) {
-      // The item the user reads stays selected and its page stays as it is.
-      SelectRow(*row);
-      keptSelection = true;
+  m_rows->MergeRows(shown.rows);
+  m_filling = false;
+  if (topItem) {
+    if (const auto row = m_rows->RowOfItem(*topItem)) {
+      scrollTo(m_rows->index(static_cast<int>(*row), 0), QAbstractItemView::PositionAtTop);
     }
   }
-  m_filling = false;
-  if (!keptSelection) {
-    m_host.ShowPreview(at);
+  m_host.FeedCountChanged(m_shown);
+  if (!selectionModel()->hasSelection()) {
+    m_host.ShowPreview(m_shown);
   }
 }
 
 void CViewRight1::SetSortIndicator() {
-  header()->setSortIndicatorShown(m_sortColumn >= 0);
-  if (m_sortColumn >= 0) {
+  const int column = m_rows->SortColumn();
+  header()->setSortIndicatorShown(column >= 0);
+  if (column >= 0) {
     // Qt draws its ascending order as a downward arrow; ours points up for ascending. The
     // header only shows the arrow: the list sorts itself.
-    header()->setSortIndicator(m_sortColumn,
-                               m_sortAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header()->setSortIndicator(column,
+                               m_rows->SortAscending() ? Qt::DescendingOrder : Qt::AscendingOrder);
   }
-}
-
-void CViewRight1::ApplySortOrder(FeedPosition at) {
-  {
-    const auto m = m_model.Locked();
-    const Feed* feed = FeedAt(m->settings.groups, at);
-    if (feed == nullptr) {
-      return;
-    }
-    m_sortColumn = feed->SortColumn;
-    m_sortAscending = feed->SortAsc != 0;
-  }
-  m_rows->SortRows(m_sortColumn, m_sortAscending);
-  SetSortIndicator();
 }
 
 void CViewRight1::OnHeaderClicked(int column) {
-  m_sortAscending = column == m_sortColumn ? !m_sortAscending : true;
-  m_sortColumn = column;
-  m_rows->SortRows(m_sortColumn, m_sortAscending);
+  const bool ascending = column == m_rows->SortColumn() ? !m_rows->SortAscending() : true;
+  m_rows->SortRows(column, ascending);
   SetSortIndicator();
   auto m = m_model.Locked();
   if (Feed* feed = FeedAt(m->settings.groups, m_shown)) {
-    feed->SortColumn = m_sortColumn;
-    feed->SortAsc = m_sortAscending ? 1 : 0;
+    feed->SortColumn = column;
+    feed->SortAsc = ascending ? 1 : 0;
   }
 }
 

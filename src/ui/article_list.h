@@ -12,7 +12,7 @@
 #include "app/reading/article_columns.h"
 #include "app/reading/feed_lookup.h"
 #include "app/reading/item_operations.h"
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 
 class QMenu;
 
@@ -50,10 +50,16 @@ class ArticleListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  void SetRows(std::vector<ArticleRow> rows);
+  // Another feed's rows, in record order, shown sorted by that feed's own order at once.
+  void SetRows(std::vector<ArticleRow> rows, int sortColumn, bool ascending);
+  // The same feed's rows after a merge, in record order: new rows go in where the sort puts them
+  // and rows that left go, one by one, so the view keeps its selection and what it shows.
+  void MergeRows(std::vector<ArticleRow> rows);
   const std::vector<ArticleRow>& Rows() const { return m_rows; }
   // Sorts the rows by a column's text (-1: record order as loaded).
   void SortRows(int column, bool ascending);
+  int SortColumn() const { return m_sortColumn; }
+  bool SortAscending() const { return m_sortAscending; }
   void SetRead(const std::vector<unsigned>& itemIds, bool read);
   void RemoveRows(const std::vector<std::size_t>& rows);
   std::optional<std::size_t> RowOfItem(unsigned itemId) const;
@@ -62,6 +68,8 @@ class ArticleListModel : public QAbstractTableModel {
 
  private:
   void Reindex();
+  // The record positions in the list's order, by the collation of the texts' language.
+  std::vector<std::size_t> SortedRecords();
 
   const TextService& m_texts;
   std::vector<ArticleRow> m_rows;
@@ -70,6 +78,8 @@ class ArticleListModel : public QAbstractTableModel {
   std::vector<ArticleRow> m_recordOrder;
   // Titles sort as the language of the texts sorts them (German: Ä with A), without regard to case.
   QCollator m_collator;
+  int m_sortColumn = -1;
+  bool m_sortAscending = true;
   QFont m_normal;
   QFont m_bold;
 };
@@ -83,10 +93,10 @@ class CViewRight1 : public QTreeView {
               QWidget* parent = nullptr);
   ~CViewRight1() override;
 
-  // Fills the list from the feed's store file, or (keep) from the open feed in memory, keeping
-  // the selected item.
-  void LoadFeed(FeedPosition at, bool keep);
-  void ApplySortOrder(FeedPosition at);
+  // Shows a feed just opened: its rows in its own sort order, scrolled to the top, its preview.
+  void Show(const OpenFeedShown& shown);
+  // Shows the open feed again after a merge into it: the selection and the rows in view stay.
+  void ShowMerged(const OpenFeedShown& shown);
   void MarkSelected(ReadMark mark);
   void MarkAllListed(ReadMark mark);
   void DeleteSelectedItems();
@@ -124,8 +134,6 @@ class CViewRight1 : public QTreeView {
   ArticleListModel* m_rows;
   ColumnLayout m_layout;
   FeedPosition m_shown;
-  int m_sortColumn = -1;
-  bool m_sortAscending = true;
   bool m_filling = false;
 };
 

@@ -31,6 +31,7 @@
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/desktop_open.h"
@@ -66,6 +67,7 @@ QString SettingsKey(const char* group, const char* key) {
 
 CMainFrame::CMainFrame(DesktopParts parts)
     : m_model(parts.model),
+      m_openFeed(parts.model),
       m_texts(parts.texts),
       m_worker(parts.worker),
       m_scheduler(parts.scheduler),
@@ -202,14 +204,17 @@ std::filesystem::path CMainFrame::ConfigPath() const {
 }
 
 void CMainFrame::SaveState() {
-  m_tree->SaveOpenFeed();
+  ReportSaved(m_openFeed.Save(SaveWhen::Always));
   m_tree->StoreExpansion();
   const Settings settings = m_model.Locked()->settings;
   const ConfigurationContext context{m_model.GetFolders().data, &m_protector};
   if (!SaveConfiguration(settings, ConfigPath(), context)) {
     ShowWarning(this, m_texts, kTextMsgConfigNotSaved);
   }
-  SaveLastOutcomes(m_model);
+  if (!SaveLastOutcomes(m_model)) {
+    // Only the warning marks of the next start are lost; the user need not be stopped for it.
+    m_model.GetLog().WriteLog("Outcomes : the refresh outcomes could not be saved");
+  }
   if (!HiddenInTray()) {
     QSettings store;
     store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
@@ -294,7 +299,31 @@ void CMainFrame::OpenContextMenu(const Menu& menu, const QPoint& globalPos) {
   m_actions->PopUp(menu, globalPos, this);
 }
 
+void CMainFrame::ReportSaved(const OpenFeedSaved& saved) {
+  if (saved.Failed()) {
+    ShowWarning(this, m_texts, ToQt(FormatText(m_texts.Text(kTextMsgFeedNotSaved), {saved.title})));
+  }
+}
+
+void CMainFrame::LogFeedsChanged(const FeedsChanged& changed, const std::string& operation) {
+  const auto m = m_model.Locked();
+  const auto log = [&](const std::vector<FeedPosition>& feeds, const char* what) {
+    for (const FeedPosition at : feeds) {
+      if (const Feed* feed = FeedAt(m->settings.groups, at)) {
+        m_model.GetLog().WriteLog(operation + " : store file of \"" + feed->Title + "\" " + what);
+      }
+    }
+  };
+  log(changed.unreadable, "unreadable, left as it was");
+  log(changed.notSaved, "could not be written");
+}
+
 void CMainFrame::ShowView(View view, int groupIndex) {
+  if (view != View::kArticles) {
+    // The right-hand area shows no feed any more: the open feed is left.
+    ReportSaved(m_openFeed.Leave());
+    m_list->Show(OpenFeedShown{});
+  }
   switch (view) {
     case View::kWelcome:
       m_views->setCurrentWidget(m_welcome);
@@ -433,7 +462,7 @@ void CMainFrame::Mark(bool read) {
         return;
       }
       QApplication::setOverrideCursor(Qt::WaitCursor);
-      MarkGroup(m_model, at.group, mark);
+      LogFeedsChanged(MarkGroup(m_model, at.group, mark), "Mark");
       break;
     case NavigationTree::NodeKind::kRoot:
     case NavigationTree::NodeKind::kNone:
@@ -441,7 +470,7 @@ void CMainFrame::Mark(bool read) {
         return;
       }
       QApplication::setOverrideCursor(Qt::WaitCursor);
-      MarkAllGroups(m_model, mark);
+      LogFeedsChanged(MarkAllGroups(m_model, mark), "Mark");
       break;
   }
   QApplication::restoreOverrideCursor();
@@ -469,15 +498,25 @@ void CMainFrame::RedrawFeedLabel(int groupIndex, int feedIndex) {
 }
 
 void CMainFrame::ShowOpenFeedAgain() {
-  const FeedPosition at = m_tree->SelectedIndices();
-  if (at.NamesFeed() && m_list->Shown() == at) {
-    m_list->LoadFeed(at, true);
+  const FeedPosition at = m_list->Shown();
+  if (at.NamesFeed() && m_openFeed.Position() == at) {
+    m_list->ShowMerged(m_openFeed.ShowAgain(at));
   }
 }
 
 void CMainFrame::ShowFeed(FeedPosition at, bool keep) {
-  m_list->LoadFeed(at, keep);
-  m_list->ApplySortOrder(at);
+  if (keep && m_list->Shown() == at && m_openFeed.Position() == at) {
+    m_list->ShowMerged(m_openFeed.ShowAgain(at));
+    return;
+  }
+  const OpenFeedShown shown = m_openFeed.Open(at);
+  ReportSaved(shown.previous);
+  if (shown.storeFileUnreadable) {
+    // The list shows the feed empty; the file itself was kept aside for the user to look at.
+    m_model.GetLog().WriteLog("Load : store file of \"" + shown.title +
+                              "\" unreadable, kept aside");
+  }
+  m_list->Show(shown);
 }
 
 void CMainFrame::RedisplayPage() {

@@ -10,6 +10,8 @@
 #include "app/desktop/command_registry.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
+#include "app/reading/feed_items_change.h"
+#include "app/reading/open_feed_controller.h"
 #include "app/refresh/ui_hooks.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
@@ -128,8 +130,13 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   void OpenWebAddress(const std::string& address, AddressOrigin origin);
   void OpenInSystemBrowser(const std::string& address);
   std::filesystem::path ConfigPath() const;
+  // Says when the open feed's store file could not be written, naming the feed.
+  void ReportSaved(const OpenFeedSaved& saved);
+  // Writes what a change to many feeds could not do to the log.
+  void LogFeedsChanged(const FeedsChanged& changed, const std::string& operation);
 
   SharedModel& m_model;
+  OpenFeedController m_openFeed;
   TextService& m_texts;
   RefreshWorker& m_worker;
   Scheduler& m_scheduler;

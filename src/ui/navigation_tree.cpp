@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/reading/feed_edit_operations.h"
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/shared_model.h"
 #include "app/texts/text_service.h"
@@ -272,18 +272,11 @@ void NavigationTree::UpdateFeedLabel(FeedPosition at) {
   }
 }
 
-bool NavigationTree::SaveOpenFeed() {
-  return quillhaven::SaveOpenFeed(m_model, SaveWhen::Always) != OpenFeedSave::Failed;
-}
-
-void NavigationTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+void NavigationTree::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* /*previous*/) {
   if (m_rebuilding || current == nullptr) {
     return;
   }
-  // Leaving a feed writes it back when the list changed it; the open feed is then none.
-  if (previous != nullptr) {
-    LeaveOpenFeed(m_model);
-  }
+  // The window leaves or opens the feed for what is shown now.
   ShowSelected(false, false);
   UpdateCaption();
 }
@@ -355,7 +348,6 @@ void NavigationTree::OnContextMenu(const QPoint& pos) {
 
 void NavigationTree::DeleteSelected() {
   QTreeWidgetItem* node = m_tree->currentItem();
-  const FeedPosition at = SelectedIndices();
   switch (KindOf(node)) {
     case NodeKind::kRoot: {
       if (!AskYesNo(this, m_texts, kTextMsgDeleteAllGroups)) {
@@ -364,29 +356,52 @@ void NavigationTree::DeleteSelected() {
       const WaitCursor wait;
       const std::size_t groups = m_model.Locked()->settings.groups.size();
       for (std::size_t g = 0; g < groups; ++g) {
-        DeleteGroup(m_model, static_cast<int>(g));
+        // Deleted slots say no; the tree is built anew from what is left either way.
+        static_cast<void>(DeleteGroup(m_model, static_cast<int>(g)));
       }
       RebuildTree();
       break;
     }
     case NodeKind::kGroup: {
-      if (!AskYesNo(this, m_texts, kTextMsgDeleteGroup) || at.group < 0) {
+      // Named by its ID: while the question is open a restore can rebuild the tree.
+      const int groupId = static_cast<int>(NodeId(node));
+      if (!AskYesNo(this, m_texts, kTextMsgDeleteGroup)) {
+        return;
+      }
+      const int group = m_model.Locked()->settings.groups.FindGroupById(groupId);
+      if (group < 0) {
         return;
       }
       const WaitCursor wait;
+      // The node goes only once the core has deleted the group; nothing changes otherwise.
+      QTreeWidgetItem* groupNode = GroupNode(group);
+      if (!DeleteGroup(m_model, group)) {
+        return;
+      }
       SelectRoot();
-      delete node;
-      DeleteGroup(m_model, at.group);
+      delete groupNode;
       break;
     }
     case NodeKind::kFeed: {
-      if (!AskYesNo(this, m_texts, kTextMsgDeleteFeed) || !at.NamesFeed()) {
+      const int groupId = static_cast<int>(NodeId(node->parent()));
+      const auto feedId = static_cast<unsigned>(NodeId(node));
+      if (!AskYesNo(this, m_texts, kTextMsgDeleteFeed)) {
+        return;
+      }
+      const FeedPosition feed = FindFeedById(m_model, groupId, feedId);
+      if (!feed.NamesFeed()) {
         return;
       }
       const WaitCursor wait;
-      m_tree->setCurrentItem(node->parent());
-      delete node;
-      DeleteFeed(m_model, at);
+      QTreeWidgetItem* feedNode = FeedNode(feed);
+      if (!DeleteFeed(m_model, feed)) {
+        return;
+      }
+      if (feedNode != nullptr) {
+        // The group's view is shown without the feed that is gone.
+        m_tree->setCurrentItem(feedNode->parent());
+        delete feedNode;
+      }
       break;
     }
     case NodeKind::kNone:

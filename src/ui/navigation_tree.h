@@ -64,9 +64,6 @@ class NavigationTree : public QWidget {
   void UpdateFeedLabel(FeedPosition at);
   // Every group's `Expanded` from its node.
   void StoreExpansion();
-  // Writes the open feed back to its store file, as the window's save points do; false when
-  // it could not be written.
-  bool SaveOpenFeed();
   void SelectRoot();
   // Selects the position-th feed of the selected group node (the group view's click).
   void SelectFeedOfSelectedGroup(int position);

@@ -141,10 +141,8 @@ TEST_F(FeedEditTest, DeletingAFeedWaitsForItsFileWorkAndKeepsTheOpenFeedOnItsOwn
   std::thread user;
   {
     // A merge's file work on the first feed: the deletion waits for it to end.
-    std::optional<SharedModel::Guard<SharedState>> m(
-        m_model.ClaimFeedFiles(first.group, first.feed));
-    const FeedFilesClaim claim(m_model, first.group, first.feed);
-    m.reset();
+    FeedFilesClaim claim = m_model.ClaimFeedFiles(first.group, first.feed);
+    claim.Unlock();
     user = std::thread([&] { deleted = DeleteFeed(m_model, first); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(deleted.load());

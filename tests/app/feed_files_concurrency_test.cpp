@@ -13,8 +13,9 @@
 
 #include "app/reading/group_operations.h"
 #include "app/reading/item_operations.h"
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "operations_fixture.h"
+#include "support/ends_within.h"
 
 namespace quillhaven {
 namespace {
@@ -28,18 +29,16 @@ constexpr int kRounds = 3;
 // Long enough for the operation to reach the claimed feed and wait for it. Correctness never
 // depends on it: an operation that comes later simply finds the merge done.
 constexpr auto kHold = std::chrono::milliseconds(20);
+// Far beyond any claim of an idle feed.
+constexpr auto kSurelyClaimed = std::chrono::seconds(30);
 
 // Does to one feed what a refresh merge does, holding its files for a while: a new item goes
 // into the open feed in memory when the feed is open, else into its store file, read and written
 // without the model lock; the count follows.
 void MergeOneItem(SharedModel& model, FeedPosition at, std::promise<void>& claimed) {
-  std::optional<FeedFilesClaim> claim;
-  Feed copy;
-  {
-    const auto m = model.ClaimFeedFiles(at.group, at.feed);
-    claim.emplace(model, at.group, at.feed);
-    copy = *FeedAt(m->settings.groups, at);
-  }
+  FeedFilesClaim claim = model.ClaimFeedFiles(at.group, at.feed);
+  const Feed copy = *FeedAt(claim->settings.groups, at);
+  claim.Unlock();
   claimed.set_value();
   std::this_thread::sleep_for(kHold);
   const CFeedContent fetched = Items({{kMergedId, 0}});
@@ -74,8 +73,8 @@ struct Outcome {
 struct Contender {
   const char* name;
   // Prepares the feed (two unread items stored) before the merge claims it.
-  std::function<void(SharedModel&, FeedPosition)> prepare;
-  std::function<void(SharedModel&, FeedPosition)> operation;
+  std::function<void(SharedModel&, OpenFeedController&, FeedPosition)> prepare;
+  std::function<void(SharedModel&, OpenFeedController&, FeedPosition)> operation;
   // Checks that the operation's own change arrived too.
   std::function<void(const Outcome&)> check;
 };
@@ -88,14 +87,18 @@ bool HasMergedItem(const CFeedContent& content) {
   return !content.items.empty() && content.items[0].ID == kMergedId;
 }
 
-void Nothing(SharedModel&, FeedPosition) {}
+void Nothing(SharedModel&, OpenFeedController&, FeedPosition) {}
 
-void OpenAndReadFirst(SharedModel& model, FeedPosition at) {
-  LoadOpenFeed(model, at);
-  MarkItems(model, at, {1}, ReadMark::Read);
+void Open(OpenFeedController& open, FeedPosition at) {
+  ASSERT_TRUE(open.Open(at).shown);
 }
 
-void KeepOnlyTwo(SharedModel& model, FeedPosition) {
+void OpenAndReadFirst(SharedModel& model, OpenFeedController& open, FeedPosition at) {
+  Open(open, at);
+  ASSERT_TRUE(MarkItems(model, at, {1}, ReadMark::Read).done);
+}
+
+void KeepOnlyTwo(SharedModel& model, OpenFeedController&, FeedPosition) {
   const auto m = model.Locked();
   m->settings.LimitFCount = 1;
   m->settings.LimitFCountNumber = 2;
@@ -104,37 +107,48 @@ void KeepOnlyTwo(SharedModel& model, FeedPosition) {
 std::vector<Contender> Contenders() {
   return {
       {"OpeningTheFeed", Nothing,
-       [](SharedModel& model, FeedPosition at) { LoadOpenFeed(model, at); },
+       [](SharedModel&, OpenFeedController& open, FeedPosition at) { Open(open, at); },
        [](const Outcome& outcome) {
          ASSERT_TRUE(outcome.open);
          EXPECT_EQ(outcome.open->ItemCount(), 3u);
        }},
       {"MarkingItsGroupRead", Nothing,
-       [](SharedModel& model, FeedPosition at) { MarkGroup(model, at.group, ReadMark::Read); },
+       [](SharedModel& model, OpenFeedController&, FeedPosition at) {
+         EXPECT_TRUE(MarkGroup(model, at.group, ReadMark::Read).notSaved.empty());
+       },
        [](const Outcome& outcome) {
          EXPECT_EQ(outcome.stored.CountUnread(), 0u);
          EXPECT_EQ(outcome.stored.ItemCount(), 3u);
        }},
-      {"CleaningUp", KeepOnlyTwo, [](SharedModel& model, FeedPosition) { CleanAllFeeds(model); },
+      {"CleaningUp", KeepOnlyTwo,
+       [](SharedModel& model, OpenFeedController&, FeedPosition) {
+         EXPECT_TRUE(CleanAllNow(model).notSaved.empty());
+       },
        [](const Outcome& outcome) {
          EXPECT_EQ(ActiveMarks(outcome.stored), (std::vector<unsigned>{1, 1, 0}));
        }},
       {"LeavingTheChangedOpenFeed", OpenAndReadFirst,
-       [](SharedModel& model, FeedPosition) { LeaveOpenFeed(model); },
+       [](SharedModel&, OpenFeedController& open, FeedPosition) {
+         EXPECT_EQ(open.Leave().outcome, OpenFeedSave::Saved);
+       },
        [](const Outcome& outcome) {
          EXPECT_FALSE(outcome.open);
          EXPECT_EQ(ReadMarks(outcome.stored), (std::vector<unsigned>{0, 1, 0}));
        }},
       {"SavingTheOpenFeed", OpenAndReadFirst,
-       [](SharedModel& model, FeedPosition) { SaveOpenFeed(model, SaveWhen::Always); },
+       [](SharedModel&, OpenFeedController& open, FeedPosition) {
+         EXPECT_EQ(open.Save(SaveWhen::Always).outcome, OpenFeedSave::Saved);
+       },
        [](const Outcome& outcome) {
          ASSERT_TRUE(outcome.open);
          EXPECT_TRUE(HasMergedItem(outcome.stored)) << "the save holds the merged item";
          EXPECT_EQ(ReadMarks(outcome.stored), (std::vector<unsigned>{0, 1, 0}));
        }},
       {"MarkingTheOpenFeedsGroupRead",
-       [](SharedModel& model, FeedPosition at) { LoadOpenFeed(model, at); },
-       [](SharedModel& model, FeedPosition at) { MarkGroup(model, at.group, ReadMark::Read); },
+       [](SharedModel&, OpenFeedController& open, FeedPosition at) { Open(open, at); },
+       [](SharedModel& model, OpenFeedController&, FeedPosition at) {
+         EXPECT_TRUE(MarkGroup(model, at.group, ReadMark::Read).notSaved.empty());
+       },
        [](const Outcome& outcome) {
          ASSERT_TRUE(outcome.open);
          EXPECT_EQ(outcome.open->CountUnread(), 0u);
@@ -150,15 +164,17 @@ TEST_P(FeedFilesConcurrency, AnOperationOnAClaimedFeedLosesNoUpdate) {
   const int group = NewGroup("Technik");
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
-    LeaveOpenFeed(m_model);
+    EXPECT_NE(Leave(), OpenFeedSave::Failed);
     const FeedPosition at =
         AddFeed(group, "Feed " + std::to_string(round), Items({{1, 0}, {2, 0}}));
-    contender.prepare(m_model, at);
+    contender.prepare(m_model, m_openFeed, at);
 
     std::promise<void> claimed;
     std::thread merge([&] { MergeOneItem(m_model, at, claimed); });
-    claimed.get_future().wait();
-    contender.operation(m_model, at);
+    // A merge that never gets the feed's files fails here rather than at ctest's time-out.
+    test::EndsWithin(kSurelyClaimed, "the merge's claim on the feed",
+                     [&] { claimed.get_future().wait(); });
+    contender.operation(m_model, m_openFeed, at);
     merge.join();
 
     Outcome outcome;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {
@@ -42,7 +42,7 @@ TEST_F(FeedLookupTest, FindsAnItemOfTheOpenFeedByItsId) {
   const FeedPosition other = AddFeed(0, "Golem", Items({{5, 0}}));
 
   EXPECT_FALSE(FindOpenFeedItem(m_model, feed, 6)) << "no feed open yet";
-  LoadOpenFeed(m_model, feed);
+  Open(feed);
 
   EXPECT_EQ(FindItemIndex(OpenContent(), 6), 1);
   EXPECT_EQ(FindItemIndex(OpenContent(), 9), -1);

@@ -1,13 +1,16 @@
 #include "app/reading/group_operations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {
@@ -33,7 +36,14 @@ class GroupOperationsTest : public test::OperationsTest {
     m_second = AddFeed(NewGroup("Sport"), "Kicker", Items({{6, 0}, {7, 0}}));
     m_deleted = AddFeed(NewGroup("Alt"), "Alt", Items({{8, 0}}));
     m_model.Locked()->settings.groups[static_cast<std::size_t>(m_deleted.group)].Deleted = 1;
-    LoadOpenFeed(m_model, m_open);
+    Open(m_open);
+  }
+
+  // Turns the count rule on: each feed keeps that many items.
+  void KeepOnly(int items) {
+    const auto m = m_model.Locked();
+    m->settings.LimitFCount = 1;
+    m->settings.LimitFCountNumber = items;
   }
 
   static bool Contains(const std::vector<FeedPosition>& list, FeedPosition at) {
@@ -67,7 +77,7 @@ TEST_F(GroupOperationsTest, MarkingAGroupReadWritesItsStoreFilesAndTheOpenFeedIn
   EXPECT_EQ(changed.unreadable, std::vector<FeedPosition>{m_broken});
   EXPECT_TRUE(changed.notSaved.empty());
 
-  EXPECT_EQ(LeaveOpenFeed(m_model), OpenFeedSave::Saved);
+  EXPECT_EQ(Leave(), OpenFeedSave::Saved);
   EXPECT_EQ(ReadMarks(Stored(m_open)), (std::vector<unsigned>{1, 1}));
 }
 
@@ -88,11 +98,11 @@ TEST_F(GroupOperationsTest, MarkingEveryGroupUnreadSkipsTheDeletedGroup) {
 
 TEST_F(GroupOperationsTest, AFeedWhoseMarksAlreadyFitIsNotWrittenAgain) {
   const auto time = std::filesystem::last_write_time(StorePath(m_second));
-  MarkGroup(m_model, m_second.group, ReadMark::Read);
+  ASSERT_TRUE(MarkGroup(m_model, m_second.group, ReadMark::Read).unreadable.empty());
   const std::string bytes = test::ReadFile(StorePath(m_second));
   std::filesystem::last_write_time(StorePath(m_second), time);
 
-  MarkGroup(m_model, m_second.group, ReadMark::Read);
+  ASSERT_TRUE(MarkGroup(m_model, m_second.group, ReadMark::Read).unreadable.empty());
 
   EXPECT_EQ(test::ReadFile(StorePath(m_second)), bytes);
   EXPECT_EQ(std::filesystem::last_write_time(StorePath(m_second)), time);
@@ -108,15 +118,11 @@ TEST_F(GroupOperationsTest, AGroupIndexThatNamesNoLiveGroupChangesNothing) {
 }
 
 TEST_F(GroupOperationsTest, CleaningUpAppliesTheRulesToEveryFeedAndReportsWhatChanged) {
-  {
-    const auto m = m_model.Locked();
-    m->settings.LimitFCount = 1;
-    m->settings.LimitFCountNumber = 1;
-  }
+  KeepOnly(1);
   const std::string openBytes = test::ReadFile(StorePath(m_open));
   const std::string deletedBytes = test::ReadFile(StorePath(m_deleted));
 
-  const FeedsChanged changed = CleanAllFeeds(m_model);
+  const FeedsChanged changed = CleanAllNow(m_model);
 
   EXPECT_EQ(ActiveMarks(Stored(m_stored)), (std::vector<unsigned>{1, 0, 0}));
   EXPECT_EQ(Unread(m_stored), 1u);
@@ -138,13 +144,55 @@ TEST_F(GroupOperationsTest, CleaningUpWithTheRulesOffChangesNoFile) {
   const auto time = std::filesystem::last_write_time(StorePath(m_stored));
   const std::string bytes = test::ReadFile(StorePath(m_stored));
 
-  const FeedsChanged changed = CleanAllFeeds(m_model);
+  const FeedsChanged changed = CleanAllNow(m_model);
 
   EXPECT_EQ(test::ReadFile(StorePath(m_stored)), bytes);
   EXPECT_EQ(std::filesystem::last_write_time(StorePath(m_stored)), time);
   EXPECT_TRUE(changed.unreadChanged.empty());
   EXPECT_FALSE(changed.openFeedChanged);
   EXPECT_EQ(Unread(m_noFile), 3u) << "the clean-up recounts only what it changed";
+}
+
+TEST_F(GroupOperationsTest, CleaningUpWritesOnlyTheStoreFilesItChanged) {
+  KeepOnly(2);
+  const auto time = std::filesystem::last_write_time(StorePath(m_second));
+  const std::string bytes = test::ReadFile(StorePath(m_second));
+
+  const FeedsChanged changed = CleanAllNow(m_model);
+
+  EXPECT_EQ(ActiveMarks(Stored(m_stored)), (std::vector<unsigned>{1, 1, 0}));
+  EXPECT_EQ(test::ReadFile(StorePath(m_second)), bytes) << "two items are within the limit";
+  EXPECT_EQ(std::filesystem::last_write_time(StorePath(m_second)), time);
+  EXPECT_FALSE(changed.openFeedChanged);
+  EXPECT_TRUE(changed.notSaved.empty());
+}
+
+// The clean-up claims each feed's files in turn: a feed a refresh merge holds is cleaned once the
+// merge lets go of it, and the feeds before it do not wait for that.
+TEST_F(GroupOperationsTest, CleaningUpWaitsForTheFeedARefreshHoldsAndCleansItAfterwards) {
+  KeepOnly(1);
+  const std::string storedBytes = test::ReadFile(StorePath(m_stored));
+  const std::string secondBytes = test::ReadFile(StorePath(m_second));
+  std::optional<FeedFilesClaim> merge(m_model.ClaimFeedFiles(m_second.group, m_second.feed));
+  merge->Unlock();
+
+  std::thread cleaner([&] { ASSERT_TRUE(CleanAllNow(m_model).notSaved.empty()); });
+  // The first group is cleaned while the second one's feed is held.
+  bool firstCleaned = false;
+  for (int poll = 0; poll < 6000 && !firstCleaned; ++poll) {
+    firstCleaned = test::ReadFile(StorePath(m_stored)) != storedBytes;
+    if (!firstCleaned) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  const std::string secondWhileHeld = test::ReadFile(StorePath(m_second));
+  merge.reset();
+  cleaner.join();
+
+  EXPECT_TRUE(firstCleaned);
+  EXPECT_EQ(secondWhileHeld, secondBytes) << "a held feed's file was written";
+  EXPECT_EQ(ActiveMarks(Stored(m_second)), (std::vector<unsigned>{1, 0}));
+  EXPECT_EQ(Unread(m_second), 1u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "operations_fixture.h"
 
 namespace quillhaven {
@@ -24,7 +24,7 @@ class ItemOperationsTest : public test::OperationsTest {
     const int group = NewGroup("Technik");
     m_feed = AddFeed(group, "Heise", Items({{1, 0}, {2, 1}, {3, 0}, {4, 0, 0}}));
     m_other = AddFeed(group, "Golem", Items({{7, 0}}));
-    LoadOpenFeed(m_model, m_feed);
+    Open(m_feed);
   }
 
   FeedPosition m_feed;
@@ -48,8 +48,8 @@ TEST_F(ItemOperationsTest, MarkingChangesOnlyListedItemsWhoseMarkDiffers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoadOpenFeed(m_model, m_feed);  // back to the stored marks
-    SetUnread(m_feed, 7);           // a stale count is corrected too
+    Open(m_feed);          // back to the stored marks
+    SetUnread(m_feed, 7);  // a stale count is corrected too
 
     const ItemsMarked marked = MarkItems(m_model, m_feed, c.ids, c.mark);
 
@@ -105,7 +105,7 @@ TEST_F(ItemOperationsTest, DeletedItemsStayAsTombstonesInTheStoreFile) {
   EXPECT_EQ(deleted.selectRow, std::optional<std::size_t>(0)) << "row 1 (item 1) moved up";
   EXPECT_TRUE(OpenFeedChanged());
 
-  EXPECT_EQ(LeaveOpenFeed(m_model), OpenFeedSave::Saved);
+  EXPECT_EQ(Leave(), OpenFeedSave::Saved);
   const CFeedContent stored = Stored(m_feed);
   EXPECT_EQ(stored.ItemCount(), 4u);
   EXPECT_EQ(ActiveMarks(stored), (std::vector<unsigned>{1, 0, 0, 0}));

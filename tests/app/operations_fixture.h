@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/reading/feed_lookup.h"
+#include "app/reading/open_feed_controller.h"
 #include "app/refresh/shared_model.h"
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"
@@ -63,7 +64,13 @@ inline std::vector<unsigned> ActiveMarks(const CFeedContent& content) {
 // A shared model over a temporary data folder, with groups and feeds whose store files are real.
 class OperationsTest : public testing::Test {
  protected:
-  OperationsTest() : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}) {}
+  OperationsTest()
+      : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}), m_openFeed(m_model) {}
+
+  // Opens the feed as the article list does; fails the test when it names none.
+  void Open(FeedPosition at) { ASSERT_TRUE(m_openFeed.Open(at).shown); }
+  // Leaves the open feed as a selection elsewhere does; what became of its changes.
+  OpenFeedSave Leave() { return m_openFeed.Leave().outcome; }
 
   // Appends a live group and returns its index.
   int NewGroup(const std::string& name) {
@@ -122,6 +129,7 @@ class OperationsTest : public testing::Test {
 
   TempFolder m_data;
   SharedModel m_model;
+  OpenFeedController m_openFeed;
 };
 
 }  // namespace test

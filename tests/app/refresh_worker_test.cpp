@@ -16,6 +16,7 @@
 
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
+#include "support/ends_within.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
 #include "support/temp_folder.h"
@@ -24,6 +25,7 @@ namespace quillhaven {
 namespace {
 
 using std::chrono::milliseconds;
+using test::EndsWithin;
 
 std::string FeedWithItems(int count, const std::string& prefix) {
   std::string xml = "<rss version=\"2.0\"><channel>";
@@ -45,19 +47,6 @@ bool Eventually(Condition condition, milliseconds bound = milliseconds(10000)) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   return true;
-}
-
-// Runs `step` on its own thread and fails when it does not end in time. A deadlocked thread cannot
-// be unwound, so the process ends there with the failure printed instead of hanging the run.
-template <typename Step>
-void EndsWithin(std::chrono::seconds bound, const char* what, Step step) {
-  std::future<void> done = std::async(std::launch::async, step);
-  if (done.wait_for(bound) == std::future_status::timeout) {
-    ADD_FAILURE() << what << " did not end within " << bound.count() << " s: deadlock";
-    std::fflush(stdout);
-    std::_Exit(EXIT_FAILURE);
-  }
-  done.get();
 }
 
 class RefreshWorkerTest : public ::testing::Test {

@@ -121,11 +121,10 @@ class Windows {
   // Saves the feed shown so far, then loads the chosen one into the article list.
   void Open(int group, int feed) {
     Close();
-    auto m = m_model.ClaimFeedFiles(group, feed);
-    const FeedFilesClaim claim(m_model, group, feed);
+    FeedFilesClaim claim = m_model.ClaimFeedFiles(group, feed);
     const std::optional<std::filesystem::path> path =
-        m_model.Store().StorePath(FeedAt(*m, group, feed));
-    Unlock(m);
+        m_model.Store().StorePath(FeedAt(*claim, group, feed));
+    claim.Unlock();
     CFeedContent content;
     if (path) {
       // A feed that was never fetched has no file yet and shows empty.
@@ -202,10 +201,6 @@ class Windows {
   }
 
  private:
-  // Lets the lock go before file work; the claim stays.
-  static void Unlock(SharedModel::Guard<SharedState>& guard) {
-    const SharedModel::Guard<SharedState> released = std::move(guard);
-  }
   static Feed& FeedAt(SharedState& state, int group, int feed) {
     return state.settings.groups[static_cast<std::size_t>(group)]
         .Feeds[static_cast<std::size_t>(feed)];
@@ -234,9 +229,8 @@ class Windows {
     if (group < 0) {
       return;
     }
-    auto m = m_model.ClaimFeedFiles(group, feed);
-    const FeedFilesClaim claim(m_model, group, feed);
-    SharedState& state = *m;
+    FeedFilesClaim claim = m_model.ClaimFeedFiles(group, feed);
+    SharedState& state = *claim;
     const Feed& record = FeedAt(state, group, feed);
     const std::optional<std::filesystem::path> path = m_model.Store().StorePath(record);
     const std::string title = record.Title;
@@ -245,7 +239,7 @@ class Windows {
       state.openFeed = OpenFeed{};
     }
     state.openFeedChanged = false;
-    Unlock(m);
+    claim.Unlock();
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(WriteStoreFile(*path, content, title, m_model.GetLog()), 1);
   }

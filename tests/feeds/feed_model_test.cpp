@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "feeds/busy_marker.h"
 #include "feeds/new_id.h"
 #include "support/temp_folder.h"
 
@@ -489,45 +486,6 @@ TEST(CFeedContent, NewItemIdAvoidsTheRecordsIds) {
     ASSERT_EQ(id % 2, 1u) << id;
     record.items.push_back(Item("t", 1, 0, id));
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Busy marker
-
-TEST(BusyMarker, NamesTheFeedItWasSetTo) {
-  BusyMarker marker;
-  EXPECT_FALSE(marker.Names(2, 3));
-  marker.Set(2, 3);
-  EXPECT_TRUE(marker.Names(2, 3));
-  EXPECT_FALSE(marker.Names(2, 4));
-  EXPECT_FALSE(marker.Names(3, 3));
-  marker.Clear();
-  EXPECT_FALSE(marker.Names(2, 3));
-}
-
-TEST(BusyMarker, WaitReturnsAtOnceForAnotherFeedOrNoFeed) {
-  BusyMarker marker;
-  marker.WaitWhileNames(-1, -1);  // the idle marker names no feed
-  marker.Set(2, 3);
-  marker.WaitWhileNames(2, 4);
-  marker.WaitWhileNames(0, 0);
-  SUCCEED();
-}
-
-TEST(BusyMarker, WaitEndsOnlyOnceTheMarkerMovesOn) {
-  BusyMarker marker;
-  marker.Set(2, 3);
-  std::atomic<bool> released{false};
-  std::thread merge([&] {
-    released = true;
-    marker.Set(2, 4);
-    marker.Clear(2, 3);
-  });
-  // A long poll: the wake-up must come from the change itself, not from re-testing.
-  marker.WaitWhileNames(2, 3, std::chrono::milliseconds(60000));
-  EXPECT_TRUE(released.load());
-  EXPECT_TRUE(marker.Names(2, 4));
-  merge.join();
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "base/decimal_text.h"
 #include "base/log.h"
-#include "feeds/busy_marker.h"
 #include "feeds/dates.h"
 #include "feeds/feed_model.h"
 #include "support/temp_folder.h"
@@ -440,12 +439,11 @@ TEST_F(FeedStoreTest, LoadAndSaveUseTheFeedsFileAndTitle) {
   group.Feeds.resize(2);
   group.Feeds[1].FileName = "517.rss";
   group.Feeds[1].Title = "Feed seventeen";
-  BusyMarker busy;
-  const FeedStore store(m_folder.Path(), m_log, busy);
+  const FeedStore store(m_folder.Path(), m_log);
 
   CFeedContent written = GoldenRecord();
   written.items[2].sourceUrl.clear();
-  ASSERT_EQ(store.SaveItems(group, written, 0, 1, false), 1);
+  ASSERT_EQ(store.SaveItems(group, 1, written), 1);
   EXPECT_NE(ReadFile(StorePath()).find("<title>Feed seventeen</title>"), std::string::npos);
 
   CFeedContent read;
@@ -455,8 +453,7 @@ TEST_F(FeedStoreTest, LoadAndSaveUseTheFeedsFileAndTitle) {
   EXPECT_EQ(store.LoadItems(group, 0, read), 0) << "a feed without a store file has no items";
   EXPECT_EQ(read, CFeedContent());
   EXPECT_EQ(store.LoadItems(group, 2, read), 0);
-  EXPECT_EQ(store.SaveItems(group, written, 0, 2, false), 0);
-  EXPECT_EQ(store.SaveItems(group, written, 0, -1, false), 0);
+  EXPECT_EQ(store.SaveItems(group, 2, written), 0);
 }
 
 TEST_F(FeedStoreTest, ChangeItemsWritesOnlyAChangeAndNeverOverAnUnreadableFile) {
@@ -473,8 +470,7 @@ TEST_F(FeedStoreTest, ChangeItemsWritesOnlyAChangeAndNeverOverAnUnreadableFile) 
       {"a feed without a file has no items", Before::NoFile, false, StoredChange::Unchanged},
       {"an unreadable file is left alone", Before::BrokenFile, true, StoredChange::Unreadable},
   };
-  BusyMarker busy;
-  const FeedStore store(m_folder.Path(), m_log, busy);
+  const FeedStore store(m_folder.Path(), m_log);
   Feed feed;
   feed.FileName = "517.rss";
   feed.Title = "Feed seventeen";
@@ -521,8 +517,7 @@ TEST_F(FeedStoreTest, AFileNameThatIsNoPlainNameNeverReachesOutsideTheDataFolder
   const std::filesystem::path data = m_folder / "data";
   std::filesystem::create_directories(data / "sub");
   WriteFile(m_folder / "victim.rss", "precious");
-  BusyMarker busy;
-  const FeedStore store(data, m_log, busy);
+  const FeedStore store(data, m_log);
   for (const char* name : {"../victim.rss", "sub/../../victim.rss", "/etc/hostname", "", ".."}) {
     SCOPED_TRACE(name);
     CFeedGroup group;
@@ -530,7 +525,7 @@ TEST_F(FeedStoreTest, AFileNameThatIsNoPlainNameNeverReachesOutsideTheDataFolder
     group.Feeds[0].FileName = name;
     CFeedContent read;
     EXPECT_EQ(store.LoadItems(group, 0, read), 0);
-    EXPECT_EQ(store.SaveItems(group, GoldenRecord(), 0, 0, false), 0);
+    EXPECT_EQ(store.SaveItems(group, 0, GoldenRecord()), 0);
   }
   EXPECT_EQ(ReadFile(m_folder / "victim.rss"), "precious");
 }

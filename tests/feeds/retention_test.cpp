@@ -2,18 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "base/log.h"
-#include "feeds/busy_marker.h"
 #include "feeds/dates.h"
 #include "feeds/feed_model.h"
-#include "feeds/feed_store.h"
-#include "support/temp_folder.h"
 
 namespace quillhaven {
 namespace {
@@ -182,142 +175,6 @@ INSTANTIATE_TEST_SUITE_P(Rules, ApplyRetentionTest, testing::ValuesIn(RetentionC
                          [](const testing::TestParamInfo<RetentionCase>& param) {
                            return param.param.name;
                          });
-
-// ---------------------------------------------------------------------------------------------
-// Cleaning every feed
-
-// A data folder with real store files, one group list and the open feed.
-class CleanAllNowTest : public testing::Test {
- protected:
-  CleanAllNowTest() : m_log(m_folder.Path()), m_store(m_folder.Path(), m_log, m_busy) {}
-
-  // Adds a feed whose store file holds `count` active unread items, or no file when count is 0.
-  std::size_t AddFeed(CFeedGroup& group, std::size_t count) {
-    group.AddFeed("Feed " + std::to_string(group.FeedCount()), "http://127.0.0.1/", m_groups);
-    if (count > 0) {
-      CFeedContent record;
-      for (std::size_t index = 0; index < count; ++index) {
-        FeedItem item = Item(1, 0, FormatDate(Now(), kPullTimeFormat));
-        item.title = "item " + std::to_string(index);
-        item.ID = static_cast<unsigned>(index);
-        record.items.push_back(item);
-      }
-      EXPECT_EQ(WriteStoreFile(PathOf(group, group.FeedCount() - 1), record,
-                               group.Feeds.back().Title, m_log),
-                1);
-      group.Feeds.back().Unread = static_cast<unsigned>(count);
-    }
-    return group.FeedCount() - 1;
-  }
-
-  std::filesystem::path PathOf(const CFeedGroup& group, std::size_t feed) const {
-    return m_folder / group.Feeds[feed].FileName;
-  }
-
-  std::vector<unsigned> ActiveInFile(const CFeedGroup& group, std::size_t feed) const {
-    CFeedContent record;
-    EXPECT_EQ(ReadStoreFile(PathOf(group, feed), record, m_log), 1);
-    std::vector<unsigned> active;
-    for (const FeedItem& item : record.items) {
-      active.push_back(item.Active);
-    }
-    return active;
-  }
-
-  // Sets the file's time well into the past, so that any rewrite shows.
-  void AgeFile(const std::filesystem::path& path) {
-    std::filesystem::last_write_time(
-        path, std::filesystem::last_write_time(path) - std::chrono::hours(24));
-  }
-
-  test::TempFolder m_folder;
-  Log m_log;
-  BusyMarker m_busy;
-  FeedStore m_store;
-  GroupList m_groups;
-  OpenFeed m_open;
-};
-
-TEST_F(CleanAllNowTest, SavesChangedFeedsOnlyAndChangesTheOpenFeedInMemory) {
-  CFeedGroup& group = m_groups.Append(CFeedGroup::CreateGroup("G", 1, m_groups));
-  const std::size_t over = AddFeed(group, 8);
-  const std::size_t under = AddFeed(group, 3);
-  const std::size_t open = AddFeed(group, 8);
-  const std::size_t noFile = AddFeed(group, 0);
-  // A deleted group's feed is never touched, even over the limit.
-  CFeedGroup& deleted = m_groups.Append(CFeedGroup::CreateGroup("D", 2, m_groups));
-  const std::size_t deletedFeed = AddFeed(deleted, 8);
-  deleted.Deleted = 1;
-
-  ASSERT_EQ(m_store.LoadItems(group, open, m_open.content), 1);
-  m_open.groupIndex = 0;
-  m_open.feedIndex = static_cast<int>(open);
-  AgeFile(PathOf(group, under));
-  AgeFile(PathOf(group, open));
-  AgeFile(PathOf(deleted, deletedFeed));
-  const std::string underBytes = test::ReadFile(PathOf(group, under));
-  const std::string openBytes = test::ReadFile(PathOf(group, open));
-  const std::string deletedBytes = test::ReadFile(PathOf(deleted, deletedFeed));
-  const auto underTime = std::filesystem::last_write_time(PathOf(group, under));
-  const auto openTime = std::filesystem::last_write_time(PathOf(group, open));
-  group.Feeds[open].Unread = 42;
-
-  // The feed over the limit and the open feed changed.
-  EXPECT_EQ(CleanAllNow(m_groups, m_open, CountRule(5), m_store), 2);
-
-  EXPECT_EQ(ActiveInFile(group, over), Flags(8, 5));
-  EXPECT_EQ(group.Feeds[over].Unread, 5u);
-
-  EXPECT_EQ(test::ReadFile(PathOf(group, under)), underBytes);
-  EXPECT_EQ(std::filesystem::last_write_time(PathOf(group, under)), underTime);
-  EXPECT_EQ(group.Feeds[under].Unread, 3u);
-
-  std::vector<unsigned> openActive;
-  for (const FeedItem& item : m_open.content.items) {
-    openActive.push_back(item.Active);
-  }
-  EXPECT_EQ(openActive, Flags(8, 5));
-  EXPECT_EQ(group.Feeds[open].Unread, 5u);
-  EXPECT_EQ(test::ReadFile(PathOf(group, open)), openBytes);
-  EXPECT_EQ(std::filesystem::last_write_time(PathOf(group, open)), openTime);
-
-  EXPECT_FALSE(std::filesystem::exists(PathOf(group, noFile)));
-  EXPECT_EQ(test::ReadFile(PathOf(deleted, deletedFeed)), deletedBytes);
-  EXPECT_EQ(deleted.Feeds[deletedFeed].Unread, 8u);
-}
-
-TEST_F(CleanAllNowTest, LeavesAnUnreadableStoreFileAsItIs) {
-  CFeedGroup& group = m_groups.Append(CFeedGroup::CreateGroup("G", 1, m_groups));
-  const std::size_t broken = AddFeed(group, 0);
-  test::WriteFile(PathOf(group, broken), "<rss><channel><item>");
-
-  EXPECT_EQ(CleanAllNow(m_groups, m_open, AgeRule(1, 1), m_store), 0);
-
-  EXPECT_EQ(test::ReadFile(PathOf(group, broken)), "<rss><channel><item>");
-}
-
-TEST_F(CleanAllNowTest, WaitsWithTheSaveOfTheFeedTheRefreshIsMerging) {
-  CFeedGroup& group = m_groups.Append(CFeedGroup::CreateGroup("G", 1, m_groups));
-  const std::size_t first = AddFeed(group, 8);
-  const std::size_t merging = AddFeed(group, 8);
-  const std::string firstBytes = test::ReadFile(PathOf(group, first));
-  const std::string mergingBytes = test::ReadFile(PathOf(group, merging));
-  m_busy.Set(0, static_cast<int>(merging));
-
-  std::thread cleaner([&] { CleanAllNow(m_groups, m_open, CountRule(5), m_store); });
-  // Once the first feed is saved the clean-up has moved on to the busy one.
-  for (int poll = 0; poll < 6000 && test::ReadFile(PathOf(group, first)) == firstBytes; ++poll) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const std::string firstNow = test::ReadFile(PathOf(group, first));
-  const std::string mergingNow = test::ReadFile(PathOf(group, merging));
-  m_busy.Clear();
-  cleaner.join();
-
-  EXPECT_NE(firstNow, firstBytes);
-  EXPECT_EQ(mergingNow, mergingBytes);
-  EXPECT_EQ(ActiveInFile(group, merging), Flags(8, 5));
-}
 
 }  // namespace
 }  // namespace quillhaven

@@ -5,11 +5,13 @@
 #include <QItemSelectionModel>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionHeader>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "app/texts/text_format.h"
 #include "desktop_fixture.h"
 #include "ui/browser_page.h"
 #include "ui/browser_pane.h"
@@ -328,6 +330,96 @@ TEST_F(ArticleListTest, ARefreshMergingIntoTheOpenFeedKeepsTheRowTheUserReads) {
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(List().Model().Rows()[selected.front()].itemId, reading);
   EXPECT_TRUE(WaitForItemPage("Item 1")) << "the page the user reads stays";
+}
+
+// The list is not filled anew: the new rows come in above, and the rows the user had in view and
+// the row selected stay as they were.
+TEST_F(ArticleListTest, ARefreshMergingIntoTheOpenFeedKeepsTheRowsInViewAndTheSelection) {
+  StartWithFeed(150);
+  QScrollBar* bar = List().verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000)) << "nothing to scroll";
+  for (int turn = 0; turn < 10; ++turn) {
+    QWheelEvent wheel(QPointF(50, 50), List().viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(List().viewport(), &wheel);
+  }
+  ASSERT_GT(bar->value(), 0);
+  const auto itemAt = [&](QPoint point) {
+    const QModelIndex index = List().indexAt(point);
+    return index.isValid() ? List().Model().Rows()[static_cast<std::size_t>(index.row())].itemId
+                           : 0u;
+  };
+  const unsigned topBefore = itemAt(QPoint(5, 2));
+  const QPoint middle(5, List().viewport()->height() / 2);
+  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, middle);
+  ASSERT_EQ(List().SelectedRows().size(), 1u);
+  const unsigned selected = List().Model().Rows()[List().SelectedRows().front()].itemId;
+  ASSERT_EQ(itemAt(middle), selected);
+  QSignalSpy resets(&List().Model(), &QAbstractItemModel::modelReset);
+  QSignalSpy inserts(&List().Model(), &QAbstractItemModel::rowsInserted);
+
+  m_items = 153;
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List().Model().rowCount() == 153; }, 10000));
+
+  EXPECT_EQ(resets.count(), 0) << "the list was filled anew";
+  EXPECT_EQ(inserts.count(), 3);
+  ASSERT_EQ(List().SelectedRows().size(), 1u);
+  EXPECT_EQ(List().Model().Rows()[List().SelectedRows().front()].itemId, selected);
+  EXPECT_EQ(itemAt(QPoint(5, 2)), topBefore) << "the rows in view moved";
+  EXPECT_EQ(itemAt(middle), selected);
+  EXPECT_EQ(Unread(), 153u - 1u) << "the new rows count, the one read does not";
+}
+
+// Without the preview a feed shows its first row at once: the first in the feed's own order, not
+// in the order of the feed shown before.
+TEST_F(ArticleListTest, AFeedOpensInItsOwnSortOrderAndItsFirstRowIsChosenInIt) {
+  const std::string link = m_server.Url("/three.xml");
+  WriteConfiguration(
+      [&](GroupList& groups) {
+        AddGroup(groups, "G", {{"Unsorted", link}, {"Sorted", link}});
+        groups[0].Feeds[1].SortColumn = kTitleColumn;
+        groups[0].Feeds[1].SortAsc = 0;
+      },
+      [](Settings& settings) { settings.ShowPreview = 0; });
+  Start();
+  Select(Root()->child(0));
+  Run(kCmdRefresh);
+  ASSERT_TRUE(WaitForIdle());
+  Select(Root()->child(0)->child(0));
+  ASSERT_EQ(List().SelectedRows(), (std::vector<std::size_t>{0}));
+  EXPECT_EQ(Titles().front(), "Item 0");
+  EXPECT_EQ(List().header()->isSortIndicatorShown(), false);
+
+  Select(Root()->child(0)->child(1));
+
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Item 2", "Item 1", "Item 0"}));
+  ASSERT_EQ(List().SelectedRows(), (std::vector<std::size_t>{0}));
+  EXPECT_TRUE(List().Model().Rows()[0].read) << "the first row in the feed's order was read";
+  EXPECT_FALSE(List().Model().Rows()[2].read) << "\"Item 0\" was chosen in the old order";
+  EXPECT_EQ(List().header()->sortIndicatorSection(), kTitleColumn);
+  EXPECT_TRUE(WaitForItemPage("Item 2")) << PageText().toStdString();
+}
+
+// A store file that cannot be written is said, with the feed's title, when the user leaves it.
+TEST_F(ArticleListTest, LeavingAFeedWhoseStoreFileCannotBeWrittenSaysSo) {
+  StartWithFeed(2);
+  SelectRows({0});
+  ASSERT_EQ(Unread(), 1u);
+  const std::filesystem::path store =
+      m_data / Model().Locked()->settings.groups[0].Feeds[0].FileName;
+  // A folder in its place: not even root can replace it by a file.
+  std::filesystem::remove(store);
+  std::filesystem::create_directory(store);
+  {
+    test::ModalAnswers answers({test::PressOk()});
+    Select(Root());
+    EXPECT_TRUE(answers.AllUsed());
+    EXPECT_EQ(
+        answers.Seen(),
+        std::vector<QString>{ToQt(FormatText(TextService().Text(kTextMsgFeedNotSaved), {"News"}))});
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(store));
 }
 
 }  // namespace

@@ -242,7 +242,10 @@ TEST_F(CommandsTest, KeysActOnWhatHasTheKeyboard) {
   ASSERT_EQ(Root()->child(0)->childCount(), 1);
   EXPECT_EQ(Root()->child(0)->child(0)->text(0), "Zweit");
 
-  // Ctrl+M minimises the window.
+  // Ctrl+M minimises the window. Without a window manager nobody gives the window back the
+  // keyboard after the question closed; the test does what one would.
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 5000));
   Press(Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(Window()->HiddenInTray());
 }

@@ -154,9 +154,20 @@ TEST_F(DesktopTest, DeletingAsksFirstAndOnlyYesDeletes) {
   }
   ASSERT_EQ(eins->childCount(), 1);
   EXPECT_EQ(eins->child(0)->text(0), "B");
+  EXPECT_EQ(TreeWidget()->currentItem(), eins);
+  auto* groupView = Window()->findChild<QListWidget*>();
+  ASSERT_NE(groupView, nullptr);
+  ASSERT_EQ(groupView->count(), 1) << "the deleted feed stays in the group's view";
+  EXPECT_EQ(groupView->item(0)->text(), "B");
   Select(Root()->child(1));
   {
-    test::ModalAnswers answers({test::PressYes()});
+    // While the question is open, a restore from the tray rebuilds the tree: the group is
+    // found again by its ID.
+    const auto yes = test::PressYes();
+    test::ModalAnswers answers({[&](QWidget* modal) {
+      Window()->Tree().RebuildTree();
+      yes(modal);
+    }});
     Run(kCmdDelete);
     EXPECT_EQ(answers.Seen(), std::vector<QString>{German(kTextMsgDeleteGroup)});
   }

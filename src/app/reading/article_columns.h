@@ -10,9 +10,21 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/reading/open_feed_operations.h"
-
 namespace quillhaven {
+
+// What the article list shows of one active item, one field per column.
+struct ArticleRow {
+  unsigned itemId = 0;
+  bool read = false;
+  bool hasEnclosure = false;
+  std::string title;
+  std::string RealPullTime;
+  std::string pubDate;
+  std::string author;
+  std::string source;
+  std::string category;
+  std::string comments;
+};
 
 // The article list's nine columns: title text number and the width a column is inserted with.
 struct ArticleColumn {

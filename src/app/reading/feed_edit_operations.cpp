@@ -1,7 +1,6 @@
 #include "app/reading/feed_edit_operations.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace quillhaven {
@@ -88,26 +87,37 @@ std::vector<GroupChoice> LiveGroupChoices(const SharedModel& model) {
 }
 
 bool DeleteFeed(SharedModel& model, FeedPosition at) {
-  // The busy marker names places: every later feed of the group moves up one, so all of them are
-  // claimed, or a merge still writing one of them would go unseen under its new place.
-  std::vector<std::unique_ptr<FeedFilesClaim>> claims;
-  for (int feed = at.feed;; ++feed) {
-    auto m = model.ClaimFeedFiles(at.group, feed);
-    claims.push_back(std::make_unique<FeedFilesClaim>(model, at.group, feed));
-    GroupList& groups = m->settings.groups;
+  for (;;) {
+    std::size_t count = 0;
+    {
+      const auto m = model.Locked();
+      const CFeedGroup* group = LiveGroupAt(m->settings.groups, at.group);
+      if (group == nullptr || FeedAt(m->settings.groups, at) == nullptr) {
+        return false;
+      }
+      count = group->FeedCount();
+    }
+    // Every later feed of the group moves up one place, so all of them are claimed, or a merge
+    // still writing one of them would go unseen under its new place.
+    std::vector<FeedPlace> places;
+    for (int feed = at.feed; feed < static_cast<int>(count); ++feed) {
+      places.emplace_back(at.group, feed);
+    }
+    FeedFilesClaim claim = model.ClaimFeedFiles(std::move(places));
+    GroupList& groups = claim->settings.groups;
     CFeedGroup* group = LiveGroupAt(groups, at.group);
     if (group == nullptr || FeedAt(groups, at) == nullptr) {
       return false;
     }
-    if (feed + 1 < static_cast<int>(group->FeedCount())) {
-      continue;
+    if (group->FeedCount() != count) {
+      continue;  // feeds were added while the claim waited: claim them too
     }
-    // One unlink under the lock; the claims keep merges from writing the file again.
+    // One unlink under the lock; the claim keeps merges from writing the file again.
     group->RemoveFeed(static_cast<std::size_t>(at.feed), groups, model.GetFolders().data);
-    OpenFeed& open = m->openFeed;
+    OpenFeed& open = claim->openFeed;
     if (open.groupIndex == at.group && open.feedIndex == at.feed) {
       open = OpenFeed{};
-      m->openFeedChanged = false;
+      claim->openFeedChanged = false;
     } else if (open.groupIndex == at.group && open.feedIndex > at.feed) {
       --open.feedIndex;
     }
@@ -126,7 +136,8 @@ bool DeleteGroup(SharedModel& model, int groupIndex) {
     feeds = static_cast<int>(group->FeedCount());
   }
   for (int feed = feeds - 1; feed >= 0; --feed) {
-    DeleteFeed(model, {groupIndex, feed});
+    // A feed gone meanwhile is no failure: the group goes all the same.
+    static_cast<void>(DeleteFeed(model, {groupIndex, feed}));
   }
   auto m = model.Locked();
   CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);

@@ -23,10 +23,12 @@ struct FeedProperties {
 };
 
 // The feed's properties for the dialog; nothing when the position names no feed.
-std::optional<FeedProperties> ReadFeedProperties(const SharedModel& model, FeedPosition at);
+[[nodiscard]] std::optional<FeedProperties> ReadFeedProperties(const SharedModel& model,
+                                                               FeedPosition at);
 // Stores the dialog's values. The feed keeps its ID, store file, items and validators; no refresh
 // starts. False when the position names no feed.
-bool EditFeedProperties(SharedModel& model, FeedPosition at, const FeedProperties& properties);
+[[nodiscard]] bool EditFeedProperties(SharedModel& model, FeedPosition at,
+                                      const FeedProperties& properties);
 
 struct AddedFeed {
   FeedPosition at;
@@ -34,8 +36,9 @@ struct AddedFeed {
 };
 
 // Appends a feed with a fresh ID to a live group; nothing when the index names none.
-std::optional<AddedFeed> AddFeedToGroup(SharedModel& model, int groupIndex,
-                                        const std::string& title, const std::string& link);
+[[nodiscard]] std::optional<AddedFeed> AddFeedToGroup(SharedModel& model, int groupIndex,
+                                                      const std::string& title,
+                                                      const std::string& link);
 
 struct AddedGroup {
   int index = -1;
@@ -47,14 +50,14 @@ AddedGroup AddGroup(SharedModel& model, const std::string& name);
 // When no live group is left, appends one with that name (the default group) and returns it.
 std::optional<AddedGroup> AddDefaultGroupIfNone(SharedModel& model, const std::string& name);
 // False when the index names no live group.
-bool RenameGroup(SharedModel& model, int groupIndex, const std::string& name);
+[[nodiscard]] bool RenameGroup(SharedModel& model, int groupIndex, const std::string& name);
 
 // Deletes the feed and its store file. Waits until no refresh works on that file, so the file is
 // not written again once it is gone. The open feed is closed unsaved when it is this feed, and
 // keeps pointing at its own feed when a feed before it goes. False when the position names no feed.
-bool DeleteFeed(SharedModel& model, FeedPosition at);
+[[nodiscard]] bool DeleteFeed(SharedModel& model, FeedPosition at);
 // Deletes every feed of the group as DeleteFeed does and leaves the group as a deleted slot.
-bool DeleteGroup(SharedModel& model, int groupIndex);
+[[nodiscard]] bool DeleteGroup(SharedModel& model, int groupIndex);
 
 // One entry of the dialog that lets the user pick the group of a new feed.
 struct GroupChoice {

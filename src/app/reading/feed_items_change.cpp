@@ -10,29 +10,24 @@ FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const Item
   if (!at.NamesFeed()) {
     return result;
   }
-  std::optional<FeedFilesClaim> claim;
-  Feed copy;
-  {
-    const auto m = model.ClaimFeedFiles(at.group, at.feed);
-    claim.emplace(model, at.group, at.feed);
-    Feed* feed = FeedAt(m->settings.groups, at);
-    if (feed == nullptr) {
-      return result;
-    }
-    if (m->openFeed.Is(at.group, at.feed)) {
-      // In memory, and short: the article list saves the open feed when the user leaves it.
-      unsigned unread = feed->Unread;
-      const bool changed = change(m->openFeed.content, unread);
-      if (changed) {
-        m->openFeedChanged = true;
-      }
-      result = {changed ? FeedChange::Changed : FeedChange::Unchanged, true,
-                unread != feed->Unread};
-      feed->Unread = unread;
-      return result;
-    }
-    copy = *feed;
+  FeedFilesClaim claim = model.ClaimFeedFiles(at.group, at.feed);
+  Feed* feed = FeedAt(claim->settings.groups, at);
+  if (feed == nullptr) {
+    return result;
   }
+  if (claim->openFeed.Is(at.group, at.feed)) {
+    // In memory, and short: the open feed is saved when the user leaves it.
+    unsigned unread = feed->Unread;
+    const bool changed = change(claim->openFeed.content, unread);
+    if (changed) {
+      claim->openFeedChanged = true;
+    }
+    result = {changed ? FeedChange::Changed : FeedChange::Unchanged, true, unread != feed->Unread};
+    feed->Unread = unread;
+    return result;
+  }
+  const Feed copy = *feed;
+  claim.Unlock();
 
   unsigned unread = copy.Unread;
   const StoredChange stored = model.Store().ChangeItems(
@@ -53,11 +48,11 @@ FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const Item
       break;
   }
   const auto m = model.Locked();
-  Feed* feed = FeedAt(m->settings.groups, at);
+  Feed* again = FeedAt(m->settings.groups, at);
   // Only the feed whose file this was: its position may name another one by now.
-  if (feed != nullptr && IsSameFeed(*feed, copy)) {
-    result.unreadChanged = feed->Unread != unread;
-    feed->Unread = unread;
+  if (again != nullptr && IsSameFeed(*again, copy)) {
+    result.unreadChanged = again->Unread != unread;
+    again->Unread = unread;
   }
   return result;
 }

@@ -22,7 +22,7 @@ enum class FeedChange {
   NotSaved,    // the store file could not be written; the earlier one stays
 };
 
-struct FeedChangeResult {
+struct [[nodiscard]] FeedChangeResult {
   FeedChange outcome = FeedChange::NoFeed;
   bool inOpenFeed = false;     // made to the open feed in memory, saved when the user leaves it
   bool unreadChanged = false;  // the feed's label needs its new count
@@ -34,7 +34,7 @@ struct FeedChangeResult {
 FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const ItemsChange& change);
 
 // What a change to many feeds did, for the windows to redraw once the lock is released.
-struct FeedsChanged {
+struct [[nodiscard]] FeedsChanged {
   std::vector<FeedPosition> unreadChanged;  // feeds whose label shows a new count
   bool openFeedChanged = false;             // the article list shows the open feed again
   std::vector<FeedPosition> unreadable;     // store files that do not load, left as they were

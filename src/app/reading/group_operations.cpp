@@ -30,7 +30,7 @@ FeedsChanged MarkAllGroups(SharedModel& model, ReadMark mark) {
   return ChangeEveryFeed(model, std::nullopt, MarkEveryItem(mark));
 }
 
-FeedsChanged CleanAllFeeds(SharedModel& model) {
+FeedsChanged CleanAllNow(SharedModel& model) {
   const RetentionRules rules = model.Locked()->settings.Retention();
   const DateTime now = Now();
   return ChangeEveryFeed(model, std::nullopt,

@@ -17,6 +17,6 @@ FeedsChanged MarkAllGroups(SharedModel& model, ReadMark mark);
 
 // Applies the clean-up settings (count and age rules) to every feed of every live group, as the
 // options page's "clean up now" does. Store files that do not load are left as they are.
-FeedsChanged CleanAllFeeds(SharedModel& model);
+FeedsChanged CleanAllNow(SharedModel& model);
 
 }  // namespace quillhaven

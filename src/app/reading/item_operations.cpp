@@ -1,6 +1,7 @@
 #include "app/reading/item_operations.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace quillhaven {
 
@@ -69,17 +70,16 @@ ItemsMarked MarkItems(SharedModel& model, FeedPosition at, const std::vector<uns
     return marked;
   }
   const unsigned wanted = ReadedFor(mark);
-  for (const unsigned id : itemIds) {
-    const int index = FindItemIndex(*content, id);
-    if (index < 0) {
+  // One pass over the items with the selection as an index: the lock is held throughout.
+  std::unordered_set<unsigned> selected(itemIds.begin(), itemIds.end());
+  for (FeedItem& item : content->items) {
+    // Only the first item of an ID is the row's; an item that left the list meanwhile
+    // (retention) no longer counts.
+    if (selected.erase(item.ID) == 0 || item.Active != 1 || item.Readed == wanted) {
       continue;
     }
-    FeedItem& item = content->items[static_cast<std::size_t>(index)];
-    // An item that left the list meanwhile (retention) no longer counts.
-    if (item.Active == 1 && item.Readed != wanted) {
-      item.Readed = wanted;
-      marked.changedItemIds.push_back(id);
-    }
+    item.Readed = wanted;
+    marked.changedItemIds.push_back(item.ID);
   }
   marked.done = true;
   marked.unread = Recount(*m, at, !marked.changedItemIds.empty());
@@ -118,10 +118,13 @@ ItemsDeleted DeleteItems(SharedModel& model, FeedPosition at,
   if (content == nullptr) {
     return deleted;
   }
+  std::unordered_set<unsigned> selected;
   for (const std::size_t row : rows) {
-    const int index = FindItemIndex(*content, rowItemIds[row]);
-    if (index >= 0 && content->items[static_cast<std::size_t>(index)].Active == 1) {
-      content->Deactivate(static_cast<std::size_t>(index));
+    selected.insert(rowItemIds[row]);
+  }
+  for (std::size_t index = 0; index < content->ItemCount() && !selected.empty(); ++index) {
+    if (selected.erase(content->items[index].ID) == 1 && content->items[index].Active == 1) {
+      content->Deactivate(index);
       ++deleted.deletedItems;
     }
   }

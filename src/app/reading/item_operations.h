@@ -19,7 +19,7 @@ enum class ReadMark { Read, Unread };
 // Gives every active item that read mark; returns whether any item changed.
 bool MarkEveryActiveItem(CFeedContent& content, ReadMark mark);
 
-struct ItemsMarked {
+struct [[nodiscard]] ItemsMarked {
   bool done = false;                     // false: `at` is not the open feed; nothing changed
   std::vector<unsigned> changedItemIds;  // rows whose read picture and font change
   unsigned unread = 0;                   // the feed's count, for its label
@@ -31,7 +31,7 @@ ItemsMarked MarkItems(SharedModel& model, FeedPosition at, const std::vector<uns
 // Marks every listed item of the open feed.
 ItemsMarked MarkAllListed(SharedModel& model, FeedPosition at, ReadMark mark);
 
-struct ItemsDeleted {
+struct [[nodiscard]] ItemsDeleted {
   bool done = false;  // false: no row selected, or `at` is not the open feed
   std::size_t deletedItems = 0;
   unsigned unread = 0;  // the feed's count, for its label

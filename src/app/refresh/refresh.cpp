@@ -57,7 +57,7 @@ int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetche
   return static_cast<int>(added);
 }
 
-// The merge into a store file, run without the lock while the feed is named on the busy marker.
+// The merge into a store file, run without the lock under the feed's claim.
 // Returns the new items and the unread count stored, or nothing when the file could not be written.
 struct StoredMerge {
   int added = 0;
@@ -96,26 +96,26 @@ void WriteValidators(Feed& feed, const FetchResult& fetched) {
 RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
                             const std::optional<FeedIdentity>& identity, const FetchResult& fetched,
                             bool writeValidators) {
-  std::optional<SharedModel::Guard<SharedState>> m(model.ClaimFeedFiles(groupIndex, feedIndex));
-  const FeedFilesClaim claim(model, groupIndex, feedIndex);
-  Feed* feed = FindFeed(**m, groupIndex, feedIndex, identity);
+  FeedFilesClaim claim = model.ClaimFeedFiles(groupIndex, feedIndex);
+  Feed* feed = FindFeed(*claim, groupIndex, feedIndex, identity);
   if (feed == nullptr) {
     return Outcome(RefreshKind::Gone, fetched);
   }
-  if ((*m)->openFeed.Is(groupIndex, feedIndex)) {
-    const int added = MergeIntoOpenFeed(**m, *feed, fetched.content);
+  if (claim->openFeed.Is(groupIndex, feedIndex)) {
+    const int added = MergeIntoOpenFeed(*claim, *feed, fetched.content);
     if (writeValidators) {
       WriteValidators(*feed, fetched);
     }
-    const bool changed = (*m)->openFeedChanged;
-    m.reset();
+    const bool changed = claim->openFeedChanged;
+    claim.Unlock();
     if (changed) {
       hooks.ShowOpenFeedAgain();
     }
     return Outcome(RefreshKind::Updated, fetched, added);
   }
-  const MergeTarget target{model.Store().StorePath(*feed), feed->Title, (*m)->settings.Retention()};
-  m.reset();
+  const MergeTarget target{model.Store().StorePath(*feed), feed->Title,
+                           claim->settings.Retention()};
+  claim.Unlock();
 
   const std::optional<StoredMerge> merged =
       MergeIntoStoreFile(target, fetched.content, model.GetLog());

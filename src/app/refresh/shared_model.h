@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "app/refresh/feed_outcomes.h"
 #include "app/settings/settings.h"
@@ -25,16 +27,67 @@ struct SharedState {
   FeedOutcomes outcomes;
 };
 
+// Holds feeds' store files for whoever works on them, from its making to its end, also through an
+// exception. It is made with the model lock held, so its holder copies what the file work needs,
+// lets go of the lock (Unlock) and works on the files; no other claim on any of its feeds is made
+// meanwhile. It names the places it covers: a feed's place, not the feed, is what a merge looks up.
+class FeedFilesClaim {
+ public:
+  FeedFilesClaim(FeedFilesClaim&& other) noexcept
+      : m_busy(std::exchange(other.m_busy, nullptr)),
+        m_feeds(std::move(other.m_feeds)),
+        m_lock(std::move(other.m_lock)),
+        m_state(other.m_state) {}
+  FeedFilesClaim(const FeedFilesClaim&) = delete;
+  FeedFilesClaim& operator=(const FeedFilesClaim&) = delete;
+  FeedFilesClaim& operator=(FeedFilesClaim&&) = delete;
+  ~FeedFilesClaim() {
+    if (m_lock.owns_lock()) {
+      m_lock.unlock();
+    }
+    if (m_busy != nullptr) {
+      m_busy->Clear(m_feeds);
+    }
+  }
+
+  // The shared state, only while the claim still holds the model lock.
+  SharedState* operator->() const { return m_state; }
+  SharedState& operator*() const { return *m_state; }
+  // Lets go of the model lock before the file work; the feeds stay claimed.
+  void Unlock() {
+    if (m_lock.owns_lock()) {
+      m_lock.unlock();
+    }
+  }
+
+  const std::vector<FeedPlace>& Feeds() const { return m_feeds; }
+  bool Names(int groupIndex, int feedIndex) const {
+    return std::find(m_feeds.begin(), m_feeds.end(), FeedPlace(groupIndex, feedIndex)) !=
+           m_feeds.end();
+  }
+
+ private:
+  friend class SharedModel;
+  FeedFilesClaim(BusyMarker& busy, std::vector<FeedPlace> feeds, std::unique_lock<std::mutex> lock,
+                 SharedState& state)
+      : m_busy(&busy), m_feeds(std::move(feeds)), m_lock(std::move(lock)), m_state(&state) {}
+
+  BusyMarker* m_busy;
+  std::vector<FeedPlace> m_feeds;
+  std::unique_lock<std::mutex> m_lock;
+  SharedState* m_state;
+};
+
 // The shared state behind one mutex, reachable only through a guard that holds it:
 //   auto m = model.Locked(); m->settings.groups...
 //
 // The rule, the same everywhere: hold the lock only to copy what some work needs and to write its
-// results back; never across file or network work, never while waiting (on the busy marker, a
-// condition, a thread) and never while calling UiHooks. Work on a feed's store file runs without
-// the lock, with the feed named by the busy marker; the marker is set only while the lock is held
-// and only for a feed it does not name yet, so whoever holds the lock and finds a feed unnamed
-// knows nobody works on its files. Lock order: the model lock may be taken while holding no other
-// lock of the worker or scheduler; the busy marker's own mutex is taken inside it, never around it.
+// results back; never across file or network work, never while waiting (on a claim, a condition,
+// a thread) and never while calling UiHooks. Work on a feed's store file runs without the lock,
+// under a FeedFilesClaim; a claim is made only while the lock is held, so whoever holds the lock
+// and finds a feed unclaimed knows nobody works on its files. Lock order: the model lock may be
+// taken while holding no other lock of the worker or scheduler; the busy marker's own mutex is
+// taken inside it, never around it.
 class SharedModel {
  public:
   template <typename State>
@@ -50,35 +103,33 @@ class SharedModel {
   };
 
   explicit SharedModel(const Folders& folders)
-      : m_folders(folders), m_log(folders.data), m_store(folders.data, m_log, m_busy) {}
+      : m_folders(folders), m_log(folders.data), m_store(folders.data, m_log) {}
   SharedModel(const SharedModel&) = delete;
   SharedModel& operator=(const SharedModel&) = delete;
 
   Guard<SharedState> Locked() { return Guard<SharedState>(m_mutex, m_state); }
   Guard<const SharedState> Locked() const { return Guard<const SharedState>(m_mutex, m_state); }
 
-  // Waits without the lock until nobody works on the feed's store file, then names it on the busy
-  // marker and returns with the lock held, so the caller copies what the file work needs. The
-  // caller clears the marker (ReleaseFeedFiles) when its file work ends. The marker names places,
-  // not feeds: whoever removes a feed from its group first claims it and every later feed of the
-  // group, which all move up a place, or a merge still writing one of them would go unseen.
-  Guard<SharedState> ClaimFeedFiles(int groupIndex, int feedIndex) {
+  // Waits without the lock until no claim covers any of the places, then claims them all at once
+  // and returns with the lock held. Whoever removes a feed from its group claims it and every later
+  // feed of the group, which all move up a place, or a merge still writing one of them would go
+  // unseen.
+  FeedFilesClaim ClaimFeedFiles(std::vector<FeedPlace> places) {
     for (;;) {
-      Guard<SharedState> guard = Locked();
-      if (!m_busy.Names(groupIndex, feedIndex)) {
-        m_busy.Set(groupIndex, feedIndex);
-        return guard;
+      std::unique_lock lock(m_mutex);
+      if (m_busy.TrySet(places)) {
+        return FeedFilesClaim(m_busy, std::move(places), std::move(lock), m_state);
       }
-      // The guard's destructor unlocks before the wait below.
-      { const Guard<SharedState> released = std::move(guard); }
-      m_busy.WaitWhileNames(groupIndex, feedIndex);
+      lock.unlock();
+      m_busy.WaitWhileNamesAny(places);
     }
   }
-  void ReleaseFeedFiles(int groupIndex, int feedIndex) { m_busy.Clear(groupIndex, feedIndex); }
+  FeedFilesClaim ClaimFeedFiles(int groupIndex, int feedIndex) {
+    return ClaimFeedFiles(std::vector<FeedPlace>{{groupIndex, feedIndex}});
+  }
 
   const Folders& GetFolders() const { return m_folders; }
   const Log& GetLog() const { return m_log; }
-  BusyMarker& Busy() { return m_busy; }
   const FeedStore& Store() const { return m_store; }
 
  private:
@@ -88,25 +139,6 @@ class SharedModel {
   FeedStore m_store;
   SharedState m_state;
   mutable std::mutex m_mutex;
-};
-
-// Lets go of a feed's store file when the file work ends, also through an exception.
-class FeedFilesClaim {
- public:
-  FeedFilesClaim(SharedModel& model, int groupIndex, int feedIndex)
-      : m_model(&model), m_group(groupIndex), m_feed(feedIndex) {}
-  ~FeedFilesClaim() {
-    if (m_model != nullptr) {
-      m_model->ReleaseFeedFiles(m_group, m_feed);
-    }
-  }
-  FeedFilesClaim(const FeedFilesClaim&) = delete;
-  FeedFilesClaim& operator=(const FeedFilesClaim&) = delete;
-
- private:
-  SharedModel* m_model;
-  int m_group;
-  int m_feed;
 };
 
 }  // namespace quillhaven

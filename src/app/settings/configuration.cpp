@@ -372,7 +372,10 @@ bool LoadConfiguration(Settings& settings, const std::filesystem::path& path,
       const CFeedGroup& group = settings.groups[older.groupIndex];
       MoveOlderItemFile(group, group.Feeds[older.feedIndex], context);
     }
-    SaveConfiguration(settings, path, context);
+    if (!SaveConfiguration(settings, path, context)) {
+      // The older file stays and is upgraded at the next start; what was read is used now.
+      LogLoad(context, "Configuration: " + path.filename().string() + " could not be upgraded");
+    }
     return true;
   } catch (const std::exception&) {
     // What was read so far stays; the program runs on with it.

@@ -89,8 +89,8 @@ bool LoadConfiguration(Settings& settings, const std::filesystem::path& path,
                        const ConfigurationContext& context);
 // Writes the whole file, replacing the earlier one atomically. Returns false when nothing was
 // written (the earlier file stays).
-bool SaveConfiguration(const Settings& settings, const std::filesystem::path& path,
-                       const ConfigurationContext& context);
+[[nodiscard]] bool SaveConfiguration(const Settings& settings, const std::filesystem::path& path,
+                                     const ConfigurationContext& context);
 // Drops history entries older than LimitBHDays days when LimitBH is on.
 void PruneBrowserHistory(Settings& settings, const DateTime& now);
 void PruneBrowserHistory(Settings& settings);

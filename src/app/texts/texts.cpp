@@ -117,6 +117,9 @@ constexpr TextEntry kTexts[] = {
     {kTextMsgConfigUnreadable,
      "Die Konfigurationsdatei konnte nicht gelesen werden. Eine Kopie wurde als\n\n%s\n\n"
      "aufbewahrt; Quillhaven beginnt mit leeren Einstellungen."},
+    {kTextMsgFeedNotSaved,
+     "Tovrik Quillhaven System Fehler.\n\nDie Artikel des Feeds \"%s\" konnten nicht "
+     "gespeichert werden !"},
 
     {kTextBrowserBack, "Zurück"},
     {kTextBrowserForward, "Vorwärts"},

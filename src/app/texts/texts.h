@@ -110,6 +110,8 @@ inline constexpr int kTextMsgDataFolderBusy = 19026;
 inline constexpr int kTextMsgDataFolderNotWritable = 19027;
 inline constexpr int kTextMsgKeyUnusable = 19028;
 inline constexpr int kTextMsgConfigUnreadable = 19029;
+// %s is the feed's title.
+inline constexpr int kTextMsgFeedNotSaved = 19060;
 
 // Browser toolbar
 inline constexpr int kTextBrowserBack = 20001;

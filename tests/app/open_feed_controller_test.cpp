@@ -1,4 +1,4 @@
-#include "app/reading/open_feed_operations.h"
+#include "app/reading/open_feed_controller.h"
 
 #include <filesystem>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reading/article_columns.h"
 #include "app/reading/item_operations.h"
 #include "base/atomic_file.h"
 #include "operations_fixture.h"
@@ -41,7 +42,7 @@ class OpenFeedTest : public test::OperationsTest {
 TEST_F(OpenFeedTest, LoadingListsTheActiveItemsNewestFirstAndCountsTheUnreadOnes) {
   SetUnread(m_feed, 42);
 
-  const OpenFeedShown shown = LoadOpenFeed(m_model, m_feed);
+  const OpenFeedShown shown = m_openFeed.Open(m_feed);
 
   ASSERT_TRUE(shown.shown);
   EXPECT_EQ(shown.title, "Heise");
@@ -55,7 +56,6 @@ TEST_F(OpenFeedTest, LoadingListsTheActiveItemsNewestFirstAndCountsTheUnreadOnes
   EXPECT_EQ(OpenContent().ItemCount(), 4u) << "tombstones stay in the open feed";
   EXPECT_FALSE(OpenFeedChanged());
   EXPECT_FALSE(shown.storeFileUnreadable);
-  EXPECT_FALSE(shown.selectItemId);
 }
 
 TEST_F(OpenFeedTest, LoadingAppliesTheCleanUpRulesAndLeavingSavesTheirChange) {
@@ -66,14 +66,14 @@ TEST_F(OpenFeedTest, LoadingAppliesTheCleanUpRulesAndLeavingSavesTheirChange) {
   }
   const std::string before = test::ReadFile(StorePath(m_feed));
 
-  const OpenFeedShown shown = LoadOpenFeed(m_model, m_feed);
+  const OpenFeedShown shown = m_openFeed.Open(m_feed);
 
   EXPECT_EQ(RowIds(shown), (std::vector<unsigned>{1}));
   EXPECT_EQ(shown.unread, 1u);
   EXPECT_TRUE(OpenFeedChanged());
   EXPECT_EQ(test::ReadFile(StorePath(m_feed)), before) << "nothing is written while it is open";
 
-  EXPECT_EQ(LeaveOpenFeed(m_model), OpenFeedSave::Saved);
+  EXPECT_EQ(m_openFeed.Leave().outcome, OpenFeedSave::Saved);
   EXPECT_EQ(ActiveMarks(Stored(m_feed)), (std::vector<unsigned>{1, 0, 0, 0}));
   EXPECT_EQ(OpenPosition(), FeedPosition{});
   EXPECT_FALSE(OpenFeedChanged());
@@ -86,9 +86,9 @@ TEST_F(OpenFeedTest, APositionThatNamesNoFeedShowsNothing) {
   for (const FeedPosition at : {FeedPosition{}, FeedPosition{0, -1}, FeedPosition{0, 9},
                                 FeedPosition{9, 0}, FeedPosition{deleted, 0}}) {
     SCOPED_TRACE(std::to_string(at.group) + "/" + std::to_string(at.feed));
-    LoadOpenFeed(m_model, m_feed);
+    ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
 
-    const OpenFeedShown shown = LoadOpenFeed(m_model, at);
+    const OpenFeedShown shown = m_openFeed.Open(at);
 
     EXPECT_FALSE(shown.shown);
     EXPECT_TRUE(shown.rows.empty());
@@ -100,93 +100,93 @@ TEST_F(OpenFeedTest, AFeedWithoutStoreFileShowsNoRowsAndGetsNoFileUnlessItChange
   const FeedPosition empty = AddFeed(0, "Neu");
   SetUnread(empty, 5);
 
-  const OpenFeedShown shown = LoadOpenFeed(m_model, empty);
+  const OpenFeedShown shown = m_openFeed.Open(empty);
 
   EXPECT_TRUE(shown.shown);
   EXPECT_TRUE(shown.rows.empty());
   EXPECT_EQ(Unread(empty), 0u);
   EXPECT_FALSE(shown.storeFileUnreadable);
-  EXPECT_EQ(SaveOpenFeed(m_model, SaveWhen::Always), OpenFeedSave::NothingToSave);
-  EXPECT_EQ(LeaveOpenFeed(m_model), OpenFeedSave::NothingToSave);
+  EXPECT_EQ(m_openFeed.Save(SaveWhen::Always).outcome, OpenFeedSave::NothingToSave);
+  EXPECT_EQ(m_openFeed.Leave().outcome, OpenFeedSave::NothingToSave);
   EXPECT_FALSE(HasStoreFile(empty));
 }
 
 TEST_F(OpenFeedTest, AnUnreadableStoreFileIsKeptAsideBeforeAnySaveCanReplaceIt) {
   test::WriteFile(StorePath(m_other), "<rss><channel><item>");
 
-  const OpenFeedShown shown = LoadOpenFeed(m_model, m_other);
+  const OpenFeedShown shown = m_openFeed.Open(m_other);
 
   EXPECT_TRUE(shown.shown);
   EXPECT_TRUE(shown.rows.empty());
   EXPECT_TRUE(shown.storeFileUnreadable);
-  EXPECT_EQ(SaveOpenFeed(m_model, SaveWhen::Always), OpenFeedSave::Saved);
+  EXPECT_EQ(m_openFeed.Save(SaveWhen::Always).outcome, OpenFeedSave::Saved);
   std::filesystem::path copy = StorePath(m_other);
   copy += kUnreadableSuffix;
   EXPECT_EQ(test::ReadFile(copy), "<rss><channel><item>");
 }
 
 TEST_F(OpenFeedTest, OpeningAnotherFeedSavesTheOpenOneOnlyWhenItChanged) {
-  LoadOpenFeed(m_model, m_feed);
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
   const auto unchangedTime = std::filesystem::last_write_time(StorePath(m_feed));
   const std::string unchangedBytes = test::ReadFile(StorePath(m_feed));
 
-  const OpenFeedShown other = LoadOpenFeed(m_model, m_other);
+  const OpenFeedShown other = m_openFeed.Open(m_other);
 
-  EXPECT_EQ(other.previousFeedSave, OpenFeedSave::NothingToSave);
+  EXPECT_EQ(other.previous.outcome, OpenFeedSave::NothingToSave);
   EXPECT_EQ(test::ReadFile(StorePath(m_feed)), unchangedBytes);
   EXPECT_EQ(std::filesystem::last_write_time(StorePath(m_feed)), unchangedTime);
   EXPECT_EQ(OpenPosition(), m_other);
 
-  MarkItems(m_model, m_other, {8}, ReadMark::Read);
-  const OpenFeedShown back = LoadOpenFeed(m_model, m_feed);
+  ASSERT_TRUE(MarkItems(m_model, m_other, {8}, ReadMark::Read).done);
+  const OpenFeedShown back = m_openFeed.Open(m_feed);
 
-  EXPECT_EQ(back.previousFeedSave, OpenFeedSave::Saved);
+  EXPECT_EQ(back.previous.outcome, OpenFeedSave::Saved);
   EXPECT_EQ(ReadMarks(Stored(m_other)), (std::vector<unsigned>{0, 1}));
   EXPECT_EQ(Unread(m_other), 1u);
   EXPECT_EQ(OpenPosition(), m_feed);
 }
 
 TEST_F(OpenFeedTest, ReopeningTheOpenFeedSavesItsChangesBeforeReadingTheFile) {
-  LoadOpenFeed(m_model, m_feed);
-  MarkItems(m_model, m_feed, {1}, ReadMark::Read);
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
+  ASSERT_TRUE(MarkItems(m_model, m_feed, {1}, ReadMark::Read).done);
 
-  const OpenFeedShown shown = LoadOpenFeed(m_model, m_feed);
+  const OpenFeedShown shown = m_openFeed.Open(m_feed);
 
-  EXPECT_EQ(shown.previousFeedSave, OpenFeedSave::Saved);
+  EXPECT_EQ(shown.previous.outcome, OpenFeedSave::Saved);
   EXPECT_TRUE(shown.rows[0].read);
   EXPECT_EQ(shown.unread, 1u);
 }
 
 TEST_F(OpenFeedTest, SavingKeepsTheFeedOpenAndWritesEvenWithoutChangeWhenAskedTo) {
-  LoadOpenFeed(m_model, m_feed);
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
   std::filesystem::remove(StorePath(m_feed));
 
-  EXPECT_EQ(SaveOpenFeed(m_model, SaveWhen::Changed), OpenFeedSave::NothingToSave);
+  EXPECT_EQ(m_openFeed.Save(SaveWhen::Changed).outcome, OpenFeedSave::NothingToSave);
   EXPECT_FALSE(HasStoreFile(m_feed));
 
-  EXPECT_EQ(SaveOpenFeed(m_model, SaveWhen::Always), OpenFeedSave::Saved);
+  EXPECT_EQ(m_openFeed.Save(SaveWhen::Always).outcome, OpenFeedSave::Saved);
   EXPECT_EQ(Stored(m_feed).ItemCount(), 4u);
   EXPECT_EQ(OpenPosition(), m_feed);
 
-  MarkItems(m_model, m_feed, {4}, ReadMark::Read);
-  EXPECT_EQ(SaveOpenFeed(m_model, SaveWhen::Changed), OpenFeedSave::Saved);
+  ASSERT_TRUE(MarkItems(m_model, m_feed, {4}, ReadMark::Read).done);
+  EXPECT_EQ(m_openFeed.Save(SaveWhen::Changed).outcome, OpenFeedSave::Saved);
   EXPECT_FALSE(OpenFeedChanged());
   EXPECT_EQ(ReadMarks(Stored(m_feed)), (std::vector<unsigned>{0, 1, 0, 1}));
 }
 
 TEST_F(OpenFeedTest, AFailedSaveKeepsTheChangeToSaveLater) {
-  LoadOpenFeed(m_model, m_feed);
-  MarkItems(m_model, m_feed, {1}, ReadMark::Read);
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
+  ASSERT_TRUE(MarkItems(m_model, m_feed, {1}, ReadMark::Read).done);
   // A store-file name that is no plain name is never written.
   FeedAt(m_model.Locked()->settings.groups, m_feed)->FileName = "../elsewhere.rss";
 
-  EXPECT_EQ(SaveOpenFeed(m_model, SaveWhen::Changed), OpenFeedSave::Failed);
+  EXPECT_EQ(m_openFeed.Save(SaveWhen::Changed).outcome, OpenFeedSave::Failed);
   EXPECT_TRUE(OpenFeedChanged());
-  EXPECT_EQ(LeaveOpenFeed(m_model), OpenFeedSave::Failed);
+  EXPECT_EQ(m_openFeed.Leave().outcome, OpenFeedSave::Failed);
 }
 
-TEST_F(OpenFeedTest, ShowingAgainUsesTheItemsInMemoryAndKeepsTheSelectionWhileListed) {
-  LoadOpenFeed(m_model, m_feed);
+TEST_F(OpenFeedTest, ShowingAgainUsesTheItemsInMemory) {
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
   // A refresh merged a new item into the open feed.
   {
     const auto m = m_model.Locked();
@@ -194,25 +194,71 @@ TEST_F(OpenFeedTest, ShowingAgainUsesTheItemsInMemoryAndKeepsTheSelectionWhileLi
     m->openFeed.content.InsertItemFrom(fetched, 0, 0);
   }
 
-  const OpenFeedShown shown = ShowOpenFeedAgain(m_model, m_feed, 4u);
+  const OpenFeedShown shown = m_openFeed.ShowAgain(m_feed);
 
   EXPECT_EQ(RowIds(shown), (std::vector<unsigned>{9, 1, 2, 4}));
   EXPECT_EQ(shown.unread, 3u);
   EXPECT_EQ(Unread(m_feed), 3u);
-  EXPECT_EQ(shown.selectItemId, 4u);
+  EXPECT_EQ(shown.previous.outcome, OpenFeedSave::NothingToSave) << "nothing was left";
 
-  DeleteItems(m_model, m_feed, {9, 1, 2, 4}, {3});
-  EXPECT_FALSE(ShowOpenFeedAgain(m_model, m_feed, 4u).selectItemId) << "item 4 is deleted";
+  ASSERT_TRUE(DeleteItems(m_model, m_feed, {9, 1, 2, 4}, {3}).done);
+  EXPECT_EQ(RowIds(m_openFeed.ShowAgain(m_feed)), (std::vector<unsigned>{9, 1, 2}));
 }
 
 TEST_F(OpenFeedTest, ShowingAgainAFeedThatIsNotOpenLoadsIt) {
-  LoadOpenFeed(m_model, m_feed);
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
 
-  const OpenFeedShown shown = ShowOpenFeedAgain(m_model, m_other, 8u);
+  const OpenFeedShown shown = m_openFeed.ShowAgain(m_other);
 
   EXPECT_EQ(OpenPosition(), m_other);
+  EXPECT_EQ(m_openFeed.Position(), m_other);
   EXPECT_EQ(RowIds(shown), (std::vector<unsigned>{7, 8}));
-  EXPECT_EQ(shown.selectItemId, 8u);
+}
+
+TEST_F(OpenFeedTest, AFeedOpensWithItsOwnSortOrder) {
+  {
+    const auto m = m_model.Locked();
+    FeedAt(m->settings.groups, m_feed)->SortColumn = kTitleColumn;
+    FeedAt(m->settings.groups, m_feed)->SortAsc = 0;
+  }
+  const OpenFeedShown sorted = m_openFeed.Open(m_feed);
+  EXPECT_EQ(sorted.sortColumn, kTitleColumn);
+  EXPECT_FALSE(sorted.sortAscending);
+  EXPECT_EQ(RowIds(sorted), (std::vector<unsigned>{1, 2, 4})) << "rows come in record order";
+
+  const OpenFeedShown unsorted = m_openFeed.Open(m_other);
+  EXPECT_EQ(unsorted.sortColumn, -1);
+  EXPECT_TRUE(unsorted.sortAscending);
+}
+
+// A store file that even root cannot replace: a folder stands in its place.
+TEST_F(OpenFeedTest, AStoreFileThatCannotBeWrittenIsReportedWithTheFeedsTitle) {
+  ASSERT_TRUE(m_openFeed.Open(m_feed).shown);
+  ASSERT_TRUE(MarkItems(m_model, m_feed, {1}, ReadMark::Read).done);
+  std::filesystem::remove(StorePath(m_feed));
+  std::filesystem::create_directory(StorePath(m_feed));
+
+  const OpenFeedSaved saved = m_openFeed.Save(SaveWhen::Always);
+  EXPECT_TRUE(saved.Failed());
+  EXPECT_EQ(saved.title, "Heise");
+  EXPECT_TRUE(OpenFeedChanged()) << "the change waits for the next save";
+
+  const OpenFeedShown other = m_openFeed.Open(m_other);
+  EXPECT_TRUE(other.previous.Failed()) << "leaving the feed says so too";
+  EXPECT_EQ(other.previous.title, "Heise");
+  EXPECT_TRUE(std::filesystem::is_directory(StorePath(m_feed)));
+}
+
+TEST_F(OpenFeedTest, LeavingSaysWhichFeedWasSaved) {
+  ASSERT_TRUE(m_openFeed.Open(m_other).shown);
+  ASSERT_TRUE(MarkItems(m_model, m_other, {7}, ReadMark::Read).done);
+
+  const OpenFeedSaved left = m_openFeed.Leave();
+
+  EXPECT_EQ(left.outcome, OpenFeedSave::Saved);
+  EXPECT_EQ(left.title, "Golem");
+  EXPECT_FALSE(m_openFeed.Position().NamesFeed());
+  EXPECT_EQ(m_openFeed.Leave().outcome, OpenFeedSave::NothingToSave) << "no feed is open any more";
 }
 
 TEST(FeedLabel, ShowsTheCountOnlyWhileAnythingIsUnread) {
