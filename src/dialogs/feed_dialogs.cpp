@@ -121,8 +121,6 @@ void CDlgNewFeed::FillLink() {
 CDlgNewFeedGroupSel::CDlgNewFeedGroupSel(const TextService& texts, SharedModel& model,
                                          QString presetLink, QWidget* parent)
     : CDlgNewFeed(texts, std::move(presetLink), parent), m_model(model) {
-  m_createdGroup = AddDefaultGroupIfNone(model, texts.Text(kTextDefaultGroupName));
-
   QVBoxLayout* content = Content();
   content->addSpacing(kRowGap);
   QLabel* label = AddLabel(content, this, kIdGroupChoiceLabel, kGroupChoiceLabel);

@@ -83,8 +83,6 @@ class CDlgNewFeedGroupSel : public CDlgNewFeed {
   CDlgNewFeedGroupSel(const TextService& texts, SharedModel& model, QString presetLink,
                       QWidget* parent = nullptr);
 
-  // The default group the dialog created, if it had to.
-  std::optional<AddedGroup> createdGroup() const { return m_createdGroup; }
   // The ID of the group chosen when OK closed the dialog.
   int chosenGroupId() const { return m_chosenGroupId; }
 
@@ -94,7 +92,6 @@ class CDlgNewFeedGroupSel : public CDlgNewFeed {
 
  private:
   SharedModel& m_model;
-  std::optional<AddedGroup> m_createdGroup;
   QComboBox* m_groupList = nullptr;
   int m_chosenGroupId = 0;
 };

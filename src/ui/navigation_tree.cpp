@@ -494,10 +494,11 @@ void NavigationTree::NewFeed() {
 }
 
 void NavigationTree::AddFeedFromLink(const std::string& link) {
-  CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(link), this);
-  if (const auto created = dialog.createdGroup()) {
+  // A link needs a group to go to: the default one when there is none.
+  if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
     AppendGroupNode(created->index);
   }
+  CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(link), this);
   if (dialog.exec() != QDialog::Accepted) {
     return;
   }

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "app/language_test_files.h"
+#include "app/reading/feed_edit_operations.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "dialogs/feed_dialogs.h"
@@ -363,29 +364,24 @@ class GroupChoiceTest : public DialogTest {
   SharedModel m_model;
 };
 
-TEST_F(GroupChoiceTest, WithoutALiveGroupCreatesOneMeineFeeds) {
+TEST_F(GroupChoiceTest, TheDialogChangesNoGroupsAndListsOnlyLiveOnes) {
   {
     const auto m = m_model.Locked();
     GroupList& groups = m->settings.groups;
     groups.Append(CFeedGroup::CreateGroup("Alt", 1, groups)).Deleted = 1;
   }
-  CDlgNewFeedGroupSel first(m_texts, m_model, {});
-  CDlgNewFeedGroupSel second(m_texts, m_model, {});
-  ASSERT_TRUE(first.createdGroup().has_value());
-  EXPECT_FALSE(second.createdGroup().has_value());
-
-  const auto m = m_model.Locked();
-  const GroupList& groups = m->settings.groups;
-  ASSERT_EQ(groups.size(), 2u);
-  EXPECT_EQ(groups[1].Name, "Meine Feeds");
-  EXPECT_EQ(first.createdGroup()->index, 1);
-  EXPECT_EQ(first.createdGroup()->groupId, groups[1].GroupID);
-  for (CDlgNewFeedGroupSel* dialog : {&first, &second}) {
-    auto* list = ById<QComboBox>(dialog, kIdGroupChoiceList);
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->itemText(0), "Meine Feeds");
-    EXPECT_EQ(list->itemData(0).toInt(), groups[1].GroupID);
+  {
+    CDlgNewFeedGroupSel dialog(m_texts, m_model, {});
+    EXPECT_EQ(ById<QComboBox>(&dialog, kIdGroupChoiceList)->count(), 0);
+    EXPECT_EQ(m_model.Locked()->settings.groups.size(), 1u) << "a dialog only shows";
   }
+  // Where a link needs a group, the caller makes the default one first.
+  ASSERT_TRUE(AddDefaultGroupIfNone(m_model, "Meine Feeds").has_value());
+  CDlgNewFeedGroupSel dialog(m_texts, m_model, {});
+  auto* list = ById<QComboBox>(&dialog, kIdGroupChoiceList);
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->itemText(0), "Meine Feeds");
+  EXPECT_EQ(list->itemData(0).toInt(), m_model.Locked()->settings.groups[1].GroupID);
 }
 
 TEST_F(GroupChoiceTest, ListsTheLiveGroupsAndTestsDuplicatesInTheChosenOne) {
@@ -397,7 +393,6 @@ TEST_F(GroupChoiceTest, ListsTheLiveGroupsAndTestsDuplicatesInTheChosenOne) {
   }
   CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(kLink));
   Open(dialog);
-  EXPECT_FALSE(dialog.createdGroup().has_value());
   auto* list = ById<QComboBox>(&dialog, kIdGroupChoiceList);
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->itemText(0), "Technik");
