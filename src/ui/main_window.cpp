@@ -26,6 +26,7 @@
 #include "app/pages/welcome_page.h"
 #include "app/reading/group_operations.h"
 #include "app/reading/item_operations.h"
+#include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
@@ -540,20 +541,12 @@ void CMainFrame::SetStatusText(const std::string& text) {
   }
 }
 
-void CMainFrame::RedrawFeedLabel(int groupIndex, int feedIndex) {
-  if (m_hiddenInTray) {
-    return;
-  }
-  m_tree->UpdateFeedLabel({groupIndex, feedIndex});
-  if (m_shownGroup == groupIndex && m_views->currentWidget() == m_groupView) {
-    m_groupView->Fill(groupIndex);
-  }
-}
-
 void CMainFrame::ShowOpenFeedAgain() {
   const FeedPosition at = m_tree->SelectedIndices();
   if (at.NamesFeed() && m_list->Shown() == at) {
+    m_labelRedrawFollows = true;
     m_list->LoadFeed(at, true);
+    m_labelRedrawFollows = false;
   }
 }
 
@@ -568,7 +561,9 @@ void CMainFrame::ShowFeedAgain(FeedPosition at) {
 }
 
 void CMainFrame::FeedCountChanged(FeedPosition at) {
-  m_tree->UpdateFeedLabel(at);
+  if (!m_labelRedrawFollows) {
+    m_tree->UpdateFeedLabel(at);
+  }
 }
 
 PageContext CMainFrame::PageSettings(PreviewSettings* preview, int* webDirectly,
@@ -623,6 +618,7 @@ void CMainFrame::ShowPreview(FeedPosition at) {
   const PageContext context = PageSettings(&preview, nullptr, nullptr);
   CFeedContent content;
   std::string title;
+  std::string notice;
   {
     const auto m = m_model.Locked();
     const Feed* feed = FeedAt(m->settings.groups, at);
@@ -631,10 +627,11 @@ void CMainFrame::ShowPreview(FeedPosition at) {
     }
     title = feed->Title;
     content = m->openFeed.content;
+    notice = LastFailureNotice(*m, at, context.texts);
   }
   const PreviewResult result =
       BuildPreviewPage(LoadTemplate(m_model.GetFolders().program, kArticlesTemplate), content,
-                       title, preview, context);
+                       title, preview, context, notice);
   switch (result.action) {
     case PreviewAction::kShowPage:
       m_browser->SetRemotePictures(context.remotePictures);
@@ -672,11 +669,23 @@ void CMainFrame::RefreshStarted(int feedCount) {
   m_progress->show();
 }
 
-void CMainFrame::FeedFinished(int groupIndex, int feedIndex, const std::string& /*title*/,
-                              const RefreshOutcome& /*outcome*/) {
+void CMainFrame::FeedFinished(FeedKey feed, const std::string& /*title*/,
+                              const RefreshOutcome& outcome) {
   m_progress->setValue(std::min(m_progress->maximum(), m_progress->value() + 1));
-  // The warning emblem and tooltip follow the outcome the core has recorded.
-  m_tree->UpdateFeedLabel({groupIndex, feedIndex});
+  if (m_hiddenInTray) {
+    return;
+  }
+  // The count, the warning emblem and the tooltip follow what the core has written.
+  m_tree->UpdateFeedLabel(feed);
+  const FeedPosition at = PositionOf(m_model.Locked()->settings.groups, feed);
+  if (m_shownGroup >= 0 && m_shownGroup == at.group && m_views->currentWidget() == m_groupView) {
+    m_groupView->Fill(m_shownGroup);
+  }
+  // The preview on screen says why the feed failed, or no longer; new items showed it anew.
+  if (at.NamesFeed() && outcome.newItems == 0 && m_list->Shown() == at &&
+      m_views->currentWidget() == m_articles && m_list->SelectedRows().empty()) {
+    ShowPreview(at);
+  }
 }
 
 void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) {
