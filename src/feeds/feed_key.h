@@ -41,7 +41,6 @@ template <>
 struct std::hash<quillhaven::FeedKey> {
   std::size_t operator()(const quillhaven::FeedKey& key) const noexcept {
     return std::hash<unsigned long long>()(
-        (static_cast<unsigned long long>(static_cast<unsigned>(key.groupId)) << 32U) |
-        key.feedId);
+        (static_cast<unsigned long long>(static_cast<unsigned>(key.groupId)) << 32U) | key.feedId);
   }
 };

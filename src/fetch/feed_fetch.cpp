@@ -185,8 +185,9 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
       result.kind = FetchKind::NotModified;
     } else if (download.status != 200) {
       result.kind = FetchKind::DownloadFailed;
-      result.reason = download.status == 0 ? download.reason
-                                           : FailureReason{FailureCode::kHttpStatus, download.status};
+      result.reason = download.status == 0
+                          ? download.reason
+                          : FailureReason{FailureCode::kHttpStatus, download.status};
     } else {
       result.lastCheck = download.lastCheck;
       result.etag = download.etag;

@@ -159,7 +159,9 @@ class Session {
     HeaderList headers;
     if ((feedHeaders && !AddFeedHeaders(headers)) ||
         !Configure(target, headers.get(), serverCredentials, proxyCredentials)) {
-      m_failure = {DownloadFailure::kTransferError, "", "the request could not be set up",
+      m_failure = {DownloadFailure::kTransferError,
+                   "",
+                   "the request could not be set up",
                    {FailureCode::kTransferError}};
       return 0;
     }
@@ -352,7 +354,8 @@ class Session {
         break;
       case DownloadFailure::kTimedOut:
         if (elapsed >= std::chrono::seconds(TransferSeconds(m_request) - 1)) {
-          m_failure.detail = "took longer than " + std::to_string(TransferSeconds(m_request)) + " s";
+          m_failure.detail =
+              "took longer than " + std::to_string(TransferSeconds(m_request)) + " s";
           reason = {FailureCode::kTookTooLong, static_cast<int>(TransferSeconds(m_request))};
         } else {
           m_failure.detail = "timed out after " + std::to_string(WaitSeconds(m_request)) + " s";
@@ -371,7 +374,9 @@ class Session {
   }
 
   Failure TargetFileFailure() const {
-    return {DownloadFailure::kTargetFile, "", "cannot write " + m_request.targetPath.string(),
+    return {DownloadFailure::kTargetFile,
+            "",
+            "cannot write " + m_request.targetPath.string(),
             {FailureCode::kTargetFile}};
   }
 
@@ -413,7 +418,8 @@ class Session {
   bool TakeHeaderLine(std::string_view line) {
     m_headerBytes += line.size();
     if (m_headerBytes > kMaxHeaderBytes) {
-      m_ownFailure = {DownloadFailure::kTooLarge, "",
+      m_ownFailure = {DownloadFailure::kTooLarge,
+                      "",
                       "header lines larger than " + SizeText(kMaxHeaderBytes),
                       {FailureCode::kTooLarge, 0, SizeText(kMaxHeaderBytes)}};
       return false;
@@ -455,7 +461,8 @@ class Session {
     // Counted for every answer, so that an endless redirect page ends as early as an endless feed.
     m_received += bytes;
     if (m_received > m_request.maxBodyBytes) {
-      m_ownFailure = {DownloadFailure::kTooLarge, "",
+      m_ownFailure = {DownloadFailure::kTooLarge,
+                      "",
                       "larger than " + SizeText(m_request.maxBodyBytes),
                       {FailureCode::kTooLarge, 0, SizeText(m_request.maxBodyBytes)}};
       return false;

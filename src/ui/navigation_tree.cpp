@@ -271,7 +271,8 @@ void NavigationTree::UpdateFeedLabel(FeedKey feed) {
   if (node == nullptr) {
     return;
   }
-  DecorateFeedNode(node, PositionOf(m_model.Locked()->settings.groups, feed));
+  const FeedPosition at = PositionOf(m_model.Locked()->settings.groups, feed);
+  DecorateFeedNode(node, at);
   ++m_labelRedraws;
   if (node == m_tree->currentItem()) {
     UpdateCaption();
@@ -413,7 +414,8 @@ void NavigationTree::RefreshSelected() {
       break;
     case NodeKind::kGroup:
       if (at.group >= 0) {
-        m_host.RequestRefresh(RefreshRequest::WholeGroup(static_cast<int>(NodeId(m_tree->currentItem()))));
+        m_host.RequestRefresh(
+            RefreshRequest::WholeGroup(static_cast<int>(NodeId(m_tree->currentItem()))));
       }
       break;
     case NodeKind::kFeed:

@@ -19,7 +19,9 @@ TEST(FailureText, SaysWhyInTheChosenLanguage) {
     const char* german;
     const char* english;
   } cases[] = {
-      {RefreshKind::DownloadFailed, {FailureCode::kHttpStatus, 404}, "Download fehlgeschlagen (HTTP 404)",
+      {RefreshKind::DownloadFailed,
+       {FailureCode::kHttpStatus, 404},
+       "Download fehlgeschlagen (HTTP 404)",
        "download failed (HTTP 404)"},
       {RefreshKind::DownloadFailed,
        {FailureCode::kConnectFailed, 0, "127.0.0.1:8080"},
@@ -29,13 +31,20 @@ TEST(FailureText, SaysWhyInTheChosenLanguage) {
        {FailureCode::kHostNotFound, 0, "example.invalid"},
        "Download fehlgeschlagen (Server example.invalid nicht gefunden)",
        "download failed (cannot find the host example.invalid)"},
-      {RefreshKind::DownloadFailed, {FailureCode::kTimedOut, 5},
-       "Download fehlgeschlagen (keine Antwort nach 5 s)", "download failed (timed out after 5 s)"},
-      {RefreshKind::DownloadFailed, {FailureCode::kNotXml, 3},
-       "Download fehlgeschlagen (kein XML, Zeile 3)", "download failed (not XML at line 3)"},
-      {RefreshKind::Unreadable, {FailureCode::kUnknownFormat}, "nicht lesbar (weder RSS, RDF noch Atom)",
+      {RefreshKind::DownloadFailed,
+       {FailureCode::kTimedOut, 5},
+       "Download fehlgeschlagen (keine Antwort nach 5 s)",
+       "download failed (timed out after 5 s)"},
+      {RefreshKind::DownloadFailed,
+       {FailureCode::kNotXml, 3},
+       "Download fehlgeschlagen (kein XML, Zeile 3)",
+       "download failed (not XML at line 3)"},
+      {RefreshKind::Unreadable,
+       {FailureCode::kUnknownFormat},
+       "nicht lesbar (weder RSS, RDF noch Atom)",
        "unreadable (neither RSS, RDF nor Atom)"},
-      {RefreshKind::SaveFailed, {FailureCode::kStoreNotWritten},
+      {RefreshKind::SaveFailed,
+       {FailureCode::kStoreNotWritten},
        "nicht gespeichert (die Datei des Feeds kann nicht geschrieben werden)",
        "save failed (cannot write the store file)"},
       {RefreshKind::Cancelled, {FailureCode::kCancelled}, "abgebrochen", "cancelled"},
@@ -65,8 +74,8 @@ TEST(FailureText, NamesTheLastFailureOfAFeedUntilItsNextSuccess) {
   const TextService texts;
   const TextLookup lookup = [&texts](int number) { return texts.Text(number); };
 
-  state.outcomes.Record(a, "http://a/", {RefreshKind::DownloadFailed, 0, {FailureCode::kHttpStatus, 500}},
-                        1);
+  state.outcomes.Record(a, "http://a/",
+                        {RefreshKind::DownloadFailed, 0, {FailureCode::kHttpStatus, 500}}, 1);
   EXPECT_EQ(LastFailureText(state, {0, 0}, lookup), "Download fehlgeschlagen (HTTP 500)");
   EXPECT_EQ(LastFailureNotice(state, {0, 0}, lookup),
             "Dieser Feed konnte nicht aktualisiert werden: Download fehlgeschlagen (HTTP 500)");

@@ -544,7 +544,7 @@ TEST_F(WorkerRegressionTest, AHookThatThrowsEndsTheRunButNotTheWorker) {
     Hook hook;
     bool oneFeed;
   } cases[] = {
-      {Hook::SetStatusText, false}, {Hook::SetStatusText, true},  {Hook::FeedFinished, false},
+      {Hook::SetStatusText, false}, {Hook::SetStatusText, true},   {Hook::FeedFinished, false},
       {Hook::FeedFinished, true},   {Hook::RunningChanged, false}, {Hook::RunningChanged, true},
   };
   for (const auto& c : cases) {
@@ -589,8 +589,8 @@ TEST_F(WorkerRegressionTest, AnAbortRightAfterTheRequestReachesTheRun) {
     RefreshRequest request;
     int jobs;
   } cases[] = {
-      {RefreshRequest::AllGroups(false), 1},         {RefreshRequest::AllGroups(true), 4},
-      {RefreshRequest::WholeGroup(GroupId(0)), 1},   {RefreshRequest::WholeGroup(GroupId(0)), 4},
+      {RefreshRequest::AllGroups(false), 1},       {RefreshRequest::AllGroups(true), 4},
+      {RefreshRequest::WholeGroup(GroupId(0)), 1}, {RefreshRequest::WholeGroup(GroupId(0)), 4},
       {RefreshRequest::OneFeed(Key(0, 0)), 1},
   };
   for (int round = 0; round < 10; ++round) {

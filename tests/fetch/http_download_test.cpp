@@ -356,8 +356,8 @@ TEST_F(HttpDownloadTest, ARefusedConnectionIsStatusZero) {
   const DownloadResult result = Download(RequestFor(url));
   ExpectFailure(result, DownloadFailure::kConnectFailed,
                 "cannot connect to 127.0.0.1:" + std::to_string(port));
-  EXPECT_EQ(result.reason, (FailureReason{FailureCode::kConnectFailed, 0,
-                                          "127.0.0.1:" + std::to_string(port)}))
+  EXPECT_EQ(result.reason,
+            (FailureReason{FailureCode::kConnectFailed, 0, "127.0.0.1:" + std::to_string(port)}))
       << "the same for the user, as a value";
   EXPECT_NE(result.error, "") << "curl's own text";
 }

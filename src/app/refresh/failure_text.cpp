@@ -97,9 +97,8 @@ std::string LastFailureText(const SharedState& state, FeedPosition at, const Tex
   if (!key) {
     return {};
   }
-  const Feed& feed =
-      state.settings.groups[static_cast<std::size_t>(at.group)].Feeds[static_cast<std::size_t>(
-          at.feed)];
+  const Feed& feed = state.settings.groups[static_cast<std::size_t>(at.group)]
+                         .Feeds[static_cast<std::size_t>(at.feed)];
   const FeedOutcomeRecord* last = state.outcomes.Find(*key, feed.Link);
   return last != nullptr && last->Failed() ? FailureText(last->kind, last->reason, texts)
                                            : std::string();

@@ -81,8 +81,8 @@ std::string FeedOutcomes::ToText() const {
     text += std::to_string(key.groupId) + '\t' + std::to_string(key.feedId) + '\t' +
             std::to_string(record.when) + '\t' + RefreshKindName(record.kind) + '\t' +
             FailureCodeName(record.reason.code) + '\t' + std::to_string(record.reason.number) +
-            '\t' + std::to_string(record.newItems) + '\t' + OneLine(record.reason.subject) +
-            '\t' + OneLine(record.link) + '\n';
+            '\t' + std::to_string(record.newItems) + '\t' + OneLine(record.reason.subject) + '\t' +
+            OneLine(record.link) + '\n';
   }
   return text;
 }

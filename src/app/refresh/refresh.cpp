@@ -23,8 +23,8 @@ Feed* FindFeed(SharedState& state, FeedKey key, const std::string* link,
   if (!found.NamesFeed()) {
     return nullptr;
   }
-  Feed& feed = groups[static_cast<std::size_t>(found.group)].Feeds[static_cast<std::size_t>(
-      found.feed)];
+  Feed& feed =
+      groups[static_cast<std::size_t>(found.group)].Feeds[static_cast<std::size_t>(found.feed)];
   if (link != nullptr && feed.Link != *link) {
     return nullptr;
   }
@@ -145,9 +145,9 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdenti
 
   const std::optional<StoredMerge> merged =
       MergeIntoStoreFile(target, fetched.content, model.GetLog());
-  RefreshOutcome outcome = merged ? Outcome(RefreshKind::Updated, fetched, merged->added)
-                                  : RefreshOutcome{RefreshKind::SaveFailed, 0,
-                                                   {FailureCode::kStoreNotWritten}};
+  RefreshOutcome outcome =
+      merged ? Outcome(RefreshKind::Updated, fetched, merged->added)
+             : RefreshOutcome{RefreshKind::SaveFailed, 0, {FailureCode::kStoreNotWritten}};
   auto written = model.Locked();
   Feed* again = FindFeed(*written, identity.key, rules.link);
   if (again == nullptr) {
@@ -220,9 +220,9 @@ RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& 
   auto m = model.Locked();
   Feed* feed = FindFeed(*m, identity.key, &identity.link);
   if (feed == nullptr) {
-    return Outcome(fetched.kind == FetchKind::DownloadFailed ? RefreshKind::DownloadFailed
-                                                             : RefreshKind::Gone,
-                   fetched);
+    return Outcome(
+        fetched.kind == FetchKind::DownloadFailed ? RefreshKind::DownloadFailed : RefreshKind::Gone,
+        fetched);
   }
   switch (fetched.kind) {
     case FetchKind::NotModified:

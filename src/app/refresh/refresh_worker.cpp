@@ -50,8 +50,8 @@ std::string FailedFeedNames(const std::vector<std::string>& titles, const TextLo
     names += (i > 0 ? ", " : "") + Shortened(titles[i], kPopUpTitleLimit, kPopUpTitleKeep);
   }
   if (titles.size() > kNamed) {
-    names = FormatText(texts(kTextFailedFeedsAndMore),
-                       {names, std::to_string(titles.size() - kNamed)});
+    names =
+        FormatText(texts(kTextFailedFeedsAndMore), {names, std::to_string(titles.size() - kNamed)});
   }
   return names;
 }
@@ -307,10 +307,9 @@ void RefreshWorker::ShowSummary(const RunResult& run) {
   if (!m_hooks.WasShown()) {
     return;
   }
-  std::string text =
-      FormatText(m_texts(kTextRefreshSummary),
-                 {std::to_string(summary.succeeded), std::to_string(summary.attempted),
-                  std::to_string(summary.newItems)});
+  std::string text = FormatText(m_texts(kTextRefreshSummary), {std::to_string(summary.succeeded),
+                                                               std::to_string(summary.attempted),
+                                                               std::to_string(summary.newItems)});
   if (!run.failedTitles.empty()) {
     text = FormatText(m_texts(kTextSummaryNamesFailed),
                       {text, FailedFeedNames(run.failedTitles, m_texts)});

@@ -25,9 +25,7 @@ struct RefreshRequest {
   FeedKey feed;     // of one feed
   bool scheduled = false;
 
-  static RefreshRequest AllGroups(bool scheduled) {
-    return {Scope::kAllGroups, 0, {}, scheduled};
-  }
+  static RefreshRequest AllGroups(bool scheduled) { return {Scope::kAllGroups, 0, {}, scheduled}; }
   static RefreshRequest WholeGroup(int groupId) { return {Scope::kWholeGroup, groupId, {}, false}; }
   static RefreshRequest OneFeed(FeedKey feed) { return {Scope::kOneFeed, 0, feed, false}; }
 };
