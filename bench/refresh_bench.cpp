@@ -58,9 +58,11 @@ void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
   const auto start = Clock::now();
   for (int f = 0; f < kFeeds; ++f) {
     DownloadRequest request;
+    FeedKey key;
     {
       auto m = model.Locked();
       const Feed& feed = m->settings.groups[0].Feeds[static_cast<std::size_t>(f)];
+      key = {m->settings.groups[0].GroupID, feed.ID};
       request.url = feed.Link;
       request.etag = feed.eTag;
       request.lastCheck = feed.LastCheck;
@@ -79,7 +81,7 @@ void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
     ReadRss(document, fetched, model.GetLog());
     const auto t2 = Clock::now();
     parse += t2 - t1;
-    items += Merge(model, hooks, 0, f, fetched);
+    items += Merge(model, hooks, key, fetched);
     merge += Clock::now() - t2;
   }
   const double total = Seconds(Clock::now() - start);
@@ -100,7 +102,7 @@ constexpr int kBigFeedNewItems = 1000;
 // Counts what a run's feeds brought.
 class CountingHooks : public UiHooks {
  public:
-  void FeedFinished(int, int, const std::string&, const RefreshOutcome& outcome) override {
+  void FeedFinished(FeedKey, const std::string&, const RefreshOutcome& outcome) override {
     if (outcome.Succeeded()) {
       ++succeeded;
       newItems += outcome.newItems;
@@ -242,7 +244,8 @@ void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stor
     }
   });
   const auto start = Clock::now();
-  worker.Request(RefreshRequest::OneFeed(0, 0));
+  worker.Request(
+      RefreshRequest::OneFeed(KeyAt(model.Locked()->settings.groups, {0, 0}).value_or(FeedKey{})));
   worker.WaitUntilIdle();
   const double seconds = Seconds(Clock::now() - start);
   refreshed = true;
@@ -307,8 +310,10 @@ int main() {
     CFeedContent fetched;
     ReadRss(small, fetched, model.GetLog());
     int added = 0;
-    const double ms =
-        bench::MedianMilliseconds(1, [&] { added = Merge(model, hooks, 0, 0, fetched); });
+    const double ms = bench::MedianMilliseconds(1, [&] {
+      added = Merge(model, hooks,
+                    KeyAt(model.Locked()->settings.groups, {0, 0}).value_or(FeedKey{}), fetched);
+    });
     std::printf("merge of 100 items (%d new) into 10,000: %.1f ms (load, merge and save)\n", added,
                 ms);
   }

@@ -185,10 +185,10 @@ class Session {
         const Feed& feed = groups[g].Feeds[f];
         m_out << "   " << f << "  " << ConsoleSafe(feed.Title) << " (" << feed.Unread << ")  "
               << ConsoleSafe(feed.Link);
-        if (const FeedOutcomeRecord* last = m->outcomes.Find(feed.ID, feed.Link);
-            last && last->Failed()) {
-          m_out << "  ! "
-                << ConsoleSafe(DescribeOutcome(last->kind, last->httpStatus, last->detail));
+        const std::string failure =
+            LastFailureText(*m, {static_cast<int>(g), static_cast<int>(f)}, Texts());
+        if (!failure.empty()) {
+          m_out << "  ! " << ConsoleSafe(failure);
         }
         m_out << '\n';
       }
@@ -221,16 +221,16 @@ class Session {
         return NoSuch("group", keys[0]);
       }
       const CFeedGroup& g = m->settings.groups[static_cast<std::size_t>(*group)];
-      request = RefreshRequest::WholeGroup(*group);
+      request = RefreshRequest::WholeGroup(g.GroupID);
       if (keys.size() > 1) {
         const auto feed = FindFeed(g, keys[1]);
         if (!feed) {
           return NoSuch("feed", keys[1]);
         }
-        request = RefreshRequest::OneFeed(*group, *feed);
+        request = RefreshRequest::OneFeed({g.GroupID, g.Feeds[static_cast<std::size_t>(*feed)].ID});
       }
     }
-    ConsoleHooks hooks(m_out, isatty(STDOUT_FILENO) == 1, m_texts.Text(kTextLoadingFeed));
+    ConsoleHooks hooks(m_out, isatty(STDOUT_FILENO) == 1, Texts());
     int signal = 0;
     {
       // Started before the worker, so that the worker's threads inherit the blocked signals.
@@ -240,7 +240,7 @@ class Session {
           worker->Abort();
         }
       });
-      RefreshWorker worker(m_model, hooks, [this](int number) { return m_texts.Text(number); });
+      RefreshWorker worker(m_model, hooks, Texts());
       worker.SetJobs(jobs);
       running = &worker;
       if (interrupts.Signal() == 0) {
@@ -369,6 +369,9 @@ class Session {
   std::filesystem::path ConfigPath() const { return m_folders.data / kConfigFileName; }
   ConfigurationContext Context() const {
     return ConfigurationContext{m_folders.data, m_protector ? &*m_protector : nullptr};
+  }
+  TextLookup Texts() const {
+    return [this](int number) { return m_texts.Text(number); };
   }
   int NoSuch(const char* what, const std::string& key) {
     m_err << "quillhaven-cli: no " << what << " '" << key << "' (see 'list')\n";

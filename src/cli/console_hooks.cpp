@@ -1,15 +1,22 @@
 #include "cli/console_hooks.h"
 
+#include "app/texts/texts.h"
 #include "cli/console_text.h"
 
 namespace quillhaven {
+
+ConsoleHooks::ConsoleHooks(std::ostream& out, bool terminal, TextLookup texts)
+    : m_out(out),
+      m_terminal(terminal),
+      m_texts(std::move(texts)),
+      m_loadingText(m_texts(kTextLoadingFeed)) {}
 
 void ConsoleHooks::RefreshStarted(int feedCount) {
   m_feeds = feedCount;
   m_done = 0;
 }
 
-void ConsoleHooks::FeedStarted(int, int, const std::string& title) {
+void ConsoleHooks::FeedStarted(FeedKey, const std::string& title) {
   m_inFeed = true;
   ++m_done;
   const std::string text = ConsoleSafe(m_loadingText + " " + title);
@@ -25,11 +32,10 @@ void ConsoleHooks::FeedStarted(int, int, const std::string& title) {
   m_barShown = true;
 }
 
-void ConsoleHooks::FeedFinished(int, int, const std::string& title, const RefreshOutcome& outcome) {
+void ConsoleHooks::FeedFinished(FeedKey, const std::string& title, const RefreshOutcome& outcome) {
   m_inFeed = false;
   if (!outcome.Succeeded() && outcome.kind != RefreshKind::Cancelled) {
-    m_failures.push_back(title + ": " +
-                         DescribeOutcome(outcome.kind, outcome.httpStatus, outcome.detail));
+    m_failures.push_back(title + ": " + FailureText(outcome.kind, outcome.reason, m_texts));
   }
 }
 
@@ -47,16 +53,6 @@ void ConsoleHooks::EndBar() {
     m_out << "\r\x1b[K" << std::flush;
     m_barShown = false;
   }
-}
-
-std::string DescribeOutcome(RefreshKind kind, int httpStatus, const std::string& detail) {
-  std::string text = RefreshKindName(kind);
-  if (!detail.empty()) {
-    text += " (" + detail + ")";
-  } else if (httpStatus > 0 && kind == RefreshKind::DownloadFailed) {
-    text += " (HTTP " + std::to_string(httpStatus) + ")";
-  }
-  return text;
 }
 
 }  // namespace quillhaven

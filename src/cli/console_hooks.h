@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/refresh/failure_text.h"
 #include "app/refresh/ui_hooks.h"
 
 namespace quillhaven {
@@ -13,13 +14,12 @@ namespace quillhaven {
 // to print at the end. Called on the worker thread only.
 class ConsoleHooks : public UiHooks {
  public:
-  ConsoleHooks(std::ostream& out, bool terminal, std::string loadingText)
-      : m_out(out), m_terminal(terminal), m_loadingText(std::move(loadingText)) {}
+  // `texts` gives the progress and failure texts in the chosen language.
+  ConsoleHooks(std::ostream& out, bool terminal, TextLookup texts);
 
   void RefreshStarted(int feedCount) override;
-  void FeedStarted(int groupIndex, int feedIndex, const std::string& title) override;
-  void FeedFinished(int groupIndex, int feedIndex, const std::string& title,
-                    const RefreshOutcome& outcome) override;
+  void FeedStarted(FeedKey feed, const std::string& title) override;
+  void FeedFinished(FeedKey feed, const std::string& title, const RefreshOutcome& outcome) override;
   void SetStatusText(const std::string& text) override;
   void Announce(const std::string& line, int, int, int, int) override {
     m_announced.push_back(line);
@@ -34,6 +34,7 @@ class ConsoleHooks : public UiHooks {
  private:
   std::ostream& m_out;
   bool m_terminal;
+  TextLookup m_texts;
   std::string m_loadingText;
   int m_feeds = 0;
   int m_done = 0;
@@ -42,8 +43,5 @@ class ConsoleHooks : public UiHooks {
   std::vector<std::string> m_announced;
   std::vector<std::string> m_failures;
 };
-
-// "download failed (HTTP 404)": an outcome's kind and, when there is one, its detail.
-std::string DescribeOutcome(RefreshKind kind, int httpStatus, const std::string& detail);
 
 }  // namespace quillhaven

@@ -1,5 +1,6 @@
 #include "fetch/feed_fetch.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -58,7 +59,7 @@ enum class LoadOutcome { Loaded, NotLoaded, Unrepairable };
 // Cuts the line before the one the parser reports and loads again, starting from a failed load
 // and counting it, at most five loads in all.
 LoadOutcome DropLinesUntilLoaded(XmlDocument& document, const std::filesystem::path& path,
-                                 XmlLoadResult result, std::string& detail) {
+                                 XmlLoadResult result, FailureReason& reason) {
   for (int pass = 1; pass <= kMaxLoads; ++pass) {
     if (pass > 1) {
       result = document.LoadFile(path);
@@ -66,8 +67,7 @@ LoadOutcome DropLinesUntilLoaded(XmlDocument& document, const std::filesystem::p
     if (result.ok) {
       return LoadOutcome::Loaded;
     }
-    detail =
-        result.errorLine > 0 ? "not XML at line " + std::to_string(result.errorLine) : "not XML";
+    reason = {FailureCode::kNotXml, std::max(result.errorLine, 0)};
     if (result.errorLine <= 0) {
       return LoadOutcome::NotLoaded;
     }
@@ -99,7 +99,7 @@ void LogRepair(const Log& log, const MendedDocument& mended, std::string_view lo
 // nothing (see MendLosslessly), then by cutting lines, and when that gives up, whatever a
 // recovering parse of the mended bytes can read.
 LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request, const Log& log,
-                           std::string& detail) {
+                           FailureReason& reason) {
   const std::filesystem::path& path = request.targetPath;
   XmlLoadResult result = document.LoadFile(path);
   if (result.ok) {
@@ -107,7 +107,7 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request
   }
   std::optional<std::string> downloaded = ReadBytes(path, request.maxBodyBytes + 1);
   if (!downloaded || downloaded->size() > request.maxBodyBytes) {
-    return DropLinesUntilLoaded(document, path, std::move(result), detail);
+    return DropLinesUntilLoaded(document, path, std::move(result), reason);
   }
   MendedDocument mended = MendLosslessly(*downloaded);
   downloaded.reset();
@@ -121,7 +121,7 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request
   // The line cuts work on the mended text, so they cost only what is still broken.
   LoadOutcome cut = LoadOutcome::Unrepairable;
   if (!mended.Changed() || Rewrite(path, mended.bytes)) {
-    cut = DropLinesUntilLoaded(document, path, std::move(result), detail);
+    cut = DropLinesUntilLoaded(document, path, std::move(result), reason);
   }
   if (cut == LoadOutcome::Loaded) {
     LogRepair(log, mended, "lines dropped", request.url);
@@ -150,7 +150,7 @@ bool ReadDocument(const XmlDocument& document, CFeedContent& record, const Log& 
 
 FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, FetchResult result) {
   XmlDocument document;
-  switch (LoadWithRepair(document, request, log, result.detail)) {
+  switch (LoadWithRepair(document, request, log, result.reason)) {
     case LoadOutcome::Unrepairable:
       result.kind = FetchKind::NotRepairable;
       return result;
@@ -163,11 +163,11 @@ FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, Fetch
   }
   if (!ReadDocument(document, result.content, log)) {
     result.kind = FetchKind::UnknownFormat;
-    result.detail = "neither RSS, RDF nor Atom";
+    result.reason = {FailureCode::kUnknownFormat};
     return result;
   }
   result.kind = FetchKind::Fetched;
-  result.detail.clear();
+  result.reason = {};
   return result;
 }
 
@@ -180,14 +180,14 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
     result.httpStatus = download.status;
     if (request.cancel != nullptr && request.cancel->load()) {
       result.kind = FetchKind::Cancelled;
-      result.detail = "cancelled";
+      result.reason = {FailureCode::kCancelled};
     } else if (download.status == 304) {
       result.kind = FetchKind::NotModified;
     } else if (download.status != 200) {
       result.kind = FetchKind::DownloadFailed;
-      result.detail = !download.detail.empty() ? download.detail
-                      : download.status == 0   ? "no answer"
-                                               : "HTTP " + std::to_string(download.status);
+      result.reason = download.status == 0
+                          ? download.reason
+                          : FailureReason{FailureCode::kHttpStatus, download.status};
     } else {
       result.lastCheck = download.lastCheck;
       result.etag = download.etag;
@@ -195,10 +195,10 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
     }
   } catch (const std::exception& error) {
     result.kind = FetchKind::UnknownFormat;
-    result.detail = error.what();
+    result.reason = {FailureCode::kUnexpected, 0, error.what()};
   } catch (...) {
     result.kind = FetchKind::UnknownFormat;
-    result.detail = "unexpected failure";
+    result.reason = {FailureCode::kUnexpected};
   }
   std::error_code ignored;
   std::filesystem::remove(request.targetPath, ignored);

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "feeds/feed_model.h"
+#include "fetch/failure_reason.h"
 #include "fetch/http_download.h"
 
 namespace quillhaven {
@@ -25,8 +26,8 @@ struct FetchResult {
   std::string lastCheck;
   std::string etag;
   CFeedContent content;
-  // Why it failed, in a few words ("HTTP 404", "not XML at line 3").
-  std::string detail;
+  // Why it failed.
+  FailureReason reason;
 };
 
 // Downloads one feed into request.targetPath, repairs and reads it. Touches no shared state and

@@ -107,6 +107,7 @@ struct Failure {
   DownloadFailure kind = DownloadFailure::kNone;
   std::string error;
   std::string detail;
+  FailureReason reason;
 };
 
 bool IsRedirect(int status) {
@@ -152,13 +153,16 @@ class Session {
     curl_easy_reset(m_handle);
 
     if (Cancelled()) {
-      m_failure = {DownloadFailure::kCancelled, "", "cancelled"};
+      m_failure = {DownloadFailure::kCancelled, "", "cancelled", {FailureCode::kCancelled}};
       return 0;
     }
     HeaderList headers;
     if ((feedHeaders && !AddFeedHeaders(headers)) ||
         !Configure(target, headers.get(), serverCredentials, proxyCredentials)) {
-      m_failure = {DownloadFailure::kTransferError, "", "the request could not be set up"};
+      m_failure = {DownloadFailure::kTransferError,
+                   "",
+                   "the request could not be set up",
+                   {FailureCode::kTransferError}};
       return 0;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -290,7 +294,7 @@ class Session {
     // Ends by curl's own time-outs at the latest.
     while (!finished) {
       if (Cancelled()) {
-        m_ownFailure = {DownloadFailure::kCancelled, "", "cancelled"};
+        m_ownFailure = {DownloadFailure::kCancelled, "", "cancelled", {FailureCode::kCancelled}};
         result = CURLE_ABORTED_BY_CALLBACK;
         break;
       }
@@ -328,34 +332,52 @@ class Session {
     m_failure.error = m_errorText[0] != '\0' ? std::string(Trim(m_errorText, kXmlWhiteSpace))
                                              : std::string(curl_easy_strerror(code));
     const std::string server = target.host + ":" + target.port;
+    FailureReason& reason = m_failure.reason;
     switch (m_failure.kind) {
       case DownloadFailure::kHostNotFound:
-        m_failure.detail = code == CURLE_COULDNT_RESOLVE_PROXY
-                               ? "cannot find the proxy"
-                               : "cannot find the host " + target.host;
+        if (code == CURLE_COULDNT_RESOLVE_PROXY) {
+          m_failure.detail = "cannot find the proxy";
+          reason = {FailureCode::kProxyNotFound};
+        } else {
+          m_failure.detail = "cannot find the host " + target.host;
+          reason = {FailureCode::kHostNotFound, 0, target.host};
+        }
         break;
       case DownloadFailure::kConnectFailed:
-        m_failure.detail = m_request.proxyMode == 2
-                               ? "cannot connect to the proxy " + m_request.proxyAddress
-                               : "cannot connect to " + server;
+        if (m_request.proxyMode == 2) {
+          m_failure.detail = "cannot connect to the proxy " + m_request.proxyAddress;
+          reason = {FailureCode::kProxyConnectFailed, 0, m_request.proxyAddress};
+        } else {
+          m_failure.detail = "cannot connect to " + server;
+          reason = {FailureCode::kConnectFailed, 0, server};
+        }
         break;
       case DownloadFailure::kTimedOut:
-        m_failure.detail =
-            elapsed >= std::chrono::seconds(TransferSeconds(m_request) - 1)
-                ? "took longer than " + std::to_string(TransferSeconds(m_request)) + " s"
-                : "timed out after " + std::to_string(WaitSeconds(m_request)) + " s";
+        if (elapsed >= std::chrono::seconds(TransferSeconds(m_request) - 1)) {
+          m_failure.detail =
+              "took longer than " + std::to_string(TransferSeconds(m_request)) + " s";
+          reason = {FailureCode::kTookTooLong, static_cast<int>(TransferSeconds(m_request))};
+        } else {
+          m_failure.detail = "timed out after " + std::to_string(WaitSeconds(m_request)) + " s";
+          reason = {FailureCode::kTimedOut, static_cast<int>(WaitSeconds(m_request))};
+        }
         break;
       case DownloadFailure::kSecureChannel:
         m_failure.detail = "no trusted secure connection to " + server;
+        reason = {FailureCode::kSecureChannel, 0, server};
         break;
       default:
         m_failure.detail = m_failure.error;
+        reason = {FailureCode::kTransferError};
         break;
     }
   }
 
   Failure TargetFileFailure() const {
-    return {DownloadFailure::kTargetFile, "", "cannot write " + m_request.targetPath.string()};
+    return {DownloadFailure::kTargetFile,
+            "",
+            "cannot write " + m_request.targetPath.string(),
+            {FailureCode::kTargetFile}};
   }
 
   bool ConfigureProxy() {
@@ -396,8 +418,10 @@ class Session {
   bool TakeHeaderLine(std::string_view line) {
     m_headerBytes += line.size();
     if (m_headerBytes > kMaxHeaderBytes) {
-      m_ownFailure = {DownloadFailure::kTooLarge, "",
-                      "header lines larger than " + SizeText(kMaxHeaderBytes)};
+      m_ownFailure = {DownloadFailure::kTooLarge,
+                      "",
+                      "header lines larger than " + SizeText(kMaxHeaderBytes),
+                      {FailureCode::kTooLarge, 0, SizeText(kMaxHeaderBytes)}};
       return false;
     }
     line = Trim(line, kXmlWhiteSpace);
@@ -437,8 +461,10 @@ class Session {
     // Counted for every answer, so that an endless redirect page ends as early as an endless feed.
     m_received += bytes;
     if (m_received > m_request.maxBodyBytes) {
-      m_ownFailure = {DownloadFailure::kTooLarge, "",
-                      "larger than " + SizeText(m_request.maxBodyBytes)};
+      m_ownFailure = {DownloadFailure::kTooLarge,
+                      "",
+                      "larger than " + SizeText(m_request.maxBodyBytes),
+                      {FailureCode::kTooLarge, 0, SizeText(m_request.maxBodyBytes)}};
       return false;
     }
     // Bodies of redirections and challenges are read and dropped.
@@ -520,6 +546,7 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
     result.failure = failure.kind;
     result.error = failure.error;
     result.detail = failure.detail;
+    result.reason = failure.reason;
   }
   return result;
 }
@@ -533,6 +560,8 @@ DownloadResult Failed(DownloadFailure kind, std::string detail) {
   DownloadResult result;
   result.failure = kind;
   result.detail = std::move(detail);
+  result.reason.code =
+      kind == DownloadFailure::kBadAddress ? FailureCode::kBadAddress : FailureCode::kTransferError;
   return result;
 }
 
@@ -560,6 +589,7 @@ DownloadResult Download(const DownloadRequest& request) {
       result.status = 0;
       result.failure = session.LastFailure().kind;
       result.detail = session.LastFailure().detail;
+      result.reason = session.LastFailure().reason;
     }
     if (result.status != 200) {
       session.DiscardBody();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fetch/connection_cache.h"
+#include "fetch/failure_reason.h"
 
 namespace quillhaven {
 
@@ -55,8 +56,9 @@ struct DownloadResult {
   std::string lastCheck;  // Last-Modified of the first answer, "" when absent
   std::string etag;       // ETag of the first answer, "" when absent
   DownloadFailure failure = DownloadFailure::kNone;
-  std::string error;   // curl's own text for the failure, "" when there was none
-  std::string detail;  // a short English account for the log, e.g. "timed out after 5 s"
+  std::string error;     // curl's own text for the failure, "" when there was none
+  std::string detail;    // a short English account for the log, e.g. "timed out after 5 s"
+  FailureReason reason;  // the same for the user, as a value
 };
 
 inline constexpr const char* kAcceptHeader =

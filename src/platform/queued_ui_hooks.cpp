@@ -3,12 +3,9 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "app/reading/feed_lookup.h"
-
 namespace quillhaven {
 
-QueuedUiHooks::QueuedUiHooks(const SharedModel& model)
-    : m_context(std::make_unique<QObject>()), m_model(model) {}
+QueuedUiHooks::QueuedUiHooks() : m_context(std::make_unique<QObject>()) {}
 
 QueuedUiHooks::~QueuedUiHooks() = default;
 
@@ -28,33 +25,8 @@ void QueuedUiHooks::Post(Call call) {
       Qt::QueuedConnection);
 }
 
-template <typename Call>
-void QueuedUiHooks::PostForFeed(int groupIndex, int feedIndex, Call call) {
-  int groupId = 0;
-  unsigned feedId = 0;
-  {
-    const auto m = m_model.Locked();
-    const Feed* feed = FeedAt(m->settings.groups, {groupIndex, feedIndex});
-    if (feed == nullptr) {
-      return;
-    }
-    groupId = m->settings.groups[static_cast<std::size_t>(groupIndex)].GroupID;
-    feedId = feed->ID;
-  }
-  Post([this, groupId, feedId, call = std::move(call)](UiHooks& target) {
-    const FeedPosition at = FindFeedById(m_model, groupId, feedId);
-    if (at.NamesFeed()) {
-      call(target, at);
-    }
-  });
-}
-
 void QueuedUiHooks::SetStatusText(const std::string& text) {
   Post([text](UiHooks& target) { target.SetStatusText(text); });
-}
-void QueuedUiHooks::RedrawFeedLabel(int groupIndex, int feedIndex) {
-  PostForFeed(groupIndex, feedIndex,
-              [](UiHooks& target, FeedPosition at) { target.RedrawFeedLabel(at.group, at.feed); });
 }
 void QueuedUiHooks::ShowOpenFeedAgain() {
   Post([](UiHooks& target) { target.ShowOpenFeedAgain(); });
@@ -72,16 +44,12 @@ void QueuedUiHooks::ShowTrayNewItems() {
 void QueuedUiHooks::RefreshStarted(int feedCount) {
   Post([=](UiHooks& target) { target.RefreshStarted(feedCount); });
 }
-void QueuedUiHooks::FeedStarted(int groupIndex, int feedIndex, const std::string& title) {
-  PostForFeed(groupIndex, feedIndex, [title](UiHooks& target, FeedPosition at) {
-    target.FeedStarted(at.group, at.feed, title);
-  });
+void QueuedUiHooks::FeedStarted(FeedKey feed, const std::string& title) {
+  Post([=](UiHooks& target) { target.FeedStarted(feed, title); });
 }
-void QueuedUiHooks::FeedFinished(int groupIndex, int feedIndex, const std::string& title,
+void QueuedUiHooks::FeedFinished(FeedKey feed, const std::string& title,
                                  const RefreshOutcome& outcome) {
-  PostForFeed(groupIndex, feedIndex, [title, outcome](UiHooks& target, FeedPosition at) {
-    target.FeedFinished(at.group, at.feed, title, outcome);
-  });
+  Post([=](UiHooks& target) { target.FeedFinished(feed, title, outcome); });
 }
 void QueuedUiHooks::RefreshFinished(const RefreshSummary& summary) {
   Post([=](UiHooks& target) { target.RefreshFinished(summary); });

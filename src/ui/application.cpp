@@ -180,7 +180,7 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   const QSettings store;
   const bool firstStart = !configExists;
 
-  program.hooks = std::make_unique<QueuedUiHooks>(program.model);
+  program.hooks = std::make_unique<QueuedUiHooks>();
   program.worker = std::make_unique<RefreshWorker>(
       program.model, *program.hooks, [&texts](int number) { return texts.Text(number); });
   bool jobsOk = false;

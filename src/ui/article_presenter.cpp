@@ -6,6 +6,7 @@
 #include "app/pages/browser_rules.h"
 #include "app/pages/welcome_page.h"
 #include "app/reading/view_rules.h"
+#include "app/refresh/failure_text.h"
 #include "app/refresh/shared_model.h"
 #include "app/settings/settings_store_keys.h"
 #include "app/texts/text_service.h"
@@ -76,6 +77,7 @@ PreviewAction ArticlePresenter::ShowPreview(FeedPosition at) {
   const PageContext context = PageSettings(&preview, nullptr, nullptr);
   CFeedContent content;
   std::string title;
+  std::string notice;
   {
     const auto m = m_model.Locked();
     const Feed* feed = FeedAt(m->settings.groups, at);
@@ -84,11 +86,13 @@ PreviewAction ArticlePresenter::ShowPreview(FeedPosition at) {
     }
     title = feed->Title;
     content = m->openFeed.content;
+    // A feed whose last refresh failed says why above its items.
+    notice = LastFailureNotice(*m, at, context.texts);
   }
   const std::string* pageTemplate = m_templates.Find(kArticlesTemplate);
   const PreviewResult result = BuildPreviewPage(
       pageTemplate != nullptr ? std::optional<std::string>(*pageTemplate) : std::nullopt, content,
-      title, preview, context);
+      title, preview, context, notice);
   switch (result.action) {
     case PreviewAction::kShowPage:
       m_browser.SetRemotePictures(context.remotePictures);

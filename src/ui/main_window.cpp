@@ -25,6 +25,7 @@
 #include "app/reading/group_operations.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/view_rules.h"
+#include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
@@ -487,20 +488,12 @@ void CMainFrame::SetStatusText(const std::string& text) {
   }
 }
 
-void CMainFrame::RedrawFeedLabel(int groupIndex, int feedIndex) {
-  if (HiddenInTray()) {
-    return;
-  }
-  m_tree->UpdateFeedLabel({groupIndex, feedIndex});
-  if (m_shownGroup == groupIndex && m_views->currentWidget() == m_groupView) {
-    m_groupView->Fill(groupIndex);
-  }
-}
-
 void CMainFrame::ShowOpenFeedAgain() {
   const FeedPosition at = m_list->Shown();
   if (at.NamesFeed() && m_openFeed.Position() == at) {
+    m_labelRedrawFollows = true;
     m_list->ShowMerged(m_openFeed.ShowAgain(at));
+    m_labelRedrawFollows = false;
   }
 }
 
@@ -529,7 +522,9 @@ void CMainFrame::ShowFeedAgain(FeedPosition at) {
 }
 
 void CMainFrame::FeedCountChanged(FeedPosition at) {
-  m_tree->UpdateFeedLabel(at);
+  if (!m_labelRedrawFollows) {
+    m_tree->UpdateFeedLabel(at);
+  }
 }
 
 void CMainFrame::ShowArticle(FeedPosition at, unsigned itemId) {
@@ -557,11 +552,23 @@ void CMainFrame::RefreshStarted(int feedCount) {
   m_progress->show();
 }
 
-void CMainFrame::FeedFinished(int groupIndex, int feedIndex, const std::string& /*title*/,
-                              const RefreshOutcome& /*outcome*/) {
+void CMainFrame::FeedFinished(FeedKey feed, const std::string& /*title*/,
+                              const RefreshOutcome& outcome) {
   m_progress->setValue(std::min(m_progress->maximum(), m_progress->value() + 1));
-  // The warning emblem and tooltip follow the outcome the core has recorded.
-  m_tree->UpdateFeedLabel({groupIndex, feedIndex});
+  if (HiddenInTray()) {
+    return;
+  }
+  // The count, the warning emblem and the tooltip follow what the core has written.
+  m_tree->UpdateFeedLabel(feed);
+  const FeedPosition at = PositionOf(m_model.Locked()->settings.groups, feed);
+  if (m_shownGroup >= 0 && m_shownGroup == at.group && m_views->currentWidget() == m_groupView) {
+    m_groupView->Fill(m_shownGroup);
+  }
+  // The preview on screen says why the feed failed, or no longer; new items showed it anew.
+  if (at.NamesFeed() && outcome.newItems == 0 && m_list->Shown() == at &&
+      m_views->currentWidget() == m_articles && m_list->SelectedRows().empty()) {
+    ShowPreview(at);
+  }
 }
 
 void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) {

@@ -85,11 +85,9 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
 
   // UiHooks, called on the UI thread through the queued hooks.
   void SetStatusText(const std::string& text) override;
-  void RedrawFeedLabel(int groupIndex, int feedIndex) override;
   void ShowOpenFeedAgain() override;
   void RefreshStarted(int feedCount) override;
-  void FeedFinished(int groupIndex, int feedIndex, const std::string& title,
-                    const RefreshOutcome& outcome) override;
+  void FeedFinished(FeedKey feed, const std::string& title, const RefreshOutcome& outcome) override;
   void RefreshFinished(const RefreshSummary& summary) override;
   void RunningChanged(bool running) override;
 
@@ -163,6 +161,8 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   // Set while a handed-over argument is acted on; another one meanwhile is ignored.
   bool m_handOverBusy = false;
   int m_shownGroup = -1;
+  // While a refresh shows the open feed again: the FeedFinished that follows redraws its label.
+  bool m_labelRedrawFollows = false;
 };
 
 }  // namespace quillhaven

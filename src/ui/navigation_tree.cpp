@@ -10,6 +10,7 @@
 #include "app/reading/feed_edit_operations.h"
 #include "app/reading/open_feed_controller.h"
 #include "app/reading/view_rules.h"
+#include "app/refresh/failure_text.h"
 #include "app/refresh/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -133,24 +134,20 @@ QTreeWidgetItem* NavigationTree::GroupNode(int groupIndex) const {
   return nullptr;
 }
 
-QTreeWidgetItem* NavigationTree::FeedNode(FeedPosition at) const {
-  QTreeWidgetItem* groupNode = GroupNode(at.group);
-  const unsigned feedId = [&] {
-    const auto m = m_model.Locked();
-    const Feed* feed = FeedAt(m->settings.groups, at);
-    return feed != nullptr ? feed->ID : 0u;
-  }();
-  if (groupNode == nullptr || feedId == 0) {
+QTreeWidgetItem* NavigationTree::FeedNode(FeedKey feed) const {
+  if (m_root == nullptr) {
     return nullptr;
   }
-  // Feeds of one group have distinct IDs; the node at the same position is the usual match.
-  if (at.feed < groupNode->childCount() &&
-      NodeId(groupNode->child(at.feed)) == static_cast<qlonglong>(feedId)) {
-    return groupNode->child(at.feed);
-  }
-  for (int child = 0; child < groupNode->childCount(); ++child) {
-    if (NodeId(groupNode->child(child)) == static_cast<qlonglong>(feedId)) {
-      return groupNode->child(child);
+  // Nodes carry their group's and their feed's IDs: a key finds its node without the model.
+  for (int group = 0; group < m_root->childCount(); ++group) {
+    QTreeWidgetItem* groupNode = m_root->child(group);
+    if (NodeId(groupNode) != feed.groupId) {
+      continue;
+    }
+    for (int child = 0; child < groupNode->childCount(); ++child) {
+      if (NodeId(groupNode->child(child)) == static_cast<qlonglong>(feed.feedId)) {
+        return groupNode->child(child);
+      }
     }
   }
   return nullptr;
@@ -181,10 +178,11 @@ void NavigationTree::DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at) {
   node->setText(0, ToQtLine(FeedLabel(feed->Title, feed->Unread)));
   node->setData(0, kIdRole, static_cast<qlonglong>(feed->ID));
   // Beyond the label: a feed whose last refresh failed says so, and why.
-  const FeedOutcomeRecord* outcome = m->outcomes.Find(feed->ID, feed->Link);
-  if (outcome != nullptr && outcome->Failed()) {
+  const std::string failure =
+      LastFailureText(*m, at, [this](int number) { return m_texts.Text(number); });
+  if (!failure.empty()) {
     node->setIcon(0, IconWithWarning("tree-feed"));
-    node->setToolTip(0, ToQtLine(feed->Link) + '\n' + ToQtLine(outcome->detail));
+    node->setToolTip(0, ToQtLine(feed->Link) + '\n' + ToQtLine(failure));
   } else {
     node->setIcon(0, ProgramIcon("tree-feed"));
     node->setToolTip(0, ToQtLine(feed->Link));
@@ -261,14 +259,21 @@ void NavigationTree::SelectFeedOfSelectedGroup(int position) {
 }
 
 void NavigationTree::UpdateFeedLabel(FeedPosition at) {
-  if (!at.NamesFeed()) {
+  if (const std::optional<FeedKey> key = KeyAt(m_model.Locked()->settings.groups, at)) {
+    UpdateFeedLabel(*key);
+  }
+}
+
+void NavigationTree::UpdateFeedLabel(FeedKey feed) {
+  QTreeWidgetItem* node = FeedNode(feed);
+  if (node == nullptr) {
     return;
   }
-  if (QTreeWidgetItem* node = FeedNode(at)) {
-    DecorateFeedNode(node, at);
-    if (node == m_tree->currentItem()) {
-      UpdateCaption();
-    }
+  const FeedPosition at = PositionOf(m_model.Locked()->settings.groups, feed);
+  DecorateFeedNode(node, at);
+  ++m_labelRedraws;
+  if (node == m_tree->currentItem()) {
+    UpdateCaption();
   }
 }
 
@@ -383,17 +388,17 @@ void NavigationTree::DeleteSelected() {
       break;
     }
     case NodeKind::kFeed: {
-      const int groupId = static_cast<int>(NodeId(node->parent()));
-      const auto feedId = static_cast<unsigned>(NodeId(node));
+      const FeedKey key{static_cast<int>(NodeId(node->parent())),
+                        static_cast<unsigned>(NodeId(node))};
       if (!AskYesNo(this, m_texts, kTextMsgDeleteFeed)) {
         return;
       }
-      const FeedPosition feed = FindFeedById(m_model, groupId, feedId);
+      const FeedPosition feed = PositionOf(m_model.Locked()->settings.groups, key);
       if (!feed.NamesFeed()) {
         return;
       }
       const WaitCursor wait;
-      QTreeWidgetItem* feedNode = FeedNode(feed);
+      QTreeWidgetItem* feedNode = FeedNode(key);
       if (!DeleteFeed(m_model, feed)) {
         return;
       }
@@ -420,7 +425,8 @@ void NavigationTree::RefreshSelected() {
       m_host.RequestRefresh(RefreshRequest::AllGroups(false));
       break;
     case RefreshScope::kGroup:
-      m_host.RequestRefresh(RefreshRequest::WholeGroup(at.group));
+      m_host.RequestRefresh(
+          RefreshRequest::WholeGroup(static_cast<int>(NodeId(m_tree->currentItem()))));
       break;
     case RefreshScope::kFeed:
       RequestOneFeed(at);
@@ -431,7 +437,8 @@ void NavigationTree::RefreshSelected() {
 }
 
 void NavigationTree::RequestOneFeed(FeedPosition at) {
-  if (!m_host.RequestRefresh(RefreshRequest::OneFeed(at.group, at.feed))) {
+  const std::optional<FeedKey> key = KeyAt(m_model.Locked()->settings.groups, at);
+  if (key && !m_host.RequestRefresh(RefreshRequest::OneFeed(*key))) {
     ShowWarning(this, m_texts, kTextMsgRefreshRunning);
   }
 }

@@ -60,8 +60,12 @@ class NavigationTree : public QWidget {
 
   // Refills the tree from the group list, keeping selection and expansion.
   void RebuildTree();
-  // Rewrites one feed's label (and warning emblem) from its current count and last outcome.
+  // Rewrites one feed's label (and warning emblem and tooltip) from its current count and last
+  // outcome; nothing when the feed is gone.
+  void UpdateFeedLabel(FeedKey feed);
   void UpdateFeedLabel(FeedPosition at);
+  // How many times a feed's label was rewritten so far (for tests).
+  int LabelRedrawCount() const { return m_labelRedraws; }
   // Every group's `Expanded` from its node.
   void StoreExpansion();
   void SelectRoot();
@@ -90,7 +94,7 @@ class NavigationTree : public QWidget {
   void OnContextMenu(const QPoint& pos);
   NodeKind KindOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* GroupNode(int groupIndex) const;
-  QTreeWidgetItem* FeedNode(FeedPosition at) const;
+  QTreeWidgetItem* FeedNode(FeedKey feed) const;
   QTreeWidgetItem* AppendGroupNode(int groupIndex);
   QTreeWidgetItem* AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at);
   void DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at);
@@ -107,6 +111,7 @@ class NavigationTree : public QWidget {
   QTreeWidgetItem* m_root = nullptr;
   QTreeWidgetItem* m_lastShown = nullptr;
   bool m_rebuilding = false;
+  int m_labelRedraws = 0;
 };
 
 }  // namespace quillhaven

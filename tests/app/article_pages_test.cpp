@@ -607,6 +607,54 @@ TEST(PreviewPage, ShippedTemplateGivesAnInertPageWithoutMarkers) {
   EXPECT_NE(result.page.find("src=\"https://a.example/logo.png\""), std::string::npos);
 }
 
+// Why the feed's last refresh failed stands above its items, or alone when it has none; it is the
+// program's own text around the server's, so it is escaped like every other.
+TEST(PreviewPage, ANoticeStandsAboveTheItemsOrAlone) {
+  constexpr std::string_view kNoticeTemplate =
+      "HEAD###NOTICEBEGIN###{###NOTICE###}###NOTICEEND######ITEMBEGIN###<###TITLE###:>"
+      "###ITEMEND###TAIL";
+  CFeedContent one;
+  one.items.resize(1);
+  one.items[0].title = "a";
+  const std::string notice = "keine Verbindung zu <b>host</b>";
+  const struct {
+    const char* name;
+    const CFeedContent& content;
+    PreviewSettings settings;
+    std::string_view notice;
+    PreviewAction action;
+    const char* body;
+  } cases[] = {
+      {"above the items", one, kDefaults, notice, PreviewAction::kShowPage,
+       "HEAD{keine Verbindung zu &lt;b&gt;host&lt;/b&gt;}<a:>TAIL"},
+      {"alone", CFeedContent(), kDefaults, notice, PreviewAction::kShowPage,
+       "HEAD{keine Verbindung zu &lt;b&gt;host&lt;/b&gt;}TAIL"},
+      {"alone without preview",
+       CFeedContent(),
+       {0, 99, 1},
+       notice,
+       PreviewAction::kShowPage,
+       "HEAD{keine Verbindung zu &lt;b&gt;host&lt;/b&gt;}TAIL"},
+      {"items without preview", one, {0, 99, 1}, notice, PreviewAction::kSelectFirstRow, ""},
+      {"no notice", one, kDefaults, "", PreviewAction::kShowPage, "HEAD<a:>TAIL"},
+      {"no notice, no items", CFeedContent(), kDefaults, "", PreviewAction::kShowBlank, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PreviewResult result = BuildPreviewPage(std::string(kNoticeTemplate), c.content, "F",
+                                                  c.settings, Context(), c.notice);
+    EXPECT_EQ(result.action, c.action);
+    EXPECT_EQ(result.action == PreviewAction::kShowPage ? Body(result.page) : result.page, c.body);
+  }
+
+  const PreviewResult shipped = BuildPreviewPage(Shipped(kArticlesTemplate), CFeedContent(), "F",
+                                                 kDefaults, Context(), "<script>alert(1)</script>");
+  ASSERT_EQ(shipped.action, PreviewAction::kShowPage);
+  EXPECT_EQ(shipped.page.find("###"), std::string::npos);
+  EXPECT_NE(shipped.page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
+  EXPECT_EQ(test::InertProblems(shipped.page, true), std::vector<std::string>()) << shipped.page;
+}
+
 TEST(PreviewPage, EachBlockResolvesAgainstItsOwnItem) {
   CFeedContent content;
   content.channel.link = "http://c.example/feed/";

@@ -10,41 +10,51 @@ namespace {
 TEST(FeedOutcomes, KeepEachFeedsLastOutcomeAcrossASaveAndLoad) {
   test::TempFolder folder;
   FeedOutcomes outcomes;
-  outcomes.Record(7, "http://a/feed", {RefreshKind::Updated, 3, 200, ""}, 1000);
-  outcomes.Record(7, "http://a/feed", {RefreshKind::DownloadFailed, 0, 404, "HTTP 404"}, 2000);
-  // A server's text with tabs and line breaks must not split the record.
-  outcomes.Record(9, "http://b/\tfeed", {RefreshKind::Unreadable, 0, 200, "bad\tthing\nhere"}, 5);
-  outcomes.Record(11, "http://c/", {RefreshKind::Gone, 0, 0, ""}, 5);
+  outcomes.Record({3, 7}, "http://a/feed", {RefreshKind::Updated, 3, {}}, 1000);
+  outcomes.Record({3, 7}, "http://a/feed",
+                  {RefreshKind::DownloadFailed, 0, {FailureCode::kHttpStatus, 404, ""}}, 2000);
+  // The same feed ID in another group is another feed.
+  outcomes.Record({4, 7}, "http://a/feed", {RefreshKind::NotModified, 0, {}}, 3000);
+  // A server's name with tabs and line breaks must not split the record.
+  outcomes.Record({3, 9}, "http://b/\tfeed",
+                  {RefreshKind::DownloadFailed, 0, {FailureCode::kHostNotFound, 0, "bad\thost\n"}},
+                  5);
+  outcomes.Record({3, 11}, "http://c/", {RefreshKind::Gone, 0, {}}, 5);
   ASSERT_TRUE(outcomes.Save(folder.Path() / kOutcomesFileName));
 
   const FeedOutcomes loaded = FeedOutcomes::Load(folder.Path() / kOutcomesFileName);
-  const FeedOutcomeRecord* a = loaded.Find(7, "http://a/feed");
+  const FeedOutcomeRecord* a = loaded.Find({3, 7}, "http://a/feed");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->kind, RefreshKind::DownloadFailed);
-  EXPECT_EQ(a->httpStatus, 404);
+  EXPECT_EQ(a->reason, (FailureReason{FailureCode::kHttpStatus, 404, ""}));
   EXPECT_EQ(a->when, 2000);
-  EXPECT_EQ(a->detail, "HTTP 404");
   EXPECT_TRUE(a->Failed());
-  const FeedOutcomeRecord* b = loaded.Find(9, "http://b/ feed");
+  ASSERT_NE(loaded.Find({4, 7}, "http://a/feed"), nullptr);
+  EXPECT_FALSE(loaded.Find({4, 7}, "http://a/feed")->Failed());
+  const FeedOutcomeRecord* b = loaded.Find({3, 9}, "http://b/ feed");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->detail, "bad thing here");
-  EXPECT_EQ(loaded.Find(11, "http://c/"), nullptr) << "a feed that is gone has no outcome";
-  EXPECT_EQ(loaded.Find(7, "http://other/"), nullptr) << "a new feed that drew the same ID";
+  EXPECT_EQ(b->reason.subject, "bad host ");
+  EXPECT_EQ(loaded.Find({3, 11}, "http://c/"), nullptr) << "a feed that is gone has no outcome";
+  EXPECT_EQ(loaded.Find({3, 7}, "http://other/"), nullptr) << "a new feed that drew the same ID";
 }
 
 TEST(FeedOutcomes, SkipLinesThatDoNotReadAndSurviveAMissingFile) {
   const FeedOutcomes outcomes = FeedOutcomes::FromText(
-      "1\t10\tupdated\t200\t2\t\thttp://ok/\n"
-      "x\t10\tupdated\t200\t2\t\thttp://bad-id/\n"
-      "2\t10\texploded\t200\t2\t\thttp://bad-kind/\n"
-      "3\t10\tupdated\t200\n"
+      "1\t1\t10\tupdated\tnone\t0\t2\t\thttp://ok/\n"
+      "1\tx\t10\tupdated\tnone\t0\t2\t\thttp://bad-id/\n"
+      "1\t2\t10\texploded\tnone\t0\t2\t\thttp://bad-kind/\n"
+      "1\t3\t10\tdownload failed\tmelted\t0\t0\t\thttp://bad-reason/\n"
+      "1\t4\t10\tupdated\tnone\n"
+      "5\t10\tdownload failed\t404\t0\tHTTP 404\thttp://older-version/\n"
       "\n"
-      "4\t10\tsave failed\t200\t0\tdisk full\thttp://last/");
-  EXPECT_NE(outcomes.Find(1, "http://ok/"), nullptr);
-  EXPECT_EQ(outcomes.Find(2, "http://bad-kind/"), nullptr);
-  EXPECT_EQ(outcomes.Find(3, ""), nullptr);
-  ASSERT_NE(outcomes.Find(4, "http://last/"), nullptr);
-  EXPECT_EQ(outcomes.Find(4, "http://last/")->kind, RefreshKind::SaveFailed);
+      "1\t6\t10\tsave failed\tstore-not-written\t0\t0\t\thttp://last/");
+  EXPECT_NE(outcomes.Find({1, 1}, "http://ok/"), nullptr);
+  EXPECT_EQ(outcomes.Find({1, 2}, "http://bad-kind/"), nullptr);
+  EXPECT_EQ(outcomes.Find({1, 3}, "http://bad-reason/"), nullptr);
+  EXPECT_EQ(outcomes.Find({1, 4}, ""), nullptr);
+  ASSERT_NE(outcomes.Find({1, 6}, "http://last/"), nullptr);
+  EXPECT_EQ(outcomes.Find({1, 6}, "http://last/")->kind, RefreshKind::SaveFailed);
+  EXPECT_EQ(outcomes.Find({1, 6}, "http://last/")->reason.code, FailureCode::kStoreNotWritten);
 
   test::TempFolder folder;
   EXPECT_TRUE(FeedOutcomes::Load(folder.Path() / "missing").empty());

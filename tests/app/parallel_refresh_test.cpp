@@ -129,7 +129,7 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
     // Side by side, the first feed's merge may still be coming: the abort waits for it.
     const auto firstFinished = [&hooks] {
       const std::vector<std::string> events = hooks.Events();
-      return std::find(events.begin(), events.end(), "finished 0/0 updated 2") != events.end();
+      return std::find(events.begin(), events.end(), "finished Fast updated 2") != events.end();
     };
     for (int i = 0; i < 200 && !firstFinished(); ++i) {
       std::this_thread::sleep_for(10ms);
@@ -143,7 +143,7 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
     EXPECT_EQ(model.Locked()->settings.groups[0].Feeds[0].Unread, 2u) << "merged before the abort";
     const std::vector<std::string> events = hooks.Events();
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                            [](const std::string& e) { return e.starts_with("finished 0/2"); }),
+                            [](const std::string& e) { return e.starts_with("finished After"); }),
               0)
         << "no feed after the abort is merged";
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "tmp.xml"));

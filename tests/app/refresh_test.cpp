@@ -73,6 +73,7 @@ class RefreshTest : public ::testing::Test {
     GroupList& groups = m_model.Locked()->settings.groups;
     CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("Technik", 7, groups));
     group.AddFeed("Heise", m_server.Url("/feed.xml"), groups);
+    m_key = {7, group.Feeds[0].ID};
   }
 
   // Serves `body` at /feed.xml with an ETag; answers 304 when the client sends that ETag back.
@@ -92,7 +93,7 @@ class RefreshTest : public ::testing::Test {
     Serve(test::ReadFile(test::Fixture("refresh/" + name)), "");
   }
 
-  int Refresh() { return Code(RefreshFeed(m_model, m_hooks, 0, 0)); }
+  int Refresh() { return Code(RefreshFeed(m_model, m_hooks, m_key)); }
   Feed& TheFeed() { return m_model.Locked()->settings.groups[0].Feeds[0]; }
   std::filesystem::path StorePath() { return m_data.Path() / TheFeed().FileName; }
   CFeedContent Stored() {
@@ -108,6 +109,7 @@ class RefreshTest : public ::testing::Test {
   test::LoopbackServer m_server;
   SharedModel m_model;
   test::RecordingHooks m_hooks;
+  FeedKey m_key;
 };
 
 TEST_F(RefreshTest, FirstRefreshStoresEveryItemActiveAndUnread) {
@@ -127,7 +129,13 @@ TEST_F(RefreshTest, FirstRefreshStoresEveryItemActiveAndUnread) {
     EXPECT_EQ(item.Readed, 0u);
   }
   EXPECT_EQ(stored.channel.description, "Test feed");
-  EXPECT_EQ(m_hooks.Labels(), std::vector<std::string>{"0/0"});
+  // Noted with the merge: the label drawn after it shows the outcome.
+  const std::string link = TheFeed().Link;
+  const auto m = m_model.Locked();
+  const FeedOutcomeRecord* noted = m->outcomes.Find(m_key, link);
+  ASSERT_NE(noted, nullptr);
+  EXPECT_EQ(noted->kind, RefreshKind::Updated);
+  EXPECT_EQ(noted->newItems, 10);
   ExpectNoTemporaryFile();
 }
 
@@ -189,7 +197,7 @@ TEST_F(RefreshTest, InsertedItemsNeverShareAnIdWithStoredItems) {
     item.ID = before.items[i].ID;
     fetched.items.push_back(item);
   }
-  EXPECT_EQ(Merge(m_model, m_hooks, 0, 0, fetched), 3);
+  EXPECT_EQ(Merge(m_model, m_hooks, m_key, fetched), 3);
 
   std::vector<unsigned> ids;
   for (const FeedItem& item : Stored().items) {
@@ -322,7 +330,7 @@ TEST_F(RefreshTest, AStoreFileThatCannotBeWrittenFailsAndChangesNothing) {
   std::filesystem::create_directory(StorePath());
   test::WriteFile(StorePath() / "keeps-the-folder-from-being-replaced", "");
 
-  const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, 0, 0);
+  const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, m_key);
 
   EXPECT_EQ(outcome.kind, RefreshKind::SaveFailed);
   EXPECT_FALSE(outcome.Succeeded());
@@ -350,8 +358,10 @@ TEST_F(RefreshTest, AnUnreachableServerFails) {
 }
 
 TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
-  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 0, 5).kind, RefreshKind::Gone);
-  EXPECT_EQ(RefreshFeed(m_model, m_hooks, 3, 0).kind, RefreshKind::Gone);
+  EXPECT_EQ(RefreshFeed(m_model, m_hooks, {m_key.groupId, m_key.feedId + 1}).kind,
+            RefreshKind::Gone);
+  EXPECT_EQ(RefreshFeed(m_model, m_hooks, {m_key.groupId + 1, m_key.feedId}).kind,
+            RefreshKind::Gone);
   {
     auto m = m_model.Locked();
     m->settings.groups[0].RemoveAllFeeds(m->settings.groups, m_data.Path());

@@ -14,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reading/feed_edit_operations.h"
+#include "app/reading/item_operations.h"
+#include "app/reading/open_feed_controller.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "support/ends_within.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
+#include "support/stored_state.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -72,6 +76,14 @@ class RefreshWorkerTest : public ::testing::Test {
     });
   }
 
+  // The key of the feed at that place, and a group's ID, as the windows take them from the tree.
+  FeedKey Key(int group, int feed) {
+    return KeyAt(m_model.Locked()->settings.groups, {group, feed}).value_or(FeedKey{});
+  }
+  int GroupId(int group) {
+    return m_model.Locked()->settings.groups[static_cast<std::size_t>(group)].GroupID;
+  }
+
   void RunAndWait(const RefreshRequest& request) {
     ASSERT_TRUE(m_worker.Request(request));
     m_worker.WaitUntilIdle();
@@ -100,18 +112,97 @@ TEST_F(RefreshWorkerTest, AllGroupsReportsSummaryAndOnePopUpPerFeedWithNews) {
   ASSERT_EQ(status.size(), 6u);
   EXPECT_EQ(status[0], "Lade Feed : Technik");
   EXPECT_EQ(status.back(),
-            "4 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 4 neue Nachricht(en).");
+            "4 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 4 neue Nachricht(en). "
+            "Nicht aktualisiert: Wirtschaft");
   EXPECT_EQ(m_hooks.SoundCount(), 1);
   EXPECT_EQ(m_hooks.TrayNewItemsCount(), 0);
   EXPECT_FALSE(m_worker.IsRunning());
+}
+
+// The summary names the feeds that failed, the first two by their titles (shortened as in the
+// pop-ups), so the line stays within the status bar.
+TEST_F(RefreshWorkerTest, TheSummaryNamesTheFeedsThatFailed) {
+  AddFeed("News", "Technik", "ok", 200, FeedWithItems(1, "t"));
+  AddFeed("News", "Wirtschaft und Finanzen", "a", 404, "");
+  AddFeed("News", "Sport", "b", 500, "");
+  AddFeed("More", "Kultur", "c", 200, "not a feed");
+  AddFeed("More", "Wetter", "d", 404, "");
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+
+  ASSERT_FALSE(m_hooks.StatusTexts().empty());
+  EXPECT_EQ(m_hooks.StatusTexts().back(),
+            "1 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 1 neue Nachricht(en). "
+            "Nicht aktualisiert: Wirtschaft und ..., Sport und 2 weitere");
+}
+
+// Every feed a run refreshes is finished once, named by its key: the windows redraw its label
+// once, whether the merge went to the store file or to the open feed on screen.
+TEST_F(RefreshWorkerTest, ARefreshOfOneFeedFinishesItOnce) {
+  auto answers = std::make_shared<std::atomic<int>>(0);
+  AddFeed("News", "Technik", "a", 200, "");
+  AddFeed("News", "Sport", "b", 200, FeedWithItems(1, "b"));
+  m_server.Handle("/a", [answers](const httplib::Request&, httplib::Response& response) {
+    response.set_content(FeedWithItems(2 + (*answers)++, "a"), "text/xml");
+  });
+  const FeedKey technik = Key(0, 0);
+
+  RunAndWait(RefreshRequest::OneFeed(technik));
+  EXPECT_EQ(m_hooks.Finished(), std::vector<FeedKey>{technik});
+  EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 0);
+
+  OpenFeedController openFeed(m_model);
+  ASSERT_TRUE(openFeed.Open({0, 0}).shown);
+  RunAndWait(RefreshRequest::OneFeed(technik));
+  EXPECT_EQ(m_hooks.Finished(), (std::vector<FeedKey>{technik, technik}));
+  EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 1) << "the new item went to the list on screen";
+  EXPECT_EQ(m_model.Locked()->settings.groups[0].Feeds[0].Unread, 3u);
+}
+
+// A feed deleted while its download runs: every hook names a feed by its key, so the deleted
+// one's key finds nothing and the feeds after it, which moved up a place, keep their own.
+TEST_F(RefreshWorkerTest, AFeedDeletedWhileItsRefreshRunsNamesNoOtherFeed) {
+  std::atomic<bool> requested{false};
+  std::atomic<bool> deleted{false};
+  AddFeed("News", "Doomed", "doomed", 200, "");
+  AddFeed("News", "Second", "second", 200, FeedWithItems(2, "s"));
+  AddFeed("News", "Third", "third", 200, FeedWithItems(1, "t"));
+  m_server.Handle("/doomed", [&](const httplib::Request&, httplib::Response& response) {
+    requested = true;
+    Eventually([&] { return deleted.load(); });
+    response.set_content(FeedWithItems(3, "d"), "text/xml");
+  });
+  const FeedKey doomed = Key(0, 0);
+  const FeedKey second = Key(0, 1);
+  const FeedKey third = Key(0, 2);
+  const std::string doomedLink = m_server.Url("/doomed");
+
+  ASSERT_TRUE(m_worker.Request(RefreshRequest::WholeGroup(GroupId(0))));
+  ASSERT_TRUE(Eventually([&] { return requested.load(); }));
+  ASSERT_TRUE(DeleteFeed(m_model, {0, 0}));
+  deleted = true;
+  m_worker.WaitUntilIdle();
+
+  EXPECT_EQ(m_hooks.Finished(), (std::vector<FeedKey>{doomed, second, third}));
+  const auto m = m_model.Locked();
+  const GroupList& groups = m->settings.groups;
+  // What the tree does with each call: find the node by the key, or nothing.
+  EXPECT_FALSE(PositionOf(groups, doomed).NamesFeed());
+  EXPECT_EQ(PositionOf(groups, second), (FeedPosition{0, 0}));
+  EXPECT_EQ(PositionOf(groups, third), (FeedPosition{0, 1}));
+  EXPECT_EQ(groups[0].Feeds[0].Unread, 2u) << "the deleted feed's items went nowhere";
+  EXPECT_EQ(groups[0].Feeds[1].Unread, 1u);
+  EXPECT_EQ(m->outcomes.Find(doomed, doomedLink), nullptr);
+  ASSERT_NE(m->outcomes.Find(second, groups[0].Feeds[0].Link), nullptr);
+  EXPECT_EQ(m->outcomes.Find(second, groups[0].Feeds[0].Link)->newItems, 2);
 }
 
 TEST_F(RefreshWorkerTest, OneFeedReportsItsOwnOutcome) {
   AddFeed("News", "Technik", "ok", 200, FeedWithItems(2, "t"));
   AddFeed("News", "Technik", "broken", 500, "");
 
-  RunAndWait(RefreshRequest::OneFeed(0, 0));
-  RunAndWait(RefreshRequest::OneFeed(0, 1));
+  RunAndWait(RefreshRequest::OneFeed(Key(0, 0)));
+  RunAndWait(RefreshRequest::OneFeed(Key(0, 1)));
 
   EXPECT_EQ(m_hooks.StatusTexts(),
             (std::vector<std::string>{"Der RSS Feed Technik hat 2 neue Nachricht(en).",
@@ -149,7 +240,7 @@ TEST_F(RefreshWorkerTest, PopUpSoundAndTrayFollowTheSettingsAndTheWindow) {
       response.set_content(FeedWithItems(2, "x"), "text/xml");
     });
     RefreshWorker worker(model, hooks, [this](int number) { return m_texts.Text(number); });
-    ASSERT_TRUE(worker.Request(RefreshRequest::WholeGroup(0)));
+    ASSERT_TRUE(worker.Request(RefreshRequest::WholeGroup(groups[0].GroupID)));
     worker.WaitUntilIdle();
 
     EXPECT_EQ(hooks.PopUps().size(), c.popUps);
@@ -173,7 +264,7 @@ TEST_F(RefreshWorkerTest, ARequestWhileAWorkerRunsIsDropped) {
   });
 
   ASSERT_TRUE(m_worker.Request(RefreshRequest::AllGroups(false)));
-  EXPECT_FALSE(m_worker.Request(RefreshRequest::OneFeed(0, 0)));
+  EXPECT_FALSE(m_worker.Request(RefreshRequest::OneFeed(Key(0, 0))));
   EXPECT_TRUE(m_worker.IsRunning());
   release = true;
   m_worker.WaitUntilIdle();
@@ -302,41 +393,53 @@ TEST_F(SchedulerTest, StoppingMidRefreshEndsItBeforeTheNextFeedWithoutSummary) {
   }
 }
 
-// The worker refreshes while the user-interface thread selects, marks, renames and deletes.
-TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesWithoutDataRaces) {
+// The worker refreshes while the user-interface thread selects, marks, renames, deletes and adds
+// feeds through the operations the windows use; afterwards the stored state adds up.
+TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesAndTheStoredStateAddsUp) {
   for (int i = 0; i < 6; ++i) {
     AddFeed(i < 3 ? "A" : "B", "Feed " + std::to_string(i), "f" + std::to_string(i), 200,
             FeedWithItems(5, "f" + std::to_string(i) + "-"));
   }
   std::atomic<bool> stop{false};
+  OpenFeedController openFeed(m_model);
   std::thread user([&] {
     for (int step = 0; step < 400 && !stop; ++step) {
-      auto m = m_model.Locked();
-      GroupList& groups = m->settings.groups;
-      const int group = step % static_cast<int>(groups.size());
-      CFeedGroup& g = groups[static_cast<std::size_t>(group)];
+      const int group = step % 2;
+      const std::size_t feeds = [&] {
+        const auto m = m_model.Locked();
+        return m->settings.groups[static_cast<std::size_t>(group)].FeedCount();
+      }();
+      const FeedPosition first{group, 0};
       switch (step % 5) {
         case 0:  // select a feed: it becomes the open feed
-          m->openFeed.groupIndex = g.FeedCount() > 0 ? group : -1;
-          m->openFeed.feedIndex = g.FeedCount() > 0 ? 0 : -1;
-          break;
-        case 1:  // mark the open feed read
-          for (FeedItem& item : m->openFeed.content.items) {
-            item.Readed = 1;
+          if (feeds > 0) {
+            static_cast<void>(openFeed.Open(first));
           }
           break;
+        case 1: {  // mark the open feed read
+          const FeedPosition open = [&] {
+            const auto m = m_model.Locked();
+            return FeedPosition{m->openFeed.groupIndex, m->openFeed.feedIndex};
+          }();
+          // A feed deleted meanwhile is not open any more: nothing to mark then.
+          static_cast<void>(MarkAllListed(m_model, open, ReadMark::Read));
+          break;
+        }
         case 2:
-          if (g.FeedCount() > 0) {
-            g.Feeds[0].Title = "Renamed " + std::to_string(step);
+          if (feeds > 0) {
+            const auto m = m_model.Locked();
+            m->settings.groups[static_cast<std::size_t>(group)].Feeds[0].Title =
+                "Renamed " + std::to_string(step);
           }
           break;
         case 3:
-          if (g.FeedCount() > 2) {
-            g.RemoveFeed(g.FeedCount() - 1, groups, m_data.Path());
+          if (feeds > 2) {
+            EXPECT_TRUE(DeleteFeed(m_model, {group, static_cast<int>(feeds) - 1}));
           }
           break;
         default:
-          g.AddFeed("Added", m_server.Url("/f0"), groups);
+          EXPECT_TRUE(
+              AddFeedToGroup(m_model, group, "Added " + std::to_string(step), m_server.Url("/f0")));
           break;
       }
     }
@@ -347,7 +450,11 @@ TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesWithoutDataRaces) {
   }
   stop = true;
   user.join();
-  SUCCEED();
+  m_worker.WaitUntilIdle();
+  ASSERT_FALSE(openFeed.Save(SaveWhen::Always).Failed());
+
+  EXPECT_GT(m_server.RequestsFor("/f0").size(), 0u);
+  test::ExpectStoredStateAddsUp(m_model);
 }
 
 // Regressions: lock order, hooks that fail, and an abort that comes before the run.
@@ -398,7 +505,7 @@ class ThrowingHooks : public test::RecordingHooks {
     ThrowIf(Hook::SetStatusText);
     RecordingHooks::SetStatusText(text);
   }
-  void FeedFinished(int, int, const std::string&, const RefreshOutcome&) override {
+  void FeedFinished(FeedKey, const std::string&, const RefreshOutcome&) override {
     ThrowIf(Hook::FeedFinished);
   }
   void RefreshStarted(int) override { ++started; }
@@ -428,37 +535,38 @@ TEST_F(WorkerRegressionTest, AHookThatThrowsEndsTheRunButNotTheWorker) {
   using Hook = ThrowingHooks::Hook;
   const struct {
     Hook hook;
-    RefreshRequest request;
+    bool oneFeed;
   } cases[] = {
-      {Hook::SetStatusText, RefreshRequest::AllGroups(false)},
-      {Hook::SetStatusText, RefreshRequest::OneFeed(0, 0)},
-      {Hook::FeedFinished, RefreshRequest::AllGroups(false)},
-      {Hook::FeedFinished, RefreshRequest::OneFeed(0, 0)},
-      {Hook::RunningChanged, RefreshRequest::AllGroups(false)},
-      {Hook::RunningChanged, RefreshRequest::OneFeed(0, 0)},
+      {Hook::SetStatusText, false}, {Hook::SetStatusText, true},   {Hook::FeedFinished, false},
+      {Hook::FeedFinished, true},   {Hook::RunningChanged, false}, {Hook::RunningChanged, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
-                 << "hook " << static_cast<int>(c.hook) << ", all groups " << c.request.allGroups);
+                 << "hook " << static_cast<int>(c.hook) << ", one feed " << c.oneFeed);
     test::TempFolder data;
     ThrowingHooks hooks(c.hook);
     SharedModel model(Folders{{}, data.Path(), {}});
     SetDefaults(model.Locked()->settings, {});
+    RefreshRequest request = RefreshRequest::AllGroups(false);
     {
-      GroupList& groups = model.Locked()->settings.groups;
-      groups.Append(CFeedGroup::CreateGroup("G", -1, groups))
-          .AddFeed("F", m_server.Url("/f"), groups);
+      auto m = model.Locked();
+      GroupList& groups = m->settings.groups;
+      CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("G", -1, groups));
+      group.AddFeed("F", m_server.Url("/f"), groups);
+      if (c.oneFeed) {
+        request = RefreshRequest::OneFeed({group.GroupID, group.Feeds[0].ID});
+      }
     }
     RefreshWorker worker(model, hooks, [this](int number) { return m_texts.Text(number); });
 
-    ASSERT_TRUE(worker.Request(c.request));
+    ASSERT_TRUE(worker.Request(request));
     EndsWithin(std::chrono::seconds(10), "a run whose hook throws",
                [&] { worker.WaitUntilIdle(); });
     EXPECT_FALSE(worker.IsRunning());
 
     hooks.failing = false;
     const std::size_t before = m_server.RequestsFor("/f").size();
-    ASSERT_TRUE(worker.Request(c.request));
+    ASSERT_TRUE(worker.Request(request));
     EndsWithin(std::chrono::seconds(10), "the run after", [&] { worker.WaitUntilIdle(); });
     EXPECT_EQ(hooks.started, 2);
     EXPECT_EQ(m_server.RequestsFor("/f").size(), before + 1);
@@ -474,14 +582,14 @@ TEST_F(WorkerRegressionTest, AnAbortRightAfterTheRequestReachesTheRun) {
     RefreshRequest request;
     int jobs;
   } cases[] = {
-      {RefreshRequest::AllGroups(false), 1}, {RefreshRequest::AllGroups(true), 4},
-      {RefreshRequest::WholeGroup(0), 1},    {RefreshRequest::WholeGroup(0), 4},
-      {RefreshRequest::OneFeed(0, 0), 1},
+      {RefreshRequest::AllGroups(false), 1},       {RefreshRequest::AllGroups(true), 4},
+      {RefreshRequest::WholeGroup(GroupId(0)), 1}, {RefreshRequest::WholeGroup(GroupId(0)), 4},
+      {RefreshRequest::OneFeed(Key(0, 0)), 1},
   };
   for (int round = 0; round < 10; ++round) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << c.jobs << " jobs, group "
-                                        << c.request.groupIndex);
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", " << c.jobs << " jobs, scope "
+                                        << static_cast<int>(c.request.scope));
       m_worker.SetJobs(c.jobs);
       const std::size_t before = m_server.Requests().size();
       {

@@ -25,6 +25,7 @@
 #include "feeds/feed_store.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
+#include "support/stored_state.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -316,9 +317,16 @@ class WorkerStressTest : public ::testing::TestWithParam<int> {
         }
         break;
       case Action::Refresh: {
+        FeedKey key;
+        int groupId = 0;
+        {
+          const auto m = m_model.Locked();
+          groupId = m->settings.groups[static_cast<std::size_t>(group)].GroupID;
+          key = KeyAt(m->settings.groups, {group, std::max(feed, 0)}).value_or(FeedKey{groupId, 0});
+        }
         const RefreshRequest requests[] = {RefreshRequest::AllGroups(false),
-                                           RefreshRequest::WholeGroup(group),
-                                           RefreshRequest::OneFeed(group, std::max(feed, 0))};
+                                           RefreshRequest::WholeGroup(groupId),
+                                           RefreshRequest::OneFeed(key)};
         m_worker.Request(requests[random() % std::size(requests)]);
         break;
       }
@@ -348,52 +356,21 @@ class WorkerStressTest : public ::testing::TestWithParam<int> {
     links.insert(link);
   }
 
-  // What must hold once the worker is idle and the open feed is saved.
+  // What must hold once the worker is idle and the open feed is saved: every feed the user kept,
+  // each adding up with its store file.
   void ExpectStoredStateAddsUp() {
-    GroupList groups;
-    OpenFeed open;
     {
       const auto m = m_model.Locked();
-      groups = m->settings.groups;
-      open = m->openFeed;
-    }
-    int total = 0;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      std::multiset<std::string> links;
-      for (const Feed& feed : groups[g].Feeds) {
-        links.insert(feed.Link);
-        ++total;
-      }
-      EXPECT_EQ(links, m_expected[g]) << "group " << g;
-      for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
-        ExpectStoreFileAddsUp(groups[g].Feeds[f], open.Is(static_cast<int>(g), static_cast<int>(f))
-                                                      ? &open.content
-                                                      : nullptr);
+      const GroupList& groups = m->settings.groups;
+      for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::multiset<std::string> links;
+        for (const Feed& feed : groups[g].Feeds) {
+          links.insert(feed.Link);
+        }
+        EXPECT_EQ(links, m_expected[g]) << "group " << g;
       }
     }
-    EXPECT_EQ(groups.TotalFeedCount, total);
-  }
-
-  void ExpectStoreFileAddsUp(const Feed& feed, const CFeedContent* shown) {
-    SCOPED_TRACE(feed.Link + " in " + feed.FileName);
-    const std::optional<std::filesystem::path> path = m_model.Store().StorePath(feed);
-    ASSERT_TRUE(path.has_value());
-    CFeedContent stored;
-    if (!std::filesystem::exists(*path)) {
-      EXPECT_EQ(feed.Unread, 0u) << "no store file";
-      EXPECT_TRUE(shown == nullptr || shown->items.empty());
-      return;
-    }
-    ASSERT_EQ(ReadStoreFile(*path, stored, m_model.GetLog()), 1) << "the store file loads";
-    EXPECT_EQ(feed.Unread, stored.CountUnread());
-    if (shown != nullptr) {
-      EXPECT_EQ(feed.Unread, shown->CountUnread()) << "open feed";
-      EXPECT_EQ(stored.items, shown->items) << "the open feed was saved";
-    }
-    std::set<std::string> guids;
-    for (const FeedItem& item : stored.items) {
-      EXPECT_TRUE(guids.insert(item.guid).second) << "stored twice: " << item.guid;
-    }
+    test::ExpectStoredStateAddsUp(m_model);
   }
 
   test::TempFolder m_data;

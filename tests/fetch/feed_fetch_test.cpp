@@ -104,7 +104,7 @@ TEST_F(WildFeedTest, EveryItemSurvivesWhatMendingLosesNothingOf) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(m_log.Path());
     const FetchResult result = Fetch(c.body);
-    ASSERT_EQ(result.kind, FetchKind::Fetched) << result.detail;
+    ASSERT_EQ(result.kind, FetchKind::Fetched) << FailureCodeName(result.reason.code);
     EXPECT_EQ(Titles(result), c.titles);
     const std::string log = LogText();
     if (c.repair.empty()) {
@@ -117,7 +117,7 @@ TEST_F(WildFeedTest, EveryItemSurvivesWhatMendingLosesNothingOf) {
 
 TEST_F(WildFeedTest, AQueryInALinkKeepsItsAmpersand) {
   const FetchResult result = Fetch(Rss(Item("Query", "http://example.org/?a=1&b=2")));
-  ASSERT_EQ(result.kind, FetchKind::Fetched) << result.detail;
+  ASSERT_EQ(result.kind, FetchKind::Fetched) << FailureCodeName(result.reason.code);
   ASSERT_EQ(result.content.items.size(), 1u);
   EXPECT_EQ(result.content.items[0].link, "http://example.org/?a=1&b=2");
 }
@@ -127,7 +127,7 @@ TEST_F(WildFeedTest, AOneLineFeedWithABrokenItemKeepsTheOthersByRecovery) {
                                    "<rss><channel><item><title>One</title></item>"
                                    "<item><title>Two</b></title></item>"
                                    "<item><title>Three</title></item></channel></rss>");
-  ASSERT_EQ(result.kind, FetchKind::Fetched) << result.detail;
+  ASSERT_EQ(result.kind, FetchKind::Fetched) << FailureCodeName(result.reason.code);
   const std::vector<std::string> titles = Titles(result);
   ASSERT_GE(titles.size(), 2u);
   EXPECT_EQ(titles.front(), "One");
@@ -149,7 +149,7 @@ TEST_F(WildFeedTest, WhatIsNoXmlAtAllStillFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FetchResult result = Fetch(c.body);
-    EXPECT_EQ(result.kind, c.kind) << result.detail;
+    EXPECT_EQ(result.kind, c.kind) << FailureCodeName(result.reason.code);
     EXPECT_TRUE(result.content.items.empty());
   }
 }

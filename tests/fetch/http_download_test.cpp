@@ -265,7 +265,9 @@ TEST_F(HttpDownloadTest, AnEndlessBodyStopsAtTheLimitAndLeavesNoFile) {
     request.maxBodyBytes = 256 * 1024;
     test::WriteFile(Target(), "stale");
 
-    ExpectFailure(Download(request), DownloadFailure::kTooLarge, "larger than 256 KB");
+    const DownloadResult result = Download(request);
+    ExpectFailure(result, DownloadFailure::kTooLarge, "larger than 256 KB");
+    EXPECT_EQ(result.reason, (FailureReason{FailureCode::kTooLarge, 0, "256 KB"}));
     EXPECT_FALSE(std::filesystem::exists(Target()));
     EXPECT_TRUE(m_server.RequestsFor("/elsewhere.xml").empty());
   }
@@ -354,6 +356,9 @@ TEST_F(HttpDownloadTest, ARefusedConnectionIsStatusZero) {
   const DownloadResult result = Download(RequestFor(url));
   ExpectFailure(result, DownloadFailure::kConnectFailed,
                 "cannot connect to 127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(result.reason,
+            (FailureReason{FailureCode::kConnectFailed, 0, "127.0.0.1:" + std::to_string(port)}))
+      << "the same for the user, as a value";
   EXPECT_NE(result.error, "") << "curl's own text";
 }
 
@@ -695,6 +700,7 @@ TEST_F(HttpDownloadTest, AServerSlowerThanTheTimeOutIsStatusZero) {
 
   const DownloadResult result = Download(request);
   ExpectFailure(result, DownloadFailure::kTimedOut, "timed out after 1 s");
+  EXPECT_EQ(result.reason, (FailureReason{FailureCode::kTimedOut, 1}));
   EXPECT_NE(result.error, "");
   EXPECT_FALSE(std::filesystem::exists(Target()));
 }
@@ -745,6 +751,8 @@ TEST_F(HttpsDownloadTest, RefusesAServerItDoesNotTrust) {
   const DownloadResult result = Download(RequestFor(m_tlsServer.Url("/feed.xml")));
   ExpectFailure(result, DownloadFailure::kSecureChannel,
                 "no trusted secure connection to 127.0.0.1:" + std::to_string(m_tlsServer.Port()));
+  EXPECT_EQ(result.reason, (FailureReason{FailureCode::kSecureChannel, 0,
+                                          "127.0.0.1:" + std::to_string(m_tlsServer.Port())}));
   EXPECT_NE(result.error, "");
   EXPECT_FALSE(std::filesystem::exists(Target()));
   EXPECT_TRUE(m_tlsServer.Requests().empty());

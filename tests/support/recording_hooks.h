@@ -16,11 +16,6 @@ class RecordingHooks : public UiHooks {
     Add(m_status, text);
     Add(m_events, "status " + text);
   }
-  void RedrawFeedLabel(int groupIndex, int feedIndex) override {
-    const std::string label = std::to_string(groupIndex) + "/" + std::to_string(feedIndex);
-    Add(m_labels, label);
-    Add(m_events, "label " + label);
-  }
   void ShowOpenFeedAgain() override {
     ++m_showOpenFeedAgain;
     Add(m_events, "show open feed");
@@ -40,14 +35,16 @@ class RecordingHooks : public UiHooks {
   void RefreshStarted(int feedCount) override {
     Add(m_events, "started " + std::to_string(feedCount));
   }
-  void FeedStarted(int groupIndex, int feedIndex, const std::string& title) override {
-    Add(m_events,
-        "feed " + std::to_string(groupIndex) + "/" + std::to_string(feedIndex) + " " + title);
-  }
-  void FeedFinished(int groupIndex, int feedIndex, const std::string&,
+  // Events name feeds by title: keys are drawn anew in every data folder.
+  void FeedStarted(FeedKey, const std::string& title) override { Add(m_events, "feed " + title); }
+  void FeedFinished(FeedKey feed, const std::string& title,
                     const RefreshOutcome& outcome) override {
-    Add(m_events, "finished " + std::to_string(groupIndex) + "/" + std::to_string(feedIndex) + " " +
-                      RefreshKindName(outcome.kind) + " " + std::to_string(outcome.newItems));
+    {
+      const std::lock_guard lock(m_mutex);
+      m_finished.push_back(feed);
+    }
+    Add(m_events, "finished " + title + " " + RefreshKindName(outcome.kind) + " " +
+                      std::to_string(outcome.newItems));
   }
   void RefreshFinished(const RefreshSummary& summary) override {
     Add(m_events, "summary " + std::to_string(summary.succeeded) + "/" +
@@ -61,7 +58,11 @@ class RecordingHooks : public UiHooks {
   std::vector<std::string> StatusTexts() const { return Copy(m_status); }
   // Every call in the order it came.
   std::vector<std::string> Events() const { return Copy(m_events); }
-  std::vector<std::string> Labels() const { return Copy(m_labels); }
+  // The feeds whose label the windows redraw, once per FeedFinished.
+  std::vector<FeedKey> Finished() const {
+    const std::lock_guard lock(m_mutex);
+    return m_finished;
+  }
   std::vector<std::string> PopUps() const { return Copy(m_popUps); }
   int ShowOpenFeedAgainCount() const { return m_showOpenFeedAgain; }
   int SoundCount() const { return m_sounds; }
@@ -81,7 +82,8 @@ class RecordingHooks : public UiHooks {
   }
 
   mutable std::mutex m_mutex;
-  std::vector<std::string> m_status, m_labels, m_popUps, m_events;
+  std::vector<std::string> m_status, m_popUps, m_events;
+  std::vector<FeedKey> m_finished;
   std::atomic<int> m_showOpenFeedAgain{0}, m_sounds{0}, m_trayNewItems{0};
 };
 

@@ -319,7 +319,8 @@ TEST_F(DesktopTest, AFeedLinkAtStartAddsTheFeedToTheFirstGroupWithoutRefreshing)
   QTest::qWait(500);
   const auto m = Model().Locked();
   EXPECT_EQ(m->settings.groups[0].Feeds[0].Link, "http://127.0.0.1:9/start.xml");
-  EXPECT_EQ(m->outcomes.Find(m->settings.groups[0].Feeds[0].ID, "http://127.0.0.1:9/start.xml"),
+  EXPECT_EQ(m->outcomes.Find({m->settings.groups[0].GroupID, m->settings.groups[0].Feeds[0].ID},
+                             "http://127.0.0.1:9/start.xml"),
             nullptr)
       << "no refresh is started";
 }

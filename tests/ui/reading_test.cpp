@@ -341,6 +341,102 @@ TEST_F(ReadingTest, TheWelcomePagesLinkReachesTheDesktopThroughTheSchemeCheck) {
   EXPECT_EQ(desktop.urls[0].scheme(), "https");
 }
 
+// F5 on the selected feed: the refresh redraws the feed's label once, with its new count.
+TEST_F(ReadingTest, RefreshingTheSelectedFeedRedrawsItsLabelOnce) {
+  ServeFeed("/once.xml", m_server.Url("/site.html"), {{"", "<p>Eins</p>"}, {"", "<p>Zwei</p>"}});
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "G", {{"News", m_server.Url("/once.xml")}});
+  });
+  Start();
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  ClickFeed();
+  ASSERT_TRUE(WaitForIdle());
+  const int before = Window()->Tree().LabelRedrawCount();
+
+  Press(Qt::Key_F5);
+  // The run's last word: every call of the run before it has been carried out.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Window()->StatusText() == "Der RSS Feed News hat 2 neue Nachricht(en)."; },
+      10000))
+      << Window()->StatusText().toStdString();
+
+  EXPECT_EQ(FeedNode()->text(0), "News (2)");
+  EXPECT_EQ(Window()->Tree().LabelRedrawCount() - before, 1);
+}
+
+// A feed that fails says why in the user's language: in the tree's tooltip, on its page, and in
+// the status line of a refresh of many feeds.
+TEST_F(ReadingTest, AFailedFeedSaysWhyInTheTooltipOnItsPageAndInTheStatusLine) {
+  m_server.Handle("/gone.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+  });
+  std::string refused;
+  int refusedPort = 0;
+  {
+    test::LoopbackServer closed;
+    refused = closed.Url("/feed.xml");
+    refusedPort = closed.Port();
+  }
+  const std::string gone = m_server.Url("/gone.xml");
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "G", {{"Weg", gone}, {"Zu", refused}});
+  });
+  Start();
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  ClickFeed();
+  ASSERT_TRUE(WaitForIdle());
+
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FeedNode()->toolTip(0).contains(test::German(kTextFailedDownload)); }, 10000));
+  EXPECT_EQ(FeedNode()->toolTip(0),
+            QString::fromStdString(gone) + "\nDownload fehlgeschlagen (HTTP 404)");
+  EXPECT_TRUE(WaitForPage(
+      "Dieser Feed konnte nicht aktualisiert werden: Download fehlgeschlagen (HTTP 404)"))
+      << PageText().toStdString();
+  ASSERT_TRUE(WaitForIdle());
+
+  Select(Root());
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Root()->child(0)->child(1)->toolTip(0).contains("keine Verbindung"); }, 10000));
+  EXPECT_EQ(Root()->child(0)->child(1)->toolTip(0),
+            QString::fromStdString(refused + "\nDownload fehlgeschlagen (keine Verbindung zu " +
+                                   "127.0.0.1:" + std::to_string(refusedPort) + ")"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Window()->StatusText() ==
+               "0 von 2 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachricht(en). "
+               "Nicht aktualisiert: Weg, Zu";
+      },
+      10000))
+      << Window()->StatusText().toStdString();
+}
+
+// The same in English, with the shipped language file chosen.
+TEST_F(ReadingTest, AFailedFeedSaysWhyInEnglishWithTheEnglishLanguage) {
+  m_server.Handle("/gone.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+  });
+  QSettings().setValue(settings_store::kLanguage, "en-en.lng");
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "G", {{"Gone", m_server.Url("/gone.xml")}});
+  });
+  Start();
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  ClickFeed();
+  ASSERT_TRUE(WaitForIdle());
+
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FeedNode()->toolTip(0).endsWith("\ndownload failed (HTTP 404)"); }, 10000));
+  EXPECT_TRUE(WaitForPage("This feed could not be refreshed: download failed (HTTP 404)"))
+      << PageText().toStdString();
+}
+
 }  // namespace
 }  // namespace quillhaven
 

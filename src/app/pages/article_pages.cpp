@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kItemBegin = "###ITEMBEGIN###";
 constexpr std::string_view kItemEnd = "###ITEMEND###";
+constexpr std::string_view kNoticeBegin = "###NOTICEBEGIN###";
+constexpr std::string_view kNoticeEnd = "###NOTICEEND###";
 
 // Author and date read "author - date"; either alone stands as it is.
 std::string DateText(const FeedItem& item) {
@@ -104,8 +106,11 @@ std::optional<std::string> BuildItemPage(std::string_view articleTemplate, const
 
 PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplate,
                                const CFeedContent& content, std::string_view feedTitle,
-                               const PreviewSettings& settings, const PageContext& context) {
-  if (settings.ShowPreview == 0) {
+                               const PreviewSettings& settings, const PageContext& context,
+                               std::string_view notice) {
+  // A feed without items shows its notice instead of a blank page.
+  const bool noticeAlone = !notice.empty() && content.CountActive() == 0;
+  if (settings.ShowPreview == 0 && !noticeAlone) {
     return FirstRowOrBlank(content);
   }
   if (!articlesTemplate) {
@@ -122,7 +127,7 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
       std::min(static_cast<std::size_t>(std::max(settings.PreviewCount, 0)), content.ItemCount());
   std::string blocks;
   std::size_t counted = 0;
-  for (std::size_t j = 0; j < positions; ++j) {
+  for (std::size_t j = 0; j < positions && settings.ShowPreview != 0; ++j) {
     const FeedItem& item = content.items[j];
     if (item.Active == 0 || (settings.PreviewUnread != 0 && item.Readed != 0)) {
       continue;
@@ -132,18 +137,27 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
     blocks += FillTemplate(cut->block, placeholders);
     ++counted;
   }
-  if (counted == 0) {
+  if (counted == 0 && !noticeAlone) {
     return FirstRowOrBlank(content);
   }
 
+  std::string page = cut->rest;
+  std::string noticeHtml;
+  if (const std::optional<TemplateBlock> noticeCut = CutBlock(page, kNoticeBegin, kNoticeEnd)) {
+    if (!notice.empty()) {
+      noticeHtml = FillTemplate(noticeCut->block, {{"###NOTICE###", EscapeHtml(notice)}});
+    }
+    page = noticeCut->rest;
+  }
   std::vector<Placeholder> placeholders;
   placeholders.emplace_back("###PAGETITLE###", "");
   placeholders.emplace_back("###FEEDTITLE###", EscapeHtml(context.texts(kTextArticleFeedPreview) +
                                                           " : " + std::string(feedTitle)));
   AddPicture(content.channel, context, placeholders);
+  placeholders.emplace_back(kNoticeBegin, std::move(noticeHtml));
   placeholders.emplace_back(kItemBegin, std::move(blocks));
   return {PreviewAction::kShowPage,
-          StyleBlock(context.fontFace, context.fontSize) + FillTemplate(cut->rest, placeholders)};
+          StyleBlock(context.fontFace, context.fontSize) + FillTemplate(page, placeholders)};
 }
 
 std::string AttachmentLink(const FeedItem& item) {

@@ -51,10 +51,13 @@ struct PreviewResult {
 };
 
 // The preview page of the open feed from the text of "ARTICLES.HTML" (nothing when it could not be
-// loaded). The list's rows are the feed's active items.
+// loaded). The list's rows are the feed's active items. A `notice` (plain text, such as why the
+// feed's last refresh failed) stands above the items, or alone on the page when the feed has
+// none; the template's notice block frames it.
 PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplate,
                                const CFeedContent& content, std::string_view feedTitle,
-                               const PreviewSettings& settings, const PageContext& context);
+                               const PreviewSettings& settings, const PageContext& context,
+                               std::string_view notice = {});
 
 // The address an item's attachment links to; empty when the item shows no attachment, on its
 // page or in the list (an enclosure that may not be linked counts as none).

@@ -43,19 +43,7 @@ bool IsSameFeed(const Feed& a, const Feed& b) {
 }
 
 FeedPosition FindFeedById(const GroupList& groups, int groupId, unsigned feedId) {
-  FeedPosition position;
-  position.group = groups.FindGroupById(groupId);
-  const CFeedGroup* group = LiveGroupAt(groups, position.group);
-  if (group == nullptr) {
-    return position;
-  }
-  for (std::size_t index = 0; index < group->FeedCount(); ++index) {
-    if (group->Feeds[index].ID == feedId) {
-      position.feed = static_cast<int>(index);
-      break;
-    }
-  }
-  return position;
+  return PositionOf(groups, FeedKey{groupId, feedId});
 }
 
 FeedPosition FindFeedById(const SharedModel& model, int groupId, unsigned feedId) {

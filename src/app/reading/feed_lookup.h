@@ -3,19 +3,10 @@
 #include <optional>
 
 #include "app/refresh/shared_model.h"
+#include "feeds/feed_key.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {
-
-// Where a feed stands: its group index and its feed index, -1 where none applies (the tree's root
-// or a group node).
-struct FeedPosition {
-  int group = -1;
-  int feed = -1;
-
-  bool NamesFeed() const { return group >= 0 && feed >= 0; }
-  friend bool operator==(const FeedPosition&, const FeedPosition&) = default;
-};
 
 // The feed at that position of a live group, or nullptr.
 Feed* FeedAt(GroupList& groups, FeedPosition at);

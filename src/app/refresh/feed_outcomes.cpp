@@ -17,7 +17,7 @@ constexpr std::array kKinds = {RefreshKind::NotModified, RefreshKind::Updated,
                                RefreshKind::Gone,        RefreshKind::DownloadFailed,
                                RefreshKind::Unreadable,  RefreshKind::SaveFailed,
                                RefreshKind::Cancelled};
-constexpr std::size_t kFieldCount = 7;
+constexpr std::size_t kFieldCount = 9;
 // Caps a file that someone else wrote, so a huge one cannot take the memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
 
@@ -62,26 +62,26 @@ std::optional<RefreshKind> RefreshKindFromName(std::string_view name) {
   return std::nullopt;
 }
 
-void FeedOutcomes::Record(unsigned feedId, const std::string& link, const RefreshOutcome& outcome,
+void FeedOutcomes::Record(FeedKey key, const std::string& link, const RefreshOutcome& outcome,
                           std::int64_t when) {
   if (outcome.kind == RefreshKind::Gone) {
     return;
   }
-  m_records[feedId] = {link,          when, outcome.kind, outcome.httpStatus, outcome.newItems,
-                       outcome.detail};
+  m_records[key] = {link, when, outcome.kind, outcome.newItems, outcome.reason};
 }
 
-const FeedOutcomeRecord* FeedOutcomes::Find(unsigned feedId, const std::string& link) const {
-  const auto found = m_records.find(feedId);
+const FeedOutcomeRecord* FeedOutcomes::Find(FeedKey key, const std::string& link) const {
+  const auto found = m_records.find(key);
   return found != m_records.end() && found->second.link == link ? &found->second : nullptr;
 }
 
 std::string FeedOutcomes::ToText() const {
   std::string text;
-  for (const auto& [id, record] : m_records) {
-    text += std::to_string(id) + '\t' + std::to_string(record.when) + '\t' +
-            RefreshKindName(record.kind) + '\t' + std::to_string(record.httpStatus) + '\t' +
-            std::to_string(record.newItems) + '\t' + OneLine(record.detail) + '\t' +
+  for (const auto& [key, record] : m_records) {
+    text += std::to_string(key.groupId) + '\t' + std::to_string(key.feedId) + '\t' +
+            std::to_string(record.when) + '\t' + RefreshKindName(record.kind) + '\t' +
+            FailureCodeName(record.reason.code) + '\t' + std::to_string(record.reason.number) +
+            '\t' + std::to_string(record.newItems) + '\t' + OneLine(record.reason.subject) + '\t' +
             OneLine(record.link) + '\n';
   }
   return text;
@@ -97,18 +97,23 @@ FeedOutcomes FeedOutcomes::FromText(std::string_view text) {
     }
     const std::vector<std::string_view> fields = Fields(text.substr(start, end - start));
     start = end + 1;
-    unsigned id = 0;
+    if (fields.size() != kFieldCount) {
+      continue;
+    }
+    FeedKey key;
     FeedOutcomeRecord record;
-    const std::optional<RefreshKind> kind =
-        fields.size() == kFieldCount ? RefreshKindFromName(fields[2]) : std::nullopt;
-    if (!kind || !ParseNumber(fields[0], id) || !ParseNumber(fields[1], record.when) ||
-        !ParseNumber(fields[3], record.httpStatus) || !ParseNumber(fields[4], record.newItems)) {
+    const std::optional<RefreshKind> kind = RefreshKindFromName(fields[3]);
+    const std::optional<FailureCode> code = FailureCodeFromName(fields[4]);
+    if (!kind || !code || !ParseNumber(fields[0], key.groupId) ||
+        !ParseNumber(fields[1], key.feedId) || !ParseNumber(fields[2], record.when) ||
+        !ParseNumber(fields[5], record.reason.number) || !ParseNumber(fields[6], record.newItems)) {
       continue;
     }
     record.kind = *kind;
-    record.detail = std::string(fields[5]);
-    record.link = std::string(fields[6]);
-    outcomes.m_records[id] = std::move(record);
+    record.reason.code = *code;
+    record.reason.subject = std::string(fields[7]);
+    record.link = std::string(fields[8]);
+    outcomes.m_records[key] = std::move(record);
   }
   return outcomes;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/refresh/refresh_outcome.h"
+#include "feeds/feed_key.h"
 
 namespace quillhaven {
 
@@ -19,23 +20,23 @@ struct FeedOutcomeRecord {
   std::string link;
   std::int64_t when = 0;  // seconds since 1970, UTC
   RefreshKind kind = RefreshKind::NotModified;
-  int httpStatus = 0;
   int newItems = 0;
-  std::string detail;
+  FailureReason reason;
 
   bool Failed() const { return kind != RefreshKind::NotModified && kind != RefreshKind::Updated; }
 };
 
-// The last outcome of every feed, by feed ID. A record counts for a feed only while the feed
+// The last outcome of every feed, by feed key. A record counts for a feed only while the feed
 // still has the address it was made for: a new feed may draw a deleted one's ID.
 class FeedOutcomes {
  public:
-  void Record(unsigned feedId, const std::string& link, const RefreshOutcome& outcome,
+  void Record(FeedKey key, const std::string& link, const RefreshOutcome& outcome,
               std::int64_t when);
-  const FeedOutcomeRecord* Find(unsigned feedId, const std::string& link) const;
+  const FeedOutcomeRecord* Find(FeedKey key, const std::string& link) const;
   bool empty() const { return m_records.empty(); }
 
-  // One line per feed, tab-separated; lines that do not read are skipped.
+  // One line per feed, tab-separated; lines that do not read (those of older versions too) are
+  // skipped.
   std::string ToText() const;
   static FeedOutcomes FromText(std::string_view text);
   // Written atomically; false when it could not be.
@@ -44,7 +45,7 @@ class FeedOutcomes {
   static FeedOutcomes Load(const std::filesystem::path& path);
 
  private:
-  std::map<unsigned, FeedOutcomeRecord> m_records;
+  std::map<FeedKey, FeedOutcomeRecord> m_records;
 };
 
 std::optional<RefreshKind> RefreshKindFromName(std::string_view name);

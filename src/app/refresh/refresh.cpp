@@ -1,6 +1,7 @@
 #include "app/refresh/refresh.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -13,28 +14,40 @@ namespace quillhaven {
 
 namespace {
 
-// The feed at these indices, if it is still the one the refresh started with: the user may have
-// deleted or moved feeds meanwhile.
-Feed* FindFeed(SharedState& state, int groupIndex, int feedIndex,
-               const std::optional<FeedIdentity>& expected) {
+// The feed with that key and, when given, that address: the user may have deleted feeds
+// meanwhile, and a new feed may have drawn a deleted one's ID. Its position goes to `at`.
+Feed* FindFeed(SharedState& state, FeedKey key, const std::string* link,
+               FeedPosition* at = nullptr) {
   GroupList& groups = state.settings.groups;
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
+  const FeedPosition found = PositionOf(groups, key);
+  if (!found.NamesFeed()) {
     return nullptr;
   }
-  CFeedGroup& group = groups[static_cast<std::size_t>(groupIndex)];
-  if (group.Deleted == 1 || feedIndex < 0 ||
-      static_cast<std::size_t>(feedIndex) >= group.FeedCount()) {
+  Feed& feed =
+      groups[static_cast<std::size_t>(found.group)].Feeds[static_cast<std::size_t>(found.feed)];
+  if (link != nullptr && feed.Link != *link) {
     return nullptr;
   }
-  Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
-  if (expected && (feed.ID != expected->id || feed.Link != expected->link)) {
-    return nullptr;
+  if (at != nullptr) {
+    *at = found;
   }
   return &feed;
 }
 
+std::int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Notes the outcome as the feed's last one; the caller holds the lock and found the feed.
+RefreshOutcome Noted(SharedState& state, const FeedIdentity& feed, RefreshOutcome outcome) {
+  state.outcomes.Record(feed.key, feed.link, outcome, SecondsNow());
+  return outcome;
+}
+
 RefreshOutcome Outcome(RefreshKind kind, const FetchResult& fetched, int newItems = 0) {
-  return {kind, newItems, fetched.httpStatus, fetched.detail};
+  return {kind, newItems, fetched.reason};
 }
 
 // What the merge needs to know of the feed, copied while the lock is held.
@@ -91,27 +104,40 @@ void WriteValidators(Feed& feed, const FetchResult& fetched) {
   feed.eTag = fetched.etag;
 }
 
-// Merges the fetched items into the feed. With `writeValidators`, the answer's validators are
-// written with the result, so that a feed whose store file could not be written is fetched again.
-RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
-                            const std::optional<FeedIdentity>& identity, const FetchResult& fetched,
-                            bool writeValidators) {
-  FeedFilesClaim claim = model.ClaimFeedFiles(groupIndex, feedIndex);
-  Feed* feed = FindFeed(*claim, groupIndex, feedIndex, identity);
-  if (feed == nullptr) {
+// How a merge runs: a refresh checks the address, writes the answer's validators with the result
+// (so that a feed whose store file could not be written is fetched again) and notes the outcome.
+struct MergeRules {
+  const std::string* link = nullptr;
+  bool refresh = false;
+};
+
+// Merges the fetched items into the feed.
+RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdentity& identity,
+                            const FetchResult& fetched, MergeRules rules) {
+  const FeedPosition at = PositionOf(model.Locked()->settings.groups, identity.key);
+  if (!at.NamesFeed()) {
     return Outcome(RefreshKind::Gone, fetched);
   }
-  if (claim->openFeed.Is(groupIndex, feedIndex)) {
+  FeedFilesClaim claim = model.ClaimFeedFiles(at.group, at.feed);
+  FeedPosition claimed;
+  Feed* feed = FindFeed(*claim, identity.key, rules.link, &claimed);
+  // Moved since it was looked up: the claim names another place.
+  if (feed == nullptr || claimed != at) {
+    return Outcome(RefreshKind::Gone, fetched);
+  }
+  if (claim->openFeed.Is(at.group, at.feed)) {
     const int added = MergeIntoOpenFeed(*claim, *feed, fetched.content);
-    if (writeValidators) {
+    RefreshOutcome outcome = Outcome(RefreshKind::Updated, fetched, added);
+    if (rules.refresh) {
       WriteValidators(*feed, fetched);
+      outcome = Noted(*claim, identity, outcome);
     }
     const bool changed = claim->openFeedChanged;
     claim.Unlock();
     if (changed) {
       hooks.ShowOpenFeedAgain();
     }
-    return Outcome(RefreshKind::Updated, fetched, added);
+    return outcome;
   }
   const MergeTarget target{model.Store().StorePath(*feed), feed->Title,
                            claim->settings.Retention()};
@@ -119,25 +145,25 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, int groupIndex, 
 
   const std::optional<StoredMerge> merged =
       MergeIntoStoreFile(target, fetched.content, model.GetLog());
-  {
-    auto written = model.Locked();
-    if (Feed* again = FindFeed(*written, groupIndex, feedIndex, identity); again && merged) {
-      // The count comes from what is stored, so an earlier drift cannot live on.
-      again->Unread = merged->unread;
-      if (writeValidators) {
-        WriteValidators(*again, fetched);
-      }
-      if (merged->changed) {
-        ++written->storeWrites;
-      }
+  RefreshOutcome outcome =
+      merged ? Outcome(RefreshKind::Updated, fetched, merged->added)
+             : RefreshOutcome{RefreshKind::SaveFailed, 0, {FailureCode::kStoreNotWritten}};
+  auto written = model.Locked();
+  Feed* again = FindFeed(*written, identity.key, rules.link);
+  if (again == nullptr) {
+    return outcome;
+  }
+  if (merged) {
+    // The count comes from what is stored, so an earlier drift cannot live on.
+    again->Unread = merged->unread;
+    if (rules.refresh) {
+      WriteValidators(*again, fetched);
+    }
+    if (merged->changed) {
+      ++written->storeWrites;
     }
   }
-  if (!merged) {
-    RefreshOutcome failed = Outcome(RefreshKind::SaveFailed, fetched);
-    failed.detail = "cannot write the store file";
-    return failed;
-  }
-  return Outcome(RefreshKind::Updated, fetched, merged->added);
+  return rules.refresh ? Noted(*written, identity, outcome) : outcome;
 }
 
 }  // namespace
@@ -150,91 +176,83 @@ std::filesystem::path TemporaryDownloadPath(const std::filesystem::path& dataFol
                        std::string(kTemporaryDownloadSuffix));
 }
 
-std::optional<RefreshJob> PrepareRefresh(SharedModel& model, int groupIndex, int feedIndex) {
-  const auto m = model.Locked();
-  const GroupList& groups = m->settings.groups;
-  if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= groups.size()) {
+std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key) {
+  auto m = model.Locked();
+  const Feed* feed = FindFeed(*m, key, nullptr);
+  if (feed == nullptr) {
     return std::nullopt;
   }
-  const CFeedGroup& group = groups[static_cast<std::size_t>(groupIndex)];
-  if (group.Deleted == 1 || feedIndex < 0 ||
-      static_cast<std::size_t>(feedIndex) >= group.FeedCount()) {
-    return std::nullopt;
-  }
-  const Feed& feed = group.Feeds[static_cast<std::size_t>(feedIndex)];
   const Settings& settings = m->settings;
   RefreshJob job;
-  job.groupIndex = groupIndex;
-  job.feedIndex = feedIndex;
-  job.identity = {feed.ID, feed.Link};
-  job.title = feed.Title;
+  job.identity = {key, feed->Link};
+  job.title = feed->Title;
   DownloadRequest& request = job.request;
-  request.url = feed.Link;
-  request.auth = feed.Auth;
-  request.user = feed.User;
-  request.password = feed.Pass;
+  request.url = feed->Link;
+  request.auth = feed->Auth;
+  request.user = feed->User;
+  request.password = feed->Pass;
   request.proxyMode = settings.UseProxy;
   request.proxyAddress = settings.ProxyServer + ":" + std::to_string(settings.ProxyPort);
   request.proxyUser = settings.ProxyUser;
   request.proxyPassword = settings.ProxyPass;
   request.timeout = settings.TimeOut;
   request.targetPath = TemporaryDownloadPath(model.GetFolders().data, 0);
-  request.lastCheck = feed.LastCheck;
-  request.etag = feed.eTag;
+  request.lastCheck = feed->LastCheck;
+  request.etag = feed->eTag;
   request.conditGet = settings.ConditGet;
   return job;
 }
 
 RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
                           FetchResult fetched) {
-  RefreshOutcome outcome;
+  const FeedIdentity& identity = job.identity;
   switch (fetched.kind) {
     case FetchKind::Cancelled:
       return Outcome(RefreshKind::Cancelled, fetched);
-    case FetchKind::DownloadFailed:
-      return Outcome(RefreshKind::DownloadFailed, fetched);
-    case FetchKind::NotModified: {
-      const auto m = model.Locked();
-      const bool there = FindFeed(*m, job.groupIndex, job.feedIndex, job.identity) != nullptr;
-      return Outcome(there ? RefreshKind::NotModified : RefreshKind::Gone, fetched);
-    }
-    case FetchKind::NotRepairable:
-    case FetchKind::UnknownFormat: {
-      // The validators are kept, so a document that fails is not fetched again unchanged.
-      auto m = model.Locked();
-      Feed* feed = FindFeed(*m, job.groupIndex, job.feedIndex, job.identity);
-      if (feed == nullptr) {
-        return Outcome(RefreshKind::Gone, fetched);
-      }
-      WriteValidators(*feed, fetched);
-      return Outcome(fetched.kind == FetchKind::NotRepairable ? RefreshKind::DownloadFailed
-                                                              : RefreshKind::Unreadable,
-                     fetched);
-    }
     case FetchKind::Fetched:
-      outcome =
-          MergeFetched(model, hooks, job.groupIndex, job.feedIndex, job.identity, fetched, true);
+      return MergeFetched(model, hooks, identity, fetched, {&identity.link, true});
+    case FetchKind::DownloadFailed:
+    case FetchKind::NotModified:
+    case FetchKind::NotRepairable:
+    case FetchKind::UnknownFormat:
       break;
   }
-  if (outcome.kind != RefreshKind::Gone && !hooks.IsHiddenInTray()) {
-    hooks.RedrawFeedLabel(job.groupIndex, job.feedIndex);
+  auto m = model.Locked();
+  Feed* feed = FindFeed(*m, identity.key, &identity.link);
+  if (feed == nullptr) {
+    return Outcome(
+        fetched.kind == FetchKind::DownloadFailed ? RefreshKind::DownloadFailed : RefreshKind::Gone,
+        fetched);
   }
-  return outcome;
+  switch (fetched.kind) {
+    case FetchKind::NotModified:
+      return Noted(*m, identity, Outcome(RefreshKind::NotModified, fetched));
+    case FetchKind::NotRepairable:
+    case FetchKind::UnknownFormat:
+      // The validators are kept, so a document that fails is not fetched again unchanged.
+      WriteValidators(*feed, fetched);
+      return Noted(*m, identity,
+                   Outcome(fetched.kind == FetchKind::NotRepairable ? RefreshKind::DownloadFailed
+                                                                    : RefreshKind::Unreadable,
+                           fetched));
+    default:
+      return Noted(*m, identity, Outcome(RefreshKind::DownloadFailed, fetched));
+  }
 }
 
-RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
+RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,
                            const std::atomic<bool>* cancel) {
   try {
-    std::optional<RefreshJob> job = PrepareRefresh(model, groupIndex, feedIndex);
+    std::optional<RefreshJob> job = PrepareRefresh(model, key);
     if (!job) {
-      return {RefreshKind::Gone, 0, 0, {}};
+      return {RefreshKind::Gone, 0, {}};
     }
     job->request.cancel = cancel;
     FetchResult fetched = FetchFeed(job->request, model.GetLog());
     return ApplyFetch(model, hooks, *job, std::move(fetched));
   } catch (const std::exception& error) {
     model.GetLog().WriteLog(std::string("Exception : Refresh Feed ") + error.what());
-    return {RefreshKind::Unreadable, 0, 0, error.what()};
+    return {RefreshKind::Unreadable, 0, {FailureCode::kUnexpected}};
   }
 }
 
@@ -252,20 +270,11 @@ bool SaveLastOutcomes(SharedModel& model) {
          copy.Save(model.GetFolders().cache / kOutcomesFileName);
 }
 
-void RecordOutcome(SharedModel& model, const FeedIdentity& feed, const RefreshOutcome& outcome) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  model.Locked()->outcomes.Record(feed.id, feed.link, outcome, now);
-}
-
-int Merge(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
-          const CFeedContent& fetched) {
+int Merge(SharedModel& model, UiHooks& hooks, FeedKey key, const CFeedContent& fetched) {
   FetchResult result;
   result.kind = FetchKind::Fetched;
   result.content = fetched;
-  const RefreshOutcome outcome =
-      MergeFetched(model, hooks, groupIndex, feedIndex, std::nullopt, result, false);
+  const RefreshOutcome outcome = MergeFetched(model, hooks, {key, {}}, result, {});
   if (outcome.kind == RefreshKind::SaveFailed) {
     return -1;
   }

@@ -8,6 +8,7 @@
 #include "app/refresh/refresh_outcome.h"
 #include "app/refresh/shared_model.h"
 #include "app/refresh/ui_hooks.h"
+#include "feeds/feed_key.h"
 #include "feeds/feed_model.h"
 #include "feeds/store_names.h"
 #include "fetch/feed_fetch.h"
@@ -19,48 +20,45 @@ namespace quillhaven {
 // the downloads that run beside it.
 std::filesystem::path TemporaryDownloadPath(const std::filesystem::path& dataFolder, int slot);
 
-// What tells a feed apart from one the user put at the same place meanwhile: a new feed may draw
-// the ID a deleted one had, but then it names its own address.
+// What tells a feed apart from one the user subscribed to meanwhile: a new feed may draw the ID a
+// deleted one had, but then it names its own address.
 struct FeedIdentity {
-  unsigned id = 0;
+  FeedKey key;
   std::string link;
 };
 
 // One feed's refresh as copied from the shared model: everything the fetch needs, so that it
 // runs without the lock.
 struct RefreshJob {
-  int groupIndex = -1;
-  int feedIndex = -1;
   FeedIdentity identity;
   std::string title;
   DownloadRequest request;
 };
 
-// The job for the feed at these indices, downloading into slot 0's file; nothing when there is no
+// The job for the feed with that key, downloading into slot 0's file; nothing when there is no
 // such live feed.
-std::optional<RefreshJob> PrepareRefresh(SharedModel& model, int groupIndex, int feedIndex);
+std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key);
 
 // Takes a fetch's result into the shared model: validators, merge into the store file (outside
-// the lock, under the busy marker) or into the open feed, retention, unread count. Calls
-// RedrawFeedLabel and ShowOpenFeedAgain with no lock held.
+// the lock, under the busy marker) or into the open feed, retention, unread count, and the
+// outcome as the feed's last one, written back in the same lock step. A feed deleted meanwhile is
+// left alone (outcome Gone); an aborted download changes nothing. Calls ShowOpenFeedAgain with no
+// lock held.
 RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
                           FetchResult fetched);
 
-// Prepares, fetches and applies one feed on the calling thread. A feed that no longer exists is
-// left alone (outcome Gone). `cancel` ends a download in progress.
-RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
+// Prepares, fetches and applies one feed on the calling thread. `cancel` ends a download in
+// progress.
+RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,
                            const std::atomic<bool>* cancel = nullptr);
 
 // The last outcomes of the feeds, from and to their file in the cache folder. The file work runs
 // without the lock.
 void LoadLastOutcomes(SharedModel& model);
 bool SaveLastOutcomes(SharedModel& model);
-// Notes a feed's outcome as its last one, stamped now.
-void RecordOutcome(SharedModel& model, const FeedIdentity& feed, const RefreshOutcome& outcome);
 
-// Merges already fetched items into the feed at these indices (no identity check); returns the
-// number of new items, or -1 when the store file could not be written.
-int Merge(SharedModel& model, UiHooks& hooks, int groupIndex, int feedIndex,
-          const CFeedContent& fetched);
+// Merges already fetched items into the feed with that key (no address check, no outcome noted);
+// returns the number of new items, or -1 when the store file could not be written.
+int Merge(SharedModel& model, UiHooks& hooks, FeedKey key, const CFeedContent& fetched);
 
 }  // namespace quillhaven

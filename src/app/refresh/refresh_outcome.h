@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "fetch/failure_reason.h"
+
 namespace quillhaven {
 
 // How refreshing one feed ended.
@@ -18,8 +20,7 @@ enum class RefreshKind {
 struct RefreshOutcome {
   RefreshKind kind = RefreshKind::Unreadable;
   int newItems = 0;
-  int httpStatus = 0;
-  std::string detail;  // why it failed, in a few words
+  FailureReason reason;  // why it failed
 
   // Counts as refreshed in the summary "x of y feeds".
   bool Succeeded() const {

@@ -41,6 +41,21 @@ bool Guarded(const Log& log, const char* what, Step&& step) {
   return false;
 }
 
+// The feeds that failed, for the status line: the first few by their shortened titles, then how
+// many more, so the line stays within the status bar.
+std::string FailedFeedNames(const std::vector<std::string>& titles, const TextLookup& texts) {
+  constexpr std::size_t kNamed = 2;
+  std::string names;
+  for (std::size_t i = 0; i < titles.size() && i < kNamed; ++i) {
+    names += (i > 0 ? ", " : "") + Shortened(titles[i], kPopUpTitleLimit, kPopUpTitleKeep);
+  }
+  if (titles.size() > kNamed) {
+    names =
+        FormatText(texts(kTextFailedFeedsAndMore), {names, std::to_string(titles.size() - kNamed)});
+  }
+  return names;
+}
+
 }  // namespace
 
 RefreshWorker::RefreshWorker(SharedModel& model, UiHooks& hooks, TextLookup texts)
@@ -124,59 +139,47 @@ void RefreshWorker::Run(const RefreshRequest& request) {
   if (totalFeeds < 1) {
     return;
   }
-  if (!request.allGroups && !request.wholeGroup) {
-    RunOne(request);
+  const bool many = request.scope != RefreshRequest::Scope::kOneFeed;
+  std::vector<RefreshJob> jobs = CollectJobs(request);
+  if (!many && jobs.empty()) {
+    m_hooks.RefreshStarted(1);
+    // A feed that no longer exists is a success with nothing new, as the refresh treats it.
+    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshed), {std::string(), "0"}));
+    m_hooks.RefreshFinished({});
     return;
   }
-  const RefreshSummary summary = RunMany(request);
-  if (!summary.aborted) {
-    ApplySoundRule(summary.newItems);
-    const bool statusLineShown = m_hooks.WasShown() && !m_hooks.IsHiddenInTray();
-    if (!m_hooks.IsHiddenInTray()) {
-      if (statusLineShown) {
-        m_hooks.SetStatusText(
-            FormatText(m_texts(kTextRefreshSummary),
-                       {std::to_string(summary.succeeded), std::to_string(summary.attempted),
-                        std::to_string(summary.newItems)}));
-      }
-    } else if (summary.newItems > 0) {
-      m_hooks.ShowTrayNewItems();
-    }
+  const std::string firstTitle = jobs.empty() ? std::string() : jobs.front().title;
+  const RunResult run = RunJobs(std::move(jobs), many);
+  if (many) {
+    ShowSummary(run);
+  } else {
+    ShowOneFeedResult(firstTitle, run);
   }
-  m_hooks.RefreshFinished(summary);
-}
-
-RefreshSummary RefreshWorker::RunMany(const RefreshRequest& request) {
-  const int jobs = m_jobs;
-  if (jobs <= 1) {
-    return RunSequential(request);
-  }
-  std::vector<RefreshJob> collected = CollectJobs(request);
-  return RunParallel(std::move(collected), jobs);
+  m_hooks.RefreshFinished(run.summary);
 }
 
 std::vector<RefreshJob> RefreshWorker::CollectJobs(const RefreshRequest& request) {
-  std::vector<std::pair<int, int>> feeds;
-  {
+  std::vector<FeedKey> feeds;
+  if (request.scope == RefreshRequest::Scope::kOneFeed) {
+    feeds.push_back(request.feed);
+  } else {
     const auto m = m_model.Locked();
     const GroupList& groups = m->settings.groups;
-    const int first = request.allGroups ? 0 : request.groupIndex;
-    const int end = request.allGroups ? static_cast<int>(groups.size()) : first + 1;
-    for (int group = std::max(first, 0); group < end && group < static_cast<int>(groups.size());
-         ++group) {
-      const CFeedGroup& g = groups[static_cast<std::size_t>(group)];
-      if (g.Deleted == 1) {
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+      const CFeedGroup& g = groups[group];
+      if (g.Deleted == 1 || (request.scope == RefreshRequest::Scope::kWholeGroup &&
+                             static_cast<int>(group) != groups.FindGroupById(request.groupId))) {
         continue;
       }
-      for (std::size_t feed = 0; feed < g.FeedCount(); ++feed) {
-        feeds.emplace_back(group, static_cast<int>(feed));
+      for (const Feed& feed : g.Feeds) {
+        feeds.push_back({g.GroupID, feed.ID});
       }
     }
   }
   std::vector<RefreshJob> jobs;
   jobs.reserve(feeds.size());
-  for (const auto& [group, feed] : feeds) {
-    if (std::optional<RefreshJob> job = PrepareRefresh(m_model, group, feed)) {
+  for (const FeedKey& key : feeds) {
+    if (std::optional<RefreshJob> job = PrepareRefresh(m_model, key)) {
       job->request.cancel = &m_abort;
       jobs.push_back(std::move(*job));
     }
@@ -184,61 +187,16 @@ std::vector<RefreshJob> RefreshWorker::CollectJobs(const RefreshRequest& request
   return jobs;
 }
 
-RefreshSummary RefreshWorker::RunSequential(const RefreshRequest& request) {
-  RefreshSummary summary;
-  // The group list may change while the worker runs, so its sizes are read anew at each step.
-  const auto groupCount = [this] {
-    const auto m = m_model.Locked();
-    return static_cast<int>(m->settings.groups.size());
-  };
-  const auto liveFeedCount = [this](int group) {
-    const auto m = m_model.Locked();
-    const GroupList& groups = m->settings.groups;
-    if (group < 0 || static_cast<std::size_t>(group) >= groups.size() ||
-        groups[static_cast<std::size_t>(group)].Deleted == 1) {
-      return 0;
-    }
-    return static_cast<int>(groups[static_cast<std::size_t>(group)].FeedCount());
-  };
-  int feedCount = 0;
-  {
-    const auto m = m_model.Locked();
-    feedCount = request.allGroups ? m->settings.groups.TotalFeedCount : 0;
-  }
-  m_hooks.RefreshStarted(request.allGroups ? feedCount : liveFeedCount(request.groupIndex));
-
-  const int firstGroup = request.allGroups ? 0 : request.groupIndex;
-  for (int group = firstGroup; request.allGroups ? group < groupCount() : group == firstGroup;
-       ++group) {
-    for (int feed = 0; feed < liveFeedCount(group); ++feed) {
-      if (m_abort) {
-        summary.aborted = true;
-        return summary;
-      }
-      std::optional<RefreshJob> job = PrepareRefresh(m_model, group, feed);
-      if (!job) {
-        continue;
-      }
-      job->request.cancel = &m_abort;
-      m_hooks.FeedStarted(group, feed, job->title);
-      ShowProgress(job->title);
-      FetchResult fetched = FetchFeed(job->request, m_model.GetLog());
-      Report(*job, ApplyFetch(m_model, m_hooks, *job, std::move(fetched)), summary);
-    }
-  }
-  summary.aborted = m_abort;
-  return summary;
-}
-
-RefreshSummary RefreshWorker::RunParallel(std::vector<RefreshJob> jobs, int threads) {
-  RefreshSummary summary;
+RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bool many) {
+  RunResult run;
   m_hooks.RefreshStarted(static_cast<int>(jobs.size()));
   // Downloads may start as soon as the runner exists: an abort that came before the run ends
   // it here, before any feed is fetched.
   if (m_abort) {
-    summary.aborted = true;
-    return summary;
+    run.summary.aborted = true;
+    return run;
   }
+  const int threads = m_jobs;
   std::vector<std::string> hosts;
   hosts.reserve(jobs.size());
   for (const RefreshJob& job : jobs) {
@@ -249,7 +207,8 @@ RefreshSummary RefreshWorker::RunParallel(std::vector<RefreshJob> jobs, int thre
   const std::filesystem::path dataFolder = m_model.GetFolders().data;
   const Log& log = m_model.GetLog();
   // Fetch threads write only their own result slot; the runner hands each one over, in order,
-  // to this thread, which alone touches the shared model and the hooks.
+  // to this thread, which alone touches the shared model and the hooks. With one thread the
+  // downloads run one after the other.
   ParallelRunner runner(std::move(hosts), threads, kMaxJobsPerHost,
                         static_cast<std::size_t>(threads) * 2, [&](std::size_t task, int slot) {
                           DownloadRequest request = jobs[task].request;
@@ -262,8 +221,10 @@ RefreshSummary RefreshWorker::RunParallel(std::vector<RefreshJob> jobs, int thre
       break;
     }
     const RefreshJob& job = jobs[task];
-    m_hooks.FeedStarted(job.groupIndex, job.feedIndex, job.title);
-    ShowProgress(job.title);
+    m_hooks.FeedStarted(job.identity.key, job.title);
+    if (many) {
+      ShowProgress(job.title);
+    }
     if (!runner.WaitFor(task) || m_abort) {
       break;
     }
@@ -273,15 +234,15 @@ RefreshSummary RefreshWorker::RunParallel(std::vector<RefreshJob> jobs, int thre
       results[task].reset();
     } else {
       fetched.kind = FetchKind::UnknownFormat;
-      fetched.detail = "unexpected failure";
+      fetched.reason = {FailureCode::kUnexpected};
     }
-    Report(job, ApplyFetch(m_model, m_hooks, job, std::move(fetched)), summary);
+    Report(job, ApplyFetch(m_model, m_hooks, job, std::move(fetched)), many, run);
   }
   if (m_abort) {
     runner.Cancel();
-    summary.aborted = true;
+    run.summary.aborted = true;
   }
-  return summary;
+  return run;
 }
 
 void RefreshWorker::ShowProgress(const std::string& title) {
@@ -291,16 +252,18 @@ void RefreshWorker::ShowProgress(const std::string& title) {
   }
 }
 
-void RefreshWorker::Report(const RefreshJob& job, const RefreshOutcome& outcome,
-                           RefreshSummary& summary) {
-  RecordOutcome(m_model, job.identity, outcome);
+void RefreshWorker::Report(const RefreshJob& job, const RefreshOutcome& outcome, bool many,
+                           RunResult& run) {
+  RefreshSummary& summary = run.summary;
   ++summary.attempted;
   if (outcome.Succeeded()) {
     ++summary.succeeded;
     summary.newItems += outcome.newItems;
+  } else {
+    run.failedTitles.push_back(job.title);
   }
-  m_hooks.FeedFinished(job.groupIndex, job.feedIndex, job.title, outcome);
-  if (outcome.newItems <= 0) {
+  m_hooks.FeedFinished(job.identity.key, job.title, outcome);
+  if (!many || outcome.newItems <= 0) {
     return;
   }
   int showPopUps = 0;
@@ -316,36 +279,42 @@ void RefreshWorker::Report(const RefreshJob& job, const RefreshOutcome& outcome,
   }
 }
 
-void RefreshWorker::RunOne(const RefreshRequest& request) {
-  m_hooks.RefreshStarted(1);
-  RefreshSummary summary;
-  std::optional<RefreshJob> job = PrepareRefresh(m_model, request.groupIndex, request.feedIndex);
-  if (!job) {
-    // A feed that no longer exists is a success with nothing new, as the refresh treats it.
-    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshed), {std::string(), "0"}));
-    m_hooks.RefreshFinished(summary);
+void RefreshWorker::ShowOneFeedResult(const std::string& title, const RunResult& run) {
+  const RefreshSummary& summary = run.summary;
+  if (summary.succeeded == 0) {
+    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshFailed), {title}));
     return;
   }
-  job->request.cancel = &m_abort;
-  m_hooks.FeedStarted(job->groupIndex, job->feedIndex, job->title);
-  FetchResult fetched = FetchFeed(job->request, m_model.GetLog());
-  const RefreshOutcome outcome = ApplyFetch(m_model, m_hooks, *job, std::move(fetched));
-  RecordOutcome(m_model, job->identity, outcome);
-  ++summary.attempted;
-  summary.aborted = outcome.kind == RefreshKind::Cancelled;
-  m_hooks.FeedFinished(job->groupIndex, job->feedIndex, job->title, outcome);
-  if (!outcome.Succeeded()) {
-    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshFailed), {job->title}));
-  } else {
-    ++summary.succeeded;
-    summary.newItems = outcome.newItems;
-    m_hooks.SetStatusText(
-        FormatText(m_texts(kTextFeedRefreshed), {job->title, std::to_string(outcome.newItems)}));
-    if (outcome.newItems > 0) {
-      ApplySoundRule(outcome.newItems);
-    }
+  m_hooks.SetStatusText(
+      FormatText(m_texts(kTextFeedRefreshed), {title, std::to_string(summary.newItems)}));
+  if (summary.newItems > 0) {
+    ApplySoundRule(summary.newItems);
   }
-  m_hooks.RefreshFinished(summary);
+}
+
+void RefreshWorker::ShowSummary(const RunResult& run) {
+  const RefreshSummary& summary = run.summary;
+  if (summary.aborted) {
+    return;
+  }
+  ApplySoundRule(summary.newItems);
+  if (m_hooks.IsHiddenInTray()) {
+    if (summary.newItems > 0) {
+      m_hooks.ShowTrayNewItems();
+    }
+    return;
+  }
+  if (!m_hooks.WasShown()) {
+    return;
+  }
+  std::string text = FormatText(m_texts(kTextRefreshSummary), {std::to_string(summary.succeeded),
+                                                               std::to_string(summary.attempted),
+                                                               std::to_string(summary.newItems)});
+  if (!run.failedTitles.empty()) {
+    text = FormatText(m_texts(kTextSummaryNamesFailed),
+                      {text, FailedFeedNames(run.failedTitles, m_texts)});
+  }
+  m_hooks.SetStatusText(text);
 }
 
 void RefreshWorker::ApplySoundRule(int newItems) {

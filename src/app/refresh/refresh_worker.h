@@ -10,27 +10,25 @@
 #include <thread>
 #include <vector>
 
+#include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/shared_model.h"
 #include "app/refresh/ui_hooks.h"
 
 namespace quillhaven {
 
-// What one run of the worker refreshes: all groups, one whole group, or one feed.
+// What one run of the worker refreshes: all groups, one whole group (by its ID), or one feed.
 struct RefreshRequest {
-  int groupIndex = -1;
-  int feedIndex = -1;
-  bool wholeGroup = false;
-  bool allGroups = false;
+  enum class Scope { kAllGroups, kWholeGroup, kOneFeed };
+  Scope scope = Scope::kAllGroups;
+  int groupId = 0;  // of a whole group
+  FeedKey feed;     // of one feed
   bool scheduled = false;
 
-  static RefreshRequest AllGroups(bool scheduled) { return {-1, -1, false, true, scheduled}; }
-  static RefreshRequest WholeGroup(int group) { return {group, -1, true, false, false}; }
-  static RefreshRequest OneFeed(int group, int feed) { return {group, feed, false, false, false}; }
+  static RefreshRequest AllGroups(bool scheduled) { return {Scope::kAllGroups, 0, {}, scheduled}; }
+  static RefreshRequest WholeGroup(int groupId) { return {Scope::kWholeGroup, groupId, {}, false}; }
+  static RefreshRequest OneFeed(FeedKey feed) { return {Scope::kOneFeed, 0, feed, false}; }
 };
-
-// Looks a text up by its number (the language service, with the German default).
-using TextLookup = std::function<std::string(int textNumber)>;
 
 // Pop-up timings of a new-items line, in milliseconds, and its step.
 inline constexpr int kPopUpAppearMs = 2000;
@@ -45,7 +43,8 @@ inline constexpr int kMaxRefreshJobs = 64;
 
 // Runs refresh requests on its own thread, one at a time: a request that finds a run going is
 // dropped. Progress, summary, pop-up lines, sound and tray picture go through UiHooks, in list
-// order, one feed at a time, also while several downloads run at once.
+// order, one feed at a time, also while several downloads run at once. One feed or many, one
+// download at a time or several: every run takes the same path.
 //
 // Locks: the worker's own mutex guards only the request hand-over; it is never held while taking
 // the model lock, calling a hook, waiting for a run or joining. Callers may hold the model lock
@@ -72,17 +71,24 @@ class RefreshWorker {
   void SetJobs(int jobs);
 
  private:
+  // What a run brought besides its summary: the feeds that failed, in list order.
+  struct RunResult {
+    RefreshSummary summary;
+    std::vector<std::string> failedTitles;
+  };
+
   void Loop();
   void Run(const RefreshRequest& request);
-  RefreshSummary RunMany(const RefreshRequest& request);
-  void RunOne(const RefreshRequest& request);
-  // Everything the user sees of one finished feed, in list order.
-  void Report(const RefreshJob& job, const RefreshOutcome& outcome, RefreshSummary& summary);
-  void ShowProgress(const std::string& title);
-  void ApplySoundRule(int newItems);
   std::vector<RefreshJob> CollectJobs(const RefreshRequest& request);
-  RefreshSummary RunSequential(const RefreshRequest& request);
-  RefreshSummary RunParallel(std::vector<RefreshJob> jobs, int threads);
+  // Downloads the jobs, up to the set number at once, and takes each into the model in list
+  // order; `many` adds the progress text and the pop-up lines.
+  RunResult RunJobs(std::vector<RefreshJob> jobs, bool many);
+  // Everything the user sees of one finished feed, in list order.
+  void Report(const RefreshJob& job, const RefreshOutcome& outcome, bool many, RunResult& run);
+  void ShowProgress(const std::string& title);
+  void ShowOneFeedResult(const std::string& title, const RunResult& run);
+  void ShowSummary(const RunResult& run);
+  void ApplySoundRule(int newItems);
 
   SharedModel& m_model;
   UiHooks& m_hooks;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/refresh/refresh_outcome.h"
+#include "feeds/feed_key.h"
 
 namespace quillhaven {
 
@@ -20,15 +21,14 @@ struct RefreshSummary {
 // Contract: every call comes on a worker thread. An implementation returns at once: it posts the
 // call to its own thread (queued) and never blocks on it, and it must not call back into the
 // worker or scheduler. The core never holds the model lock or a lock of its own while it calls
-// these. IsHiddenInTray and WasShown answer from atomics.
+// these. IsHiddenInTray and WasShown answer from atomics. Feeds are named by their keys, never by
+// positions: a feed deleted before the call is carried out is simply not found.
 class UiHooks {
  public:
   virtual ~UiHooks() = default;
 
   // First pane of the status line.
   virtual void SetStatusText(const std::string& /*text*/) {}
-  // The navigation tree redraws the label "title (unread)" of one feed.
-  virtual void RedrawFeedLabel(int /*groupIndex*/, int /*feedIndex*/) {}
   // The article list shows the open feed again, keeping its selection.
   virtual void ShowOpenFeedAgain() {}
   // A line for the pop-up notifier, with its appear, stay and disappear times and step.
@@ -40,8 +40,10 @@ class UiHooks {
 
   // The progress of a run, in list order, one feed at a time.
   virtual void RefreshStarted(int /*feedCount*/) {}
-  virtual void FeedStarted(int /*groupIndex*/, int /*feedIndex*/, const std::string& /*title*/) {}
-  virtual void FeedFinished(int /*groupIndex*/, int /*feedIndex*/, const std::string& /*title*/,
+  virtual void FeedStarted(FeedKey /*feed*/, const std::string& /*title*/) {}
+  // The feed's merge and outcome are written: the navigation tree redraws its label "title
+  // (unread)" with its warning emblem, once, unless the window is hidden in the tray.
+  virtual void FeedFinished(FeedKey /*feed*/, const std::string& /*title*/,
                             const RefreshOutcome& /*outcome*/) {}
   virtual void RefreshFinished(const RefreshSummary& /*summary*/) {}
   // A run started (true) or ended (false).

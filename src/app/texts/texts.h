@@ -289,6 +289,34 @@ inline constexpr int kTextOptionsStyle = 32006;
 inline constexpr int kTextOptionsSchedule = 32007;
 inline constexpr int kTextOptionsConnection = 32008;
 
+// Beyond the Windows program: why a feed could not be refreshed, for the tree's tooltip, the
+// feed's page and the status line.
+inline constexpr int kTextFailedDownload = 41001;
+inline constexpr int kTextFailedUnreadable = 41002;
+inline constexpr int kTextFailedNotSaved = 41003;
+inline constexpr int kTextFailedCancelled = 41004;
+inline constexpr int kTextFailureWithReason = 41005;
+inline constexpr int kTextReasonBadAddress = 41010;
+inline constexpr int kTextReasonHostNotFound = 41011;
+inline constexpr int kTextReasonProxyNotFound = 41012;
+inline constexpr int kTextReasonConnectFailed = 41013;
+inline constexpr int kTextReasonProxyConnectFailed = 41014;
+inline constexpr int kTextReasonTimedOut = 41015;
+inline constexpr int kTextReasonTookTooLong = 41016;
+inline constexpr int kTextReasonTooLarge = 41017;
+inline constexpr int kTextReasonSecureChannel = 41018;
+inline constexpr int kTextReasonTargetFile = 41019;
+inline constexpr int kTextReasonTransferError = 41020;
+inline constexpr int kTextReasonHttpStatus = 41021;
+inline constexpr int kTextReasonNotXmlAtLine = 41022;
+inline constexpr int kTextReasonNotXml = 41023;
+inline constexpr int kTextReasonUnknownFormat = 41024;
+inline constexpr int kTextReasonStoreNotWritten = 41025;
+inline constexpr int kTextReasonUnexpected = 41026;
+inline constexpr int kTextFeedNotRefreshed = 41030;
+inline constexpr int kTextSummaryNamesFailed = 41031;
+inline constexpr int kTextFailedFeedsAndMore = 41032;
+
 // One text with its German default.
 struct TextEntry {
   int number;

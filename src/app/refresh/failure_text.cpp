@@ -1,0 +1,112 @@
+#include "app/refresh/failure_text.h"
+
+#include <optional>
+#include <vector>
+
+#include "app/texts/text_format.h"
+#include "app/texts/texts.h"
+
+namespace quillhaven {
+
+namespace {
+
+int KindText(RefreshKind kind) {
+  switch (kind) {
+    case RefreshKind::DownloadFailed:
+      return kTextFailedDownload;
+    case RefreshKind::Unreadable:
+      return kTextFailedUnreadable;
+    case RefreshKind::SaveFailed:
+      return kTextFailedNotSaved;
+    case RefreshKind::Cancelled:
+      return kTextFailedCancelled;
+    case RefreshKind::NotModified:
+    case RefreshKind::Updated:
+    case RefreshKind::Gone:
+      break;
+  }
+  return 0;
+}
+
+// The reason's text and what fills it; 0 for a reason that adds nothing to the kind's text.
+struct ReasonText {
+  int number = 0;
+  std::vector<std::string> values;
+};
+
+ReasonText ReasonTextOf(const FailureReason& reason) {
+  const std::string number = std::to_string(reason.number);
+  switch (reason.code) {
+    case FailureCode::kNone:
+    case FailureCode::kCancelled:
+      return {};
+    case FailureCode::kBadAddress:
+      return {kTextReasonBadAddress, {}};
+    case FailureCode::kHostNotFound:
+      return {kTextReasonHostNotFound, {reason.subject}};
+    case FailureCode::kProxyNotFound:
+      return {kTextReasonProxyNotFound, {}};
+    case FailureCode::kConnectFailed:
+      return {kTextReasonConnectFailed, {reason.subject}};
+    case FailureCode::kProxyConnectFailed:
+      return {kTextReasonProxyConnectFailed, {reason.subject}};
+    case FailureCode::kTimedOut:
+      return {kTextReasonTimedOut, {number}};
+    case FailureCode::kTookTooLong:
+      return {kTextReasonTookTooLong, {number}};
+    case FailureCode::kTooLarge:
+      return {kTextReasonTooLarge, {reason.subject}};
+    case FailureCode::kSecureChannel:
+      return {kTextReasonSecureChannel, {reason.subject}};
+    case FailureCode::kTargetFile:
+      return {kTextReasonTargetFile, {}};
+    case FailureCode::kTransferError:
+      return {kTextReasonTransferError, {}};
+    case FailureCode::kHttpStatus:
+      return {kTextReasonHttpStatus, {number}};
+    case FailureCode::kNotXml:
+      return reason.number > 0 ? ReasonText{kTextReasonNotXmlAtLine, {number}}
+                               : ReasonText{kTextReasonNotXml, {}};
+    case FailureCode::kUnknownFormat:
+      return {kTextReasonUnknownFormat, {}};
+    case FailureCode::kStoreNotWritten:
+      return {kTextReasonStoreNotWritten, {}};
+    case FailureCode::kUnexpected:
+      return {kTextReasonUnexpected, {}};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string FailureText(RefreshKind kind, const FailureReason& reason, const TextLookup& texts) {
+  const int kindText = KindText(kind);
+  if (kindText == 0) {
+    return {};
+  }
+  const ReasonText why = ReasonTextOf(reason);
+  if (why.number == 0) {
+    return texts(kindText);
+  }
+  return FormatText(texts(kTextFailureWithReason),
+                    {texts(kindText), FormatText(texts(why.number), why.values)});
+}
+
+std::string LastFailureText(const SharedState& state, FeedPosition at, const TextLookup& texts) {
+  const std::optional<FeedKey> key = KeyAt(state.settings.groups, at);
+  if (!key) {
+    return {};
+  }
+  const Feed& feed = state.settings.groups[static_cast<std::size_t>(at.group)]
+                         .Feeds[static_cast<std::size_t>(at.feed)];
+  const FeedOutcomeRecord* last = state.outcomes.Find(*key, feed.Link);
+  return last != nullptr && last->Failed() ? FailureText(last->kind, last->reason, texts)
+                                           : std::string();
+}
+
+std::string LastFailureNotice(const SharedState& state, FeedPosition at, const TextLookup& texts) {
+  const std::string failure = LastFailureText(state, at, texts);
+  return failure.empty() ? failure : FormatText(texts(kTextFeedNotRefreshed), {failure});
+}
+
+}  // namespace quillhaven
