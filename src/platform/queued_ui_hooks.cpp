@@ -18,7 +18,7 @@ void QueuedUiHooks::Post(Call call) {
   QMetaObject::invokeMethod(
       m_context.get(),
       [this, call = std::move(call)] {
-        if (UiHooks* target = m_target.load()) {
+        if (UiEvents* target = m_target.load()) {
           call(*target);
         }
       },
@@ -26,36 +26,36 @@ void QueuedUiHooks::Post(Call call) {
 }
 
 void QueuedUiHooks::SetStatusText(const std::string& text) {
-  Post([text](UiHooks& target) { target.SetStatusText(text); });
+  Post([text](UiEvents& target) { target.SetStatusText(text); });
 }
 void QueuedUiHooks::ShowOpenFeedAgain() {
-  Post([](UiHooks& target) { target.ShowOpenFeedAgain(); });
+  Post([](UiEvents& target) { target.ShowOpenFeedAgain(); });
 }
 void QueuedUiHooks::Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
                              int step) {
-  Post([=](UiHooks& target) { target.Announce(line, appearMs, stayMs, disappearMs, step); });
+  Post([=](UiEvents& target) { target.Announce(line, appearMs, stayMs, disappearMs, step); });
 }
 void QueuedUiHooks::PlayNewItemsSound() {
-  Post([](UiHooks& target) { target.PlayNewItemsSound(); });
+  Post([](UiEvents& target) { target.PlayNewItemsSound(); });
 }
 void QueuedUiHooks::ShowTrayNewItems() {
-  Post([](UiHooks& target) { target.ShowTrayNewItems(); });
+  Post([](UiEvents& target) { target.ShowTrayNewItems(); });
 }
 void QueuedUiHooks::RefreshStarted(int feedCount) {
-  Post([=](UiHooks& target) { target.RefreshStarted(feedCount); });
+  Post([=](UiEvents& target) { target.RefreshStarted(feedCount); });
 }
 void QueuedUiHooks::FeedStarted(FeedKey feed, const std::string& title) {
-  Post([=](UiHooks& target) { target.FeedStarted(feed, title); });
+  Post([=](UiEvents& target) { target.FeedStarted(feed, title); });
 }
 void QueuedUiHooks::FeedFinished(FeedKey feed, const std::string& title,
                                  const RefreshOutcome& outcome) {
-  Post([=](UiHooks& target) { target.FeedFinished(feed, title, outcome); });
+  Post([=](UiEvents& target) { target.FeedFinished(feed, title, outcome); });
 }
 void QueuedUiHooks::RefreshFinished(const RefreshSummary& summary) {
-  Post([=](UiHooks& target) { target.RefreshFinished(summary); });
+  Post([=](UiEvents& target) { target.RefreshFinished(summary); });
 }
 void QueuedUiHooks::RunningChanged(bool running) {
-  Post([=](UiHooks& target) { target.RunningChanged(running); });
+  Post([=](UiEvents& target) { target.RunningChanged(running); });
 }
 
 }  // namespace quillhaven

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "app/refresh/ui_hooks.h"
+#include "platform/ui_events.h"
 
 class QObject;
 
 namespace quillhaven {
 
 // The hooks the core's threads call: each call is queued to the UI thread, where `target` (the
-// windows' own hooks) carries it out; the calling thread never waits. What the core asks is
+// windows' events) carries it out; the calling thread never waits. What the core asks is
 // answered from atomics the windows keep up to date. Feeds travel as keys, so nothing here needs
 // the model: the windows find the feed by its key when the call is carried out, or find nothing
 // when it was deleted meanwhile.
@@ -20,8 +21,8 @@ class QueuedUiHooks final : public UiHooks {
   QueuedUiHooks();
   ~QueuedUiHooks() override;
 
-  // The windows' own hooks, called on the UI thread; until attached, calls do nothing.
-  void Attach(UiHooks* target) { m_target.store(target); }
+  // The windows' events, called on the UI thread; until attached, calls do nothing.
+  void Attach(UiEvents* target) { m_target.store(target); }
   // From now on every call does nothing: the windows are going away.
   void Detach() { m_target.store(nullptr); }
   void SetHiddenInTray(bool hidden) { m_hiddenInTray.store(hidden); }
@@ -48,7 +49,7 @@ class QueuedUiHooks final : public UiHooks {
   // Receives the queued calls on the UI thread; calls still queued when it goes with this object
   // are dropped, so none runs on a destroyed object.
   std::unique_ptr<QObject> m_context;
-  std::atomic<UiHooks*> m_target{nullptr};
+  std::atomic<UiEvents*> m_target{nullptr};
   std::atomic<bool> m_hiddenInTray{false};
   std::atomic<bool> m_shown{false};
 };

@@ -342,7 +342,6 @@ void CMainFrame::ShowView(View view, int groupIndex) {
 }
 
 void CMainFrame::SetCaptionLabel(const std::string& label) {
-  m_captionLabel = label;
   setWindowTitle(label.empty() ? QStringLiteral("Quillhaven")
                                : QStringLiteral("Quillhaven - ") + ToQtLine(label));
 }

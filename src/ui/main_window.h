@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/reading/feed_items_change.h"
 #include "app/reading/open_feed_controller.h"
 #include "app/refresh/ui_hooks.h"
+#include "platform/ui_events.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
 
@@ -49,7 +49,7 @@ struct DesktopParts {
 
 // The program's one top-level window: menu bar, toolbar, status bar, the navigation pane and the
 // right-hand area; it carries out the commands and decides when the state is saved.
-class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public ArticleHost {
+class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public ArticleHost {
   Q_OBJECT
 
  public:
@@ -83,7 +83,7 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   QString StatusText() const;
   void RetextAll();
 
-  // UiHooks, called on the UI thread through the queued hooks.
+  // UiEvents, called on the UI thread through the queued hooks.
   void SetStatusText(const std::string& text) override;
   void ShowOpenFeedAgain() override;
   void RefreshStarted(int feedCount) override;
@@ -156,7 +156,6 @@ class CMainFrame : public QMainWindow, public UiHooks, public TreeHost, public A
   CViewRight* m_browser = nullptr;
   QLabel* m_status = nullptr;
   QProgressBar* m_progress = nullptr;
-  std::string m_captionLabel;
   bool m_exiting = false;
   // Set while a handed-over argument is acted on; another one meanwhile is ignored.
   bool m_handOverBusy = false;
