@@ -315,8 +315,9 @@ TEST_F(DesktopTest, AFeedLinkAtStartAddsTheFeedToTheFirstGroupWithoutRefreshing)
   ASSERT_EQ(Root()->child(0)->childCount(), 1);
   EXPECT_EQ(Root()->child(0)->child(0)->text(0), "Vom Start");
   EXPECT_EQ(TreeWidget()->currentItem(), Root()->child(0)->child(0));
-  // A refresh of the unreachable address would have failed and left its outcome by now.
-  QTest::qWait(500);
+  // A refresh would have been asked for by now: once the worker is idle, it would have failed
+  // on the unreachable address and left its outcome.
+  ASSERT_TRUE(WaitForIdle());
   const auto m = Model().Locked();
   EXPECT_EQ(m->settings.groups[0].Feeds[0].Link, "http://127.0.0.1:9/start.xml");
   EXPECT_EQ(m->outcomes.Find({m->settings.groups[0].GroupID, m->settings.groups[0].Feeds[0].ID},
@@ -353,8 +354,10 @@ TEST_F(TwoProcessTest, ASecondStartHandsItsFeedLinkToTheFirstAndEnds) {
   auto first = Launch({}, "2.5");
   ASSERT_TRUE(first->waitForStarted(10000));
   const std::filesystem::path log = m_data / "Quillhaven.log";
-  // The first instance is listening once its log says the hand-over socket exists or it is up.
-  QTest::qWait(1500);
+  // The first instance takes a hand-over once its socket exists.
+  const std::filesystem::path socket =
+      InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 15000));
   auto second = Launch({"feed://127.0.0.1:9/hand-over.xml"});
   ASSERT_TRUE(second->waitForFinished(15000));
   EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
@@ -382,7 +385,6 @@ TEST_F(TwoProcessTest, TerminationSignalsEndTheProgramThroughItsExitSave) {
     const std::filesystem::path socket =
         InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 15000));
-    QTest::qWait(500);
     ::kill(static_cast<pid_t>(program->processId()), signalNumber);
     ASSERT_TRUE(program->waitForFinished(15000)) << "still running after the signal";
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
