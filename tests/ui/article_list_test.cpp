@@ -184,9 +184,12 @@ TEST_F(ArticleListTest, DeletedItemsGoSelectTheRowAboveAndStayAwayAfterARefresh)
   EXPECT_EQ(Unread(), 0u);
   EXPECT_EQ(FeedNode()->text(0), "News");
 
+  // The refresh has ended for the window once its label was redrawn for the feed.
+  const int redraws = Window()->Tree().LabelRedrawCount();
   Run(kCmdRefresh);
   ASSERT_TRUE(WaitForIdle());
-  QTest::qWait(200);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return Window()->Tree().LabelRedrawCount() > redraws; }, 10000));
   Select(Root());
   Select(FeedNode());
   EXPECT_EQ(List().Model().rowCount(), 0) << "deleted items stay in the store, inactive";
