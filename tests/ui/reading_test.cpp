@@ -82,12 +82,16 @@ class ReadingTest : public test::DesktopTest {
           AddGroup(groups, "G", {{"News", m_server.Url(path)}});
         },
         adjust);
+    StartWithFeedSelected();
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FeedRecord().Unread > 0 && WaitForIdle(); }, 10000));
+  }
+  // Starts, makes the window active as a window manager would and clicks the first feed.
+  void StartWithFeedSelected() {
     Start();
     Window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
     ClickFeed();
-    Press(Qt::Key_F5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FeedRecord().Unread > 0 && WaitForIdle(); }, 10000));
   }
   QTreeWidgetItem* FeedNode() const { return Root()->child(0)->child(0); }
   Feed FeedRecord() const { return Model().Locked()->settings.groups[0].Feeds[0]; }
@@ -347,10 +351,7 @@ TEST_F(ReadingTest, RefreshingTheSelectedFeedRedrawsItsLabelOnce) {
   WriteConfiguration([&](GroupList& groups) {
     AddGroup(groups, "G", {{"News", m_server.Url("/once.xml")}});
   });
-  Start();
-  Window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
-  ClickFeed();
+  StartWithFeedSelected();
   ASSERT_TRUE(WaitForIdle());
   const int before = Window()->Tree().LabelRedrawCount();
 
@@ -382,10 +383,7 @@ TEST_F(ReadingTest, AFailedFeedSaysWhyInTheTooltipOnItsPageAndInTheStatusLine) {
   WriteConfiguration([&](GroupList& groups) {
     AddGroup(groups, "G", {{"Weg", gone}, {"Zu", refused}});
   });
-  Start();
-  Window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
-  ClickFeed();
+  StartWithFeedSelected();
   ASSERT_TRUE(WaitForIdle());
 
   Press(Qt::Key_F5);
@@ -424,10 +422,7 @@ TEST_F(ReadingTest, AFailedFeedSaysWhyInEnglishWithTheEnglishLanguage) {
   WriteConfiguration([&](GroupList& groups) {
     AddGroup(groups, "G", {{"Gone", m_server.Url("/gone.xml")}});
   });
-  Start();
-  Window()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
-  ClickFeed();
+  StartWithFeedSelected();
   ASSERT_TRUE(WaitForIdle());
 
   Press(Qt::Key_F5);
