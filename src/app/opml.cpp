@@ -239,4 +239,21 @@ bool ExportOpml(const GroupList& list, const std::filesystem::path& path) {
   }
 }
 
+ModelImport ImportOpmlIntoModel(SharedModel& model, const std::filesystem::path& path,
+                                const AskGroupName& askName) {
+  GroupList scratch = model.Locked()->settings.groups;
+  const std::size_t before = scratch.size();
+  ModelImport imported;
+  imported.result = ImportOpml(path, scratch, askName);
+  const auto m = model.Locked();
+  GroupList& live = m->settings.groups;
+  imported.firstNewGroup = live.size();
+  // Groups are only ever added on this thread, so the live list still ends where the copy did.
+  for (std::size_t g = before; g < scratch.size(); ++g) {
+    live.TotalFeedCount += static_cast<int>(scratch[g].Feeds.size());
+    live.Append(std::move(scratch.Groups[g]));
+  }
+  return imported;
+}
+
 }  // namespace quillhaven

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/refresh/shared_model.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {
@@ -26,6 +27,16 @@ inline constexpr const char* kOpmlExportTitle = "Quillhaven";
 // (deleted ones included) has it yet; every other group draws a fresh ID, so two groups never
 // share an ID and with it the store-file names of their feeds.
 int ImportOpml(const std::filesystem::path& path, GroupList& list, const AskGroupName& askName);
+
+// An import into the shared model: the file is read and the name asked without the model lock,
+// and only the groups the import made are added to the live list, so that a refresh running
+// meanwhile loses none of its writes. `firstNewGroup` is the index of the first group added.
+struct ModelImport {
+  int result = 0;
+  std::size_t firstNewGroup = 0;
+};
+ModelImport ImportOpmlIntoModel(SharedModel& model, const std::filesystem::path& path,
+                                const AskGroupName& askName);
 
 // The decimal value of the head's group ID, or -1 when it is missing or the file does not load.
 int ReadOpmlGroupId(const std::filesystem::path& path);

@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "base/version.h"
 #include "base/decimal_text.h"
+#include "base/version.h"
 #include "feeds/xml_document.h"
 #include "fetch/http_download.h"
 
@@ -25,7 +25,8 @@ bool IsNewerThanProgram(std::string_view newest) {
 }
 
 std::string ReadNewestVersion(const std::string& url, const Settings& settings,
-                              const std::filesystem::path& workFolder) {
+                              const std::filesystem::path& workFolder,
+                              const std::atomic<bool>* cancel) {
   // A name of its own, so a check never meets the refresh worker's download file.
   std::string pattern = (workFolder / "version-XXXXXX").string();
   const int descriptor = mkstemp(pattern.data());
@@ -45,6 +46,7 @@ std::string ReadNewestVersion(const std::string& url, const Settings& settings,
   request.targetPath = target;
   request.conditGet = 0;
   request.maxBodyBytes = 1024 * 1024;
+  request.cancel = cancel;
 
   std::string newest;
   if (Download(request).status == 200) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@ bool IsNewerThanProgram(std::string_view newest);
 
 // Reads the newest version named by the version document at `url` ("Tovrik/Products", attribute
 // "Quillhaven1.0"), downloaded with the connection settings into a temporary file of
-// `workFolder`. The empty text when it cannot be had.
+// `workFolder`. The empty text when it cannot be had or `cancel` turned true meanwhile.
 std::string ReadNewestVersion(const std::string& url, const Settings& settings,
-                              const std::filesystem::path& workFolder);
+                              const std::filesystem::path& workFolder,
+                              const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quillhaven

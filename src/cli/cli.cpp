@@ -335,13 +335,10 @@ class Session {
       }
       return name.empty() ? file.stem().string() : name;
     };
-    // Imported into a copy: reading the file and asking for a name run without the model lock.
-    GroupList groups = m_model.Locked()->settings.groups;
-    if (ImportOpml(file, groups, ask) != 1) {
+    if (ImportOpmlIntoModel(m_model, file, ask).result != 1) {
       m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
       return kExitFailed;
     }
-    m_model.Locked()->settings.groups = std::move(groups);
     return Save();
   }
 

@@ -13,5 +13,8 @@ class TextService;
 void ShowWarning(QWidget* parent, const TextService& texts, const QString& message);
 void ShowWarning(QWidget* parent, const TextService& texts, int textNumber);
 bool AskYesNo(QWidget* parent, const TextService& texts, int textNumber);
+bool AskYesNo(QWidget* parent, const TextService& texts, const QString& message);
+// A message that reports and warns of nothing, with an OK button.
+void ShowInformation(QWidget* parent, const TextService& texts, int textNumber);
 
 }  // namespace quillhaven

@@ -41,6 +41,7 @@
 #include "platform/toolkit_texts.h"
 #include "ui/browser_page.h"
 #include "ui/main_window.h"
+#include "ui/reader_registration.h"
 
 namespace quillhaven {
 
@@ -117,6 +118,9 @@ CMainFrame* DesktopProgram::Window() const {
 SharedModel* DesktopProgram::Model() const {
   return m_parts ? &m_parts->model : nullptr;
 }
+TextService* DesktopProgram::Texts() const {
+  return m_parts ? &m_parts->texts : nullptr;
+}
 
 std::optional<int> DesktopProgram::Start(const QString& argument) {
   TextService germanTexts;
@@ -142,8 +146,12 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
                 FormatWithPath(germanTexts, kTextMsgDataFolderNotWritable, folders.data));
   }
   if (opened.opening == DataFolderOpening::kBusy) {
+    // A list's path is made absolute here: the running program has another current folder.
+    const ClassifiedArgument classified = ClassifyArgument(FromQt(argument));
+    const QString handed =
+        classified.kind == ArgumentKind::OpmlFile ? ToQt(classified.value) : argument;
     if (!socketPath.isEmpty() &&
-        HandOver(socketPath, argument, kHandOverTimeoutMs) == HandOverResult::kDelivered) {
+        HandOver(socketPath, handed, kHandOverTimeoutMs) == HandOverResult::kDelivered) {
       return 0;
     }
     return Fail(germanTexts, FormatWithPath(germanTexts, kTextMsgDataFolderBusy, folders.data));
@@ -175,8 +183,6 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
                                opened.configurationPath.string() + std::string(kUnreadableSuffix)));
   }
   const bool configExists = opened.configuration != ConfigurationReading::kNone;
-  // The marker of the first start for this user stands for the registration of the link and
-  // file handlers: it is set where that registration is done, not before.
   const QSettings store;
   const bool firstStart = !configExists;
 
@@ -199,6 +205,12 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
                                                              *program.scheduler, *program.hooks,
                                                              *program.protector});
   CMainFrame& window = *program.window;
+  // The first start for this user makes the program the handler of feed: links and OPML files;
+  // a start without a configuration writes or removes the session's autostart entry.
+  window.Registration().FirstStartForUser(nullptr);
+  if (!configExists) {
+    window.Registration().ApplyAutostartSetting();
+  }
   const bool startMinimised = program.model.Locked()->settings.ShowMinimze == 1;
   window.FirstShow(firstStart, startMinimised);
 

@@ -9,6 +9,7 @@ namespace quillhaven {
 
 class CMainFrame;
 class SharedModel;
+class TextService;
 struct ProgramParts;
 
 // The desktop program from start-up to shutdown: owns the shared model, the texts, the refresh
@@ -28,6 +29,7 @@ class DesktopProgram {
 
   CMainFrame* Window() const;
   SharedModel* Model() const;
+  TextService* Texts() const;
 
  private:
   std::unique_ptr<ProgramParts> m_parts;

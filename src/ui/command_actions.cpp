@@ -235,4 +235,10 @@ void CommandActions::PopUp(const Menu& menu, const QPoint& globalPos, QWidget* p
   popup.exec(globalPos);
 }
 
+void CommandActions::FillMenu(QMenu* target, const Menu& menu) {
+  Update();
+  target->clear();
+  AddLines(target, menu.lines, {});
+}
+
 }  // namespace quillhaven

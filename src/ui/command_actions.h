@@ -52,9 +52,12 @@ class CommandActions : public QObject {
   // Fills the column chooser line of the article list's menu.
   using SubmenuFiller = std::function<QMenu*(QWidget* parent)>;
   // A pop-up menu built from the table's menu, shown at the point; its items run the commands.
-  // Every context menu and the tray's come from here.
+  // Every context menu comes from here.
   void PopUp(const Menu& menu, const QPoint& globalPos, QWidget* parent,
              const SubmenuFiller& columnChooser = {});
+  // A menu someone else shows (the tray's) filled anew from the table, with the texts and enable
+  // states of this moment.
+  void FillMenu(QMenu* target, const Menu& menu);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -35,6 +35,8 @@
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
+#include "app/update_check.h"
+#include "dialogs/system_tray.h"
 #include "platform/desktop_open.h"
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
@@ -51,6 +53,9 @@
 #include "ui/command_actions.h"
 #include "ui/edit_field_menus.h"
 #include "ui/group_view.h"
+#include "ui/opml_commands.h"
+#include "ui/reader_registration.h"
+#include "ui/update_check_run.h"
 #include "ui/window_visibility.h"
 
 namespace quillhaven {
@@ -76,21 +81,28 @@ CMainFrame::CMainFrame(DesktopParts parts)
       m_protector(parts.protector) {
   setWindowIcon(ProgramIcon("quillhaven"));
   setMinimumSize(620, 460);
+  m_registration = std::make_unique<ReaderRegistration>(
+      m_model, m_texts, FromQt(QCoreApplication::applicationFilePath()));
   m_visibility = std::make_unique<WindowVisibility>(
       *this, m_hooks,
-      WindowVisibility::Reactions{[this] { SaveState(); }, [this] { m_tree->RebuildTree(); },
+      WindowVisibility::Reactions{[this] { SaveState(); },
+                                  [this] { m_registration->CheckOnce(this); },
+                                  [this] { m_tree->RebuildTree(); },
                                   [this] {
                                     if (m_actions != nullptr) {
                                       m_actions->Update();
                                     }
                                   }});
+  m_updateCheck = new UpdateCheckRun(this);
+  connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
+  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree);
   SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
                              ? m_tree->Tree()->currentItem()->text(0)
                              : QString()));
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
-  // Before a sleep the state is saved; the window stays as it is, since without a tray icon
-  // nothing would bring it back from hidden.
+  // Before a sleep the state is saved. The window stays as it is and so do its flags: a window
+  // marked hidden while it shows would keep the status line silent after the wake-up.
   connect(new SuspendWatch(this), &SuspendWatch::AboutToSuspend, this, [this] { SaveState(); });
   // A logout without session management, `kill` or a closed terminal: the exit command's save.
   connect(new ExitSignals(this), &ExitSignals::Received, this, [this](int signalNumber) {
@@ -160,6 +172,9 @@ void CMainFrame::BuildLayout() {
   m_actions->BindCheck(CheckSource::kStatusBar, statusBar);
   m_actions->BindFocusKeys(KeyFocus::kTree, m_tree->Tree());
   m_actions->BindFocusKeys(KeyFocus::kList, m_list);
+  QMenu* trayMenu = m_visibility->Tray().Menu();
+  connect(trayMenu, &QMenu::aboutToShow, this,
+          [this, trayMenu] { m_actions->FillMenu(trayMenu, TrayMenu()); });
   qApp->installEventFilter(new EditFieldMenus(m_texts, this));
   RegisterCommands();
   // The bars offer no menu of bars of their own.
@@ -171,6 +186,7 @@ void CMainFrame::RetextAll() {
   UseToolkitTexts(m_texts, m_model.GetLog());
   m_actions->Retext();
   m_dock->setWindowTitle(ToQt(m_texts.Text(kTextNavigationBarCaption)));
+  m_visibility->Tray().SetTooltip(ToQt(m_texts.Text(kTextAppTitle)));
   m_presenter->ShowWelcomePage();
   m_browser->RetextToolbar();
   m_list->RetextColumns();
@@ -228,6 +244,7 @@ void CMainFrame::SaveState() {
 }
 
 void CMainFrame::ExitProgram() {
+  m_updateCheck->Cancel();
   m_scheduler.Stop();
   m_worker.Abort();
   SaveState();
@@ -371,6 +388,9 @@ void CMainFrame::RegisterCommands() {
     }
   });
   on(kCmdMinimise, [this] { m_visibility->ToggleHidden(); });
+  on(kCmdImportOpml, [this] { m_opml->ImportChosenFile(); });
+  on(kCmdExportOpml, [this] { m_opml->ExportToChosenFile(); });
+  on(kCmdCheckForUpdates, [this] { CheckForUpdates(); });
   on(kCmdExit, [this] { ExitProgram(); });
   on(kCmdToggleToolbar, [this] { ToggleBar(m_toolbar); });
   on(kCmdToggleNavigation, [this] { ToggleBar(m_dock); });
@@ -584,23 +604,64 @@ void CMainFrame::RunningChanged(bool running) {
 void CMainFrame::HandleHandedOverArgument(const QString& argument) {
   const ClassifiedArgument classified = ClassifyArgument(FromQt(argument));
   m_model.GetLog().WriteLog("Instance : handed over \"" + classified.value + "\"");
-  if (classified.kind != ArgumentKind::FeedLink || m_handOverBusy) {
-    // Subscription lists handed over come with the import; anything else is ignored.
+  if (m_handOverBusy) {
     return;
   }
   m_handOverBusy = true;
-  BringToFront();
-  m_tree->AddFeedFromLink(classified.value);
+  switch (classified.kind) {
+    case ArgumentKind::FeedLink:
+      BringToFront();
+      m_tree->AddFeedFromLink(classified.value);
+      break;
+    case ArgumentKind::OpmlFile:
+      BringToFront();
+      m_opml->ImportChosenFile(classified.value);
+      break;
+    case ArgumentKind::None:
+      // Starting the program again shows the running one, also where no tray icon exists.
+      BringToFront();
+      break;
+    case ArgumentKind::Other:
+      break;
+  }
   m_handOverBusy = false;
 }
 
 void CMainFrame::HandleStartArgument(const QString& argument) {
   const ClassifiedArgument classified = ClassifyArgument(FromQt(argument));
-  if (classified.kind != ArgumentKind::FeedLink) {
+  if (classified.kind == ArgumentKind::FeedLink) {
+    BringToFront();
+    m_tree->AddFeedAtStart(classified.value);
+  } else if (classified.kind == ArgumentKind::OpmlFile) {
+    BringToFront();
+    m_opml->ImportFile(classified.value);
+  }
+}
+
+void CMainFrame::ShowTrayNewItems() {
+  m_visibility->ShowNewItemsInTray();
+}
+
+void CMainFrame::CheckForUpdates() {
+  if (m_updateCheck->Running()) {
     return;
   }
-  BringToFront();
-  m_tree->AddFeedAtStart(classified.value);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_updateCheck->Start(m_texts.Text(kTextVersionDocumentUrl), m_model.Locked()->settings,
+                       m_model.GetFolders().data);
+}
+
+void CMainFrame::UpdateCheckFinished(const QString& newest) {
+  QApplication::restoreOverrideCursor();
+  if (!IsNewerThanProgram(FromQt(newest))) {
+    ShowInformation(this, m_texts, kTextMsgNoNewVersion);
+    return;
+  }
+  const QString question = ToQt(m_texts.Text(kTextMsgNewVersion)) + ' ' + ToQtLine(FromQt(newest)) +
+                           QStringLiteral("\n\n") + ToQt(m_texts.Text(kTextMsgDownloadNewVersion));
+  if (AskYesNo(this, m_texts, question)) {
+    OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
+  }
 }
 
 }  // namespace quillhaven

@@ -26,6 +26,9 @@ class QToolBar;
 namespace quillhaven {
 
 class ArticlePresenter;
+class OpmlCommands;
+class ReaderRegistration;
+class UpdateCheckRun;
 class WindowVisibility;
 class CommandActions;
 class CViewGroup;
@@ -78,6 +81,8 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   void HandleStartArgument(const QString& argument);
 
   NavigationTree& Tree() { return *m_tree; }
+  ReaderRegistration& Registration() { return *m_registration; }
+  WindowVisibility& Visibility() { return *m_visibility; }
   CommandActions& Actions() { return *m_actions; }
   bool HiddenInTray() const;
   QString StatusText() const;
@@ -90,6 +95,7 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   void FeedFinished(FeedKey feed, const std::string& title, const RefreshOutcome& outcome) override;
   void RefreshFinished(const RefreshSummary& summary) override;
   void RunningChanged(bool running) override;
+  void ShowTrayNewItems() override;
 
   // TreeHost
   void ShowView(View view, int groupIndex) override;
@@ -123,6 +129,9 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   static void ToggleBar(QWidget* bar);
   CommandState CurrentCommandState() const;
   void Mark(bool read);
+  // The update command: the version document is read off this thread, the answer shown here.
+  void CheckForUpdates();
+  void UpdateCheckFinished(const QString& newest);
   // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
   // the system's browser.
   void OpenWebAddress(const std::string& address, AddressOrigin origin);
@@ -149,6 +158,9 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   QStackedWidget* m_views = nullptr;
   QTextBrowser* m_welcome = nullptr;
   std::unique_ptr<ArticlePresenter> m_presenter;
+  std::unique_ptr<ReaderRegistration> m_registration;
+  std::unique_ptr<OpmlCommands> m_opml;
+  UpdateCheckRun* m_updateCheck = nullptr;
   std::unique_ptr<WindowVisibility> m_visibility;
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;

@@ -163,6 +163,22 @@ QTreeWidgetItem* NavigationTree::AppendGroupNode(int groupIndex) {
   return node;
 }
 
+void NavigationTree::AppendGroups(std::size_t firstGroup) {
+  const GroupList groups = CopyGroups(m_model);
+  for (std::size_t g = firstGroup; g < groups.size(); ++g) {
+    if (groups[g].Deleted != 0) {
+      continue;
+    }
+    const int groupIndex = static_cast<int>(g);
+    QTreeWidgetItem* groupNode = AppendGroupNode(groupIndex);
+    for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
+      AppendFeedNode(groupNode, {groupIndex, static_cast<int>(f)});
+    }
+    groupNode->setExpanded(true);
+  }
+  m_root->setExpanded(true);
+}
+
 QTreeWidgetItem* NavigationTree::AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at) {
   auto* node = new QTreeWidgetItem(groupNode);
   DecorateFeedNode(node, at);

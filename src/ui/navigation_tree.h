@@ -81,6 +81,8 @@ class NavigationTree : public QWidget {
   void AddFeedFromLink(const std::string& link);
   // A feed: link given at start: the plain new-feed dialog, the feed goes to the first group.
   void AddFeedAtStart(const std::string& link);
+  // Appends the nodes of the groups from `firstGroup` on (an import's), each expanded.
+  void AppendGroups(std::size_t firstGroup);
   void EditProperties();
 
   QTreeWidget* Tree() const { return m_tree; }

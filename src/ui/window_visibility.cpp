@@ -7,12 +7,25 @@
 #include <QScreen>
 
 #include "app/desktop/first_show.h"
+#include "dialogs/system_tray.h"
 #include "platform/queued_ui_hooks.h"
 
 namespace quillhaven {
 
 WindowVisibility::WindowVisibility(QMainWindow& window, QueuedUiHooks& hooks, Reactions reactions)
-    : m_window(window), m_hooks(hooks), m_reactions(std::move(reactions)) {}
+    : m_window(window),
+      m_hooks(hooks),
+      m_tray(new CSystemTray(&window)),
+      m_reactions(std::move(reactions)) {
+  m_tray->Show();
+  QObject::connect(m_tray, &CSystemTray::DoubleClicked, &window, [this] { RestoreIfHidden(); });
+}
+
+WindowVisibility::~WindowVisibility() = default;
+
+bool WindowVisibility::HasTrayIcon() const {
+  return m_tray->Shown();
+}
 
 void WindowVisibility::FirstShow(bool firstStart, bool placed, bool startMinimised) {
   switch (ChooseFirstWindowState({firstStart, placed, startMinimised, HasTrayIcon()})) {
@@ -24,6 +37,7 @@ void WindowVisibility::FirstShow(bool firstStart, bool placed, bool startMinimis
       m_window.showMaximized();
       break;
     case FirstWindowState::kHidden:
+      // The question whether to become the default reader waits for the first return.
       SetHiddenInTray(true);
       return;
     case FirstWindowState::kAsLeft:
@@ -31,13 +45,18 @@ void WindowVisibility::FirstShow(bool firstStart, bool placed, bool startMinimis
       break;
   }
   MarkShown();
+  m_reactions.readerCheck();
 }
 
 void WindowVisibility::BringToFront() {
-  ShowUnminimised();
+  if (m_hiddenInTray) {
+    ComeBack();
+  } else {
+    ShowUnminimised();
+    MarkShown();
+  }
   m_window.raise();
   m_window.activateWindow();
-  MarkShown();
 }
 
 void WindowVisibility::ToggleHidden() {
@@ -46,6 +65,18 @@ void WindowVisibility::ToggleHidden() {
   } else {
     Hide();
   }
+}
+
+void WindowVisibility::RestoreIfHidden() {
+  if (m_hiddenInTray) {
+    ComeBack();
+    m_window.raise();
+    m_window.activateWindow();
+  }
+}
+
+void WindowVisibility::ShowNewItemsInTray() {
+  m_tray->ShowNewItems();
 }
 
 void WindowVisibility::StateChanged(Qt::WindowStates oldState) {
@@ -61,10 +92,16 @@ void WindowVisibility::StateChanged(Qt::WindowStates oldState) {
 void WindowVisibility::Hide() {
   m_reactions.save();
   SetHiddenInTray(true);
-  m_window.showMinimized();
+  if (HasTrayIcon()) {
+    m_window.hide();
+  } else {
+    // Nothing would bring a hidden window back: the task bar keeps it reachable.
+    m_window.showMinimized();
+  }
 }
 
 void WindowVisibility::ComeBack() {
+  m_reactions.readerCheck();
   m_reactions.comeBack();
   ShowUnminimised();
   MarkShown();
@@ -90,6 +127,7 @@ void WindowVisibility::SetHiddenInTray(bool hidden) {
 void WindowVisibility::MarkShown() {
   m_shown = true;
   m_hooks.SetShown(true);
+  m_tray->ShowNormal();
   SetHiddenInTray(false);
 }
 

@@ -8,25 +8,32 @@ class QMainWindow;
 
 namespace quillhaven {
 
+class CSystemTray;
 class QueuedUiHooks;
 
 // Whether the main window is shown, minimised or hidden in the tray, and the moves between
-// them. The refresh worker reads the same two flags through the hooks.
+// them; it owns the tray icon that brings the window back. The refresh worker reads the same two
+// flags through the hooks.
 class WindowVisibility {
  public:
-  // What the window does around the moves: write its state before it goes, rebuild the tree
-  // when it comes back, enable its commands anew after every change.
+  // What the window does around the moves: write its state before it goes, ask once per run
+  // whether to become the default reader when it first shows, rebuild the tree when it comes
+  // back, enable its commands anew after every change.
   struct Reactions {
     std::function<void()> save;
+    std::function<void()> readerCheck;
     std::function<void()> comeBack;
     std::function<void()> changed;
   };
   WindowVisibility(QMainWindow& window, QueuedUiHooks& hooks, Reactions reactions);
+  ~WindowVisibility();
 
   bool HiddenInTray() const { return m_hiddenInTray; }
   bool WasShown() const { return m_shown; }
-  // Whether a tray icon can bring the window back; none exists yet, so hiding never happens.
-  bool HasTrayIcon() const { return false; }
+  // Whether a tray icon can bring the window back. Without one (a desktop without a tray) the
+  // window minimises to the task bar instead of hiding.
+  bool HasTrayIcon() const;
+  CSystemTray& Tray() { return *m_tray; }
 
   // The first show at start: maximised on a first start or with nothing placed, hidden where
   // the user starts it so and a tray icon can bring it back, else as it was left.
@@ -35,6 +42,10 @@ class WindowVisibility {
   void BringToFront();
   // The minimise command: hides to the tray, or brings the window back from it.
   void ToggleHidden();
+  // The tray icon's double-click and a click on the pop-up: back only when hidden.
+  void RestoreIfHidden();
+  // New items arrived while the window was hidden: the tray's picture says so.
+  void ShowNewItemsInTray();
   // The window manager minimised or restored the window.
   void StateChanged(Qt::WindowStates oldState);
 
@@ -47,6 +58,7 @@ class WindowVisibility {
 
   QMainWindow& m_window;
   QueuedUiHooks& m_hooks;
+  CSystemTray* m_tray;
   Reactions m_reactions;
   bool m_hiddenInTray = false;
   bool m_shown = false;

@@ -269,6 +269,31 @@ TEST(ImportOpml, AppendsBehindExistingGroupsWithoutADuplicateTest) {
   EXPECT_EQ(list.TotalFeedCount, 7);
 }
 
+TEST(ImportOpml, IntoTheModelKeepsWhatARefreshWroteMeanwhile) {
+  TempFolder folder;
+  SharedModel model(Folders{folder.Path(), folder.Path(), folder.Path()});
+  AddGroup(model.Locked()->settings.groups, "Nachrichten", -1,
+           {{"Tagesschau", "https://www.tagesschau.de/xml/rss2"}});
+  WriteFile(folder / "list.opml",
+            R"(<opml><body><outline text="Oben" xmlUrl="https://example.org/top"/></body></opml>)");
+  // The name question comes while the model is not locked; a refresh writes a feed meanwhile.
+  const AskGroupName askWhileARefreshWrites = [&]() -> std::optional<std::string> {
+    model.Locked()->settings.groups[0].Feeds[0].Unread = 42;
+    return "Neu";
+  };
+  const ModelImport imported =
+      ImportOpmlIntoModel(model, folder / "list.opml", askWhileARefreshWrites);
+  EXPECT_EQ(imported.result, 1);
+  EXPECT_EQ(imported.firstNewGroup, 1u);
+  const auto m = model.Locked();
+  EXPECT_EQ(m->settings.groups[0].Feeds[0].Unread, 42u);
+  EXPECT_EQ(LiveGroups(m->settings.groups),
+            (std::vector<GroupView>{
+                {"Nachrichten", {{"Tagesschau", "https://www.tagesschau.de/xml/rss2"}}},
+                {"Neu", {{"Oben", "https://example.org/top"}}}}));
+  EXPECT_EQ(m->settings.groups.TotalFeedCount, 2);
+}
+
 TEST(ImportOpml, WithoutACallbackAnUnnamedLevelIsCancelled) {
   GroupList list;
   EXPECT_EQ(ImportOpml(Fixture("opml/untitled_with_folder.opml"), list, AskGroupName()), 1);

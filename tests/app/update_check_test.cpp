@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
@@ -52,6 +56,30 @@ TEST(UpdateCheck, ReadsTheNewestVersionFromTheVersionDocument) {
     EXPECT_EQ(ReadNewestVersion(server.Url(c.path), settings, work.Path()), c.expected);
   }
   EXPECT_EQ(ReadNewestVersion("http://127.0.0.1:1/version.xml", settings, work.Path()), "");
+  EXPECT_TRUE(std::filesystem::is_empty(work.Path())) << "no temporary file is left";
+}
+
+TEST(UpdateCheck, ACancelledCheckEndsWithoutAVersionOrAFileLeft) {
+  test::TempFolder work;
+  test::LoopbackServer server;
+  std::atomic<bool> release{false};
+  server.Handle("/slow", [&release](const httplib::Request&, httplib::Response& response) {
+    // Answers only when the test lets it, or after a bounded wait.
+    for (int i = 0; i < 100 && !release; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    response.set_content("<Tovrik><Products Quillhaven1.0=\"9.9.9.9\"/></Tovrik>", "text/xml");
+  });
+  Settings settings;
+  settings.TimeOut = 30;
+  std::atomic<bool> cancel{false};
+  std::thread closing([&cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel = true;
+  });
+  EXPECT_EQ(ReadNewestVersion(server.Url("/slow"), settings, work.Path(), &cancel), "");
+  release = true;
+  closing.join();
   EXPECT_TRUE(std::filesystem::is_empty(work.Path())) << "no temporary file is left";
 }
 

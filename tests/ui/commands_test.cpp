@@ -14,91 +14,17 @@
 #include "app/desktop/command_registry.h"
 #include "base/version.h"
 #include "desktop_fixture.h"
+#include "menu_choice.h"
 
 namespace quillhaven {
 namespace {
 
+using test::ChooseFromPopUp;
+using test::FindEntry;
+using test::MenuText;
+using test::RightClick;
+
 using namespace std::chrono_literals;
-
-// The menu text as the menus show it: the text, without the key's name after the tab.
-QString MenuText(const QAction* action) {
-  return action->text().section('\t', 0, 0);
-}
-
-QAction* FindEntry(const QMenu* menu, const QString& text) {
-  for (QAction* action : menu->actions()) {
-    if (MenuText(action) == text) {
-      return action;
-    }
-  }
-  return nullptr;
-}
-
-// Chooses an entry of the pop-up menu that `open` shows, by its texts: each but the last names a
-// sub-menu on the way. Clicks each one where the menu shows it. False when an entry was not
-// found or the menu did not show. `seen` receives the texts of the first menu's entries.
-bool ChooseFromPopUp(const std::function<void()>& open, const QStringList& path,
-                     QStringList* seen = nullptr) {
-  std::size_t next = 0;
-  bool failed = false;
-  QPointer<QMenu> lastMenu;
-  int polls = 0;
-  QTimer poll;
-  poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (++polls > 250) {
-      failed = true;
-    }
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (failed) {
-      poll.stop();
-      while (QApplication::activePopupWidget() != nullptr) {
-        QApplication::activePopupWidget()->close();
-      }
-      return;
-    }
-    if (menu == nullptr || menu == lastMenu || !menu->isVisible() ||
-        next >= static_cast<std::size_t>(path.size())) {
-      return;
-    }
-    if (seen != nullptr && next == 0) {
-      for (const QAction* action : menu->actions()) {
-        seen->push_back(action->text());
-      }
-    }
-    QAction* entry = FindEntry(menu, path[static_cast<qsizetype>(next)]);
-    if (entry == nullptr || !entry->isEnabled()) {
-      failed = true;
-      return;
-    }
-    lastMenu = menu;
-    ++next;
-    if (next == static_cast<std::size_t>(path.size())) {
-      poll.stop();
-    }
-    // From the event loop: the chosen entry may open a modal window with a loop of its own.
-    QTimer::singleShot(0, menu, [menu, entry] {
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-    });
-  });
-  poll.start();
-  open();
-  // A menu shown without a loop of its own (the menu bar's) is answered here.
-  static_cast<void>(QTest::qWaitFor(
-      [&] {
-        return failed || (next == static_cast<std::size_t>(path.size()) &&
-                          QApplication::activePopupWidget() == nullptr);
-      },
-      6000));
-  return !failed && next == static_cast<std::size_t>(path.size());
-}
-
-// A right click at a point of a view's viewport, as the window system delivers it.
-void RightClick(QWidget* viewport, const QPoint& pos) {
-  QTest::mouseClick(viewport, Qt::RightButton, {}, pos);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-  QApplication::sendEvent(viewport, &event);
-}
 
 // Takes the addresses handed to the desktop, so no real program starts.
 class DesktopOpens : public QObject {

@@ -49,7 +49,8 @@ constexpr Command kCommands[] = {
      "feed-assistant",
      R::kNotYetAvailable},
     {kCmdImportOpml, kTextMenuImportOpml, kKeysImportOpml, kTextKeyCtrlI, kTextDescImportOpml,
-     "import-opml", R::kNotYetAvailable},
+     "import-opml"},
+    {kCmdExportOpml, kTextMenuExportOpml, {}, 0, kTextDescExportOpml, "export-opml"},
     {kCmdScheduler,
      kTextMenuStartScheduler,
      {},
@@ -137,8 +138,7 @@ constexpr Command kCommands[] = {
      {},
      0,
      kTextDescCheckForUpdates,
-     "check-updates",
-     R::kNotYetAvailable},
+     "check-updates"},
     {kCmdOnline, kTextMenuOnline, kKeysOnline, 0, kTextDescOnline, "quillhaven-16"},
     {kCmdFeedDirectory, kTextMenuFeedDirectory, {}, 0, kTextDescFeedDirectory, "feed-directory"},
     {kCmdAbout, kTextMenuAbout, {}, 0, kTextDescAbout, "about"},
@@ -170,6 +170,7 @@ constexpr MenuLine kFileMenu[] = {
     {kCmdNewGroup, kTextMenuNew},
     {kCmdFeedAssistant},
     {kCmdImportOpml},
+    {kCmdExportOpml},
     kSeparator,
     {kCmdScheduler},
     kSeparator,
@@ -236,6 +237,10 @@ constexpr MenuLine kFeedNodeMenu[] = {
     kSeparator,
     {kCmdMarkUnread, kTextMenuMark, kTextMenuMarkFeedUnread},
     {kCmdMarkRead, kTextMenuMark, kTextMenuMarkFeedRead},
+};
+
+constexpr MenuLine kTrayMenu[] = {
+    {kCmdMinimise}, kSeparator, {kCmdRefresh}, kSeparator, {kCmdScheduler}, kSeparator, {kCmdExit},
 };
 
 constexpr MenuLine kArticleListMenu[] = {
@@ -375,6 +380,9 @@ Menu GroupNodeMenu() {
 }
 Menu FeedNodeMenu() {
   return {0, kFeedNodeMenu};
+}
+Menu TrayMenu() {
+  return {0, kTrayMenu};
 }
 Menu ArticleListMenu() {
   return {0, kArticleListMenu};

@@ -11,6 +11,8 @@ inline constexpr int kCmdNewFeed = 32778;
 inline constexpr int kCmdNewGroup = 32779;
 inline constexpr int kCmdFeedAssistant = 32960;
 inline constexpr int kCmdImportOpml = 32820;
+// Beside the import: the whole group list written as an OPML file.
+inline constexpr int kCmdExportOpml = 32821;
 inline constexpr int kCmdScheduler = 32789;
 inline constexpr int kCmdMinimise = 32783;
 inline constexpr int kCmdExit = 32787;
@@ -155,6 +157,8 @@ std::span<const Menu> MenuBar();
 Menu RootNodeMenu();
 Menu GroupNodeMenu();
 Menu FeedNodeMenu();
+// The tray icon's menu: show or hide the window, refresh, the scheduler, exit.
+Menu TrayMenu();
 // The article list's context menu; its kCmdColumnChooser line is the list's column chooser.
 Menu ArticleListMenu();
 // The context menu of an edit field (dialogs, the address box), of edit commands.

@@ -120,6 +120,7 @@ constexpr TextEntry kTexts[] = {
     {kTextMsgFeedNotSaved,
      "Tovrik Quillhaven System Fehler.\n\nDie Artikel des Feeds \"%s\" konnten nicht "
      "gespeichert werden !"},
+    {kTextMsgOpmlExportFailed, "Die OPML Datei konnte nicht geschrieben werden."},
 
     {kTextBrowserBack, "Zurück"},
     {kTextBrowserForward, "Vorwärts"},
@@ -181,6 +182,7 @@ constexpr TextEntry kTexts[] = {
     {kTextMenuFeedDirectory, "&Morvena Feed Verzeichnis"},
     {kTextMenuOptions, "&Optionen"},
     {kTextMenuFeedAssistant, "Feed &Assistent"},
+    {kTextMenuExportOpml, "OPML &exportieren..."},
 
     {kTextMenuBarFile, "&Datei"},
     {kTextMenuBarEdit, "&Bearbeiten"},
@@ -234,6 +236,7 @@ constexpr TextEntry kTexts[] = {
     {kTextDescOpenWindow, "Öffnet das Hauptfenster von Quillhaven."},
     {kTextDescOptions, "Öffnet das Fenster mit den Optionen von Quillhaven."},
     {kTextDescFeedAssistant, "Öffnet den Quillhaven Assistenten zum hinzufügen von Feeds."},
+    {kTextDescExportOpml, "Speichert alle Gruppen und Feeds als OPML Datei."},
 
     {kTextSchemeBlue, "Blau"},
     {kTextSchemeOlive, "Olive"},

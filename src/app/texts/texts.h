@@ -112,6 +112,7 @@ inline constexpr int kTextMsgKeyUnusable = 19028;
 inline constexpr int kTextMsgConfigUnreadable = 19029;
 // %s is the feed's title.
 inline constexpr int kTextMsgFeedNotSaved = 19060;
+inline constexpr int kTextMsgOpmlExportFailed = 19061;
 
 // Browser toolbar
 inline constexpr int kTextBrowserBack = 20001;
@@ -176,6 +177,7 @@ inline constexpr int kTextMenuOnline = 24043;
 inline constexpr int kTextMenuFeedDirectory = 24044;
 inline constexpr int kTextMenuOptions = 24045;
 inline constexpr int kTextMenuFeedAssistant = 24046;
+inline constexpr int kTextMenuExportOpml = 24047;
 
 // Menu bar titles
 inline constexpr int kTextMenuBarFile = 26001;
@@ -230,6 +232,7 @@ inline constexpr int kTextDescMarkMenu = 27041;
 inline constexpr int kTextDescOpenWindow = 27042;
 inline constexpr int kTextDescOptions = 27043;
 inline constexpr int kTextDescFeedAssistant = 27044;
+inline constexpr int kTextDescExportOpml = 27045;
 
 // Colour scheme names
 inline constexpr int kTextSchemeBlue = 28001;

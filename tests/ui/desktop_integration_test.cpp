@@ -1,0 +1,347 @@
+// The program on the desktop: hidden in a real tray (trayer) and back by its menu and a
+// double-click, the tray picture for new items, subscription lists at start, handed over and
+// through the import and export commands, the link and file handlers with their question, and the
+// update check against a loopback server.
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "app/desktop/instance_address.h"
+#include "app/desktop/xdg_entries.h"
+#include "app/settings/settings_store_keys.h"
+#include "desktop_fixture.h"
+#include "dialogs/system_tray.h"
+#include "menu_choice.h"
+#include "ui/window_visibility.h"
+
+namespace quillhaven {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Opml(const std::string& group, const std::string& feedUrl) {
+  return "<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>t</title></head><body>"
+         "<outline text=\"" +
+         group + "\"><outline text=\"Nachrichten\" type=\"rss\" xmlUrl=\"" + feedUrl +
+         "\"/></outline></body></opml>";
+}
+
+std::vector<std::string> GroupNames(SharedModel& model) {
+  std::vector<std::string> names;
+  const auto m = model.Locked();
+  for (std::size_t g = 0; g < m->settings.groups.size(); ++g) {
+    if (m->settings.groups[g].Deleted == 0) {
+      names.push_back(m->settings.groups[g].Name);
+    }
+  }
+  return names;
+}
+
+// Types the file's name into a file dialog and presses Return, as a person does.
+test::ModalAnswers::Answer ChooseFile(const std::filesystem::path& file) {
+  return [file](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << "no file dialog";
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(ToQt(file.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+  };
+}
+test::ModalAnswers::Answer AcceptFileDialog() {
+  return [](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << "no file dialog";
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Return);
+  };
+}
+
+class DesktopIntegrationTest : public test::DesktopTest {
+ protected:
+  DesktopIntegrationTest() {
+    WriteFile(m_data / "start.opml", Opml("Vom Start", m_server.Url("/three.xml")));
+    WriteFile(m_data / "handed.opml", Opml("Uebergeben", m_server.Url("/three.xml")));
+  }
+  static void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    test::WriteFile(path, text);
+  }
+  void StartWithGroup(const std::function<void(Settings&)>& adjust = {}) {
+    WriteConfiguration(
+        [this](GroupList& groups) {
+          AddGroup(groups, "G", {{"Drei", m_server.Url("/three.xml")}});
+        },
+        adjust);
+    Start();
+  }
+  // Opens the menu bar's menu by a click on its title and clicks the command's entry.
+  bool ChooseFromMenuBar(int title, int command) {
+    Window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(Window())) {
+      return false;
+    }
+    QMenuBar* bar = Window()->menuBar();
+    for (QAction* top : bar->actions()) {
+      if (top->text() == ToQt(m_program->Texts()->Text(title))) {
+        return test::ChooseFromPopUp(
+            [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
+            {test::MenuText(Window()->Actions().Action(command))});
+      }
+    }
+    return false;
+  }
+  ~DesktopIntegrationTest() override {
+    Stop();
+    // Another reader's handler would be asked about by the next test's first start.
+    std::filesystem::remove(XdgBaseFolder(XdgBase::kConfig) / "mimeapps.list");
+    std::filesystem::remove(XdgBaseFolder(XdgBase::kData) / "applications/other-reader.desktop");
+  }
+};
+
+// With a tray host on the display: the icon is a small window of the program's own.
+class TrayTest : public DesktopIntegrationTest {
+ protected:
+  static void SetUpTestSuite() {
+    s_trayHost = new QProcess();
+    s_trayHost->start(
+        "trayer", {"--edge", "top", "--align", "left", "--widthtype", "request", "--height", "24"});
+    ASSERT_TRUE(s_trayHost->waitForStarted(10000)) << "trayer is needed for the tray tests";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+  }
+  static void TearDownTestSuite() {
+    s_trayHost->terminate();
+    s_trayHost->waitForFinished(5000);
+    delete s_trayHost;
+    s_trayHost = nullptr;
+  }
+  WindowVisibility& Visibility() { return Window()->Visibility(); }
+  // The tray icon as the window system shows it.
+  static QWidget* TrayIcon() {
+    QWidget* icon = nullptr;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 &&
+                widget->isVisible()) {
+              icon = widget;
+            }
+          }
+          return icon != nullptr;
+        },
+        5000));
+    return icon;
+  }
+  void PressInWindow(int key, Qt::KeyboardModifiers modifiers) {
+    Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : Window(), static_cast<Qt::Key>(key), modifiers);
+  }
+
+  static QProcess* s_trayHost;
+};
+QProcess* TrayTest::s_trayHost = nullptr;
+
+TEST_F(TrayTest, HidesToTheTrayAndComesBackByTheTrayMenuAndADoubleClick) {
+  StartWithGroup();
+  ASSERT_TRUE(Visibility().HasTrayIcon());
+  QWidget* icon = TrayIcon();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_LE(icon->width(), 64);
+
+  PressInWindow(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));
+  EXPECT_TRUE(Window()->HiddenInTray());
+  EXPECT_FALSE(Window()->isMinimized());
+
+  // The tray menu: the four commands of the table; the first brings the window back.
+  QStringList seen;
+  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(icon, Qt::RightButton); },
+                                    {test::German(kTextMenuMaximise)}, &seen));
+  for (QString& line : seen) {
+    line = line.section('\t', 0, 0);
+  }
+  EXPECT_EQ(seen,
+            (QStringList{test::German(kTextMenuMaximise), "", test::German(kTextMenuRefresh), "",
+                         test::German(kTextMenuStartScheduler), "", test::German(kTextMenuExit)}));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  EXPECT_FALSE(Window()->HiddenInTray());
+
+  // The close box hides (MiniMizeOnX is on by default); a double-click brings the window back.
+  Window()->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));
+  QTest::mouseDClick(icon, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  EXPECT_FALSE(Window()->HiddenInTray());
+  // A double-click on a window that shows changes nothing.
+  QTest::mouseDClick(icon, Qt::LeftButton);
+  EXPECT_TRUE(Window()->isVisible());
+}
+
+TEST_F(TrayTest, ARefreshWhileHiddenSwitchesTheTrayPictureAndComingBackResetsIt) {
+  StartWithGroup([](Settings& settings) { settings.ShowPopUps = 2; });
+  PressInWindow(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window()->HiddenInTray(); }, 5000));
+  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(TrayIcon(), Qt::RightButton); },
+                                    {test::German(kTextMenuRefresh)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Visibility().Tray().ShowsNewItems(); }, 10000));
+  ASSERT_TRUE(WaitForIdle());
+  // The tree was not redrawn while hidden: it is rebuilt on the way back.
+  QTest::mouseDClick(TrayIcon(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  EXPECT_FALSE(Visibility().Tray().ShowsNewItems());
+  EXPECT_TRUE(Root()->child(0)->child(0)->text(0).contains("(3)"));
+}
+
+TEST_F(TrayTest, StartedHiddenItStaysInTheTrayAndAsksItsQuestionOnlyOnTheWayBack) {
+  // Another reader has feed: links: the question comes once, at the first return.
+  const std::filesystem::path home = XdgBaseFolder(XdgBase::kData);
+  WriteFile(home / "applications/other-reader.desktop", "[Desktop Entry]\nType=Application\n");
+  WriteFile(XdgBaseFolder(XdgBase::kConfig) / "mimeapps.list",
+            "[Default Applications]\nx-scheme-handler/feed=other-reader.desktop;\n");
+  QSettings().setValue(settings_store::kFirstStartDone, true);
+  StartWithGroup([](Settings& settings) { settings.ShowMinimze = 1; });
+  EXPECT_FALSE(Window()->isVisible());
+  EXPECT_TRUE(Window()->HiddenInTray());
+  {
+    test::ModalAnswers answers({test::PressNo()});
+    QTest::mouseDClick(TrayIcon(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 5000));
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{test::German(kTextMsgBecomeDefaultReader)});
+  }
+  // Hidden and back again: no second question in this run.
+  PressInWindow(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));
+  QTest::mouseDClick(TrayIcon(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(DefaultApplicationIn(test::ReadFile(XdgBaseFolder(XdgBase::kConfig) / "mimeapps.list"),
+                                 kFeedSchemeType),
+            "other-reader.desktop");
+}
+
+TEST_F(DesktopIntegrationTest, TheFirstStartRegistersTheHandlersAndTheAutostartEntry) {
+  const std::filesystem::path applications = XdgBaseFolder(XdgBase::kData) / "applications";
+  const std::filesystem::path config = XdgBaseFolder(XdgBase::kConfig);
+  std::filesystem::remove(applications / kDesktopEntryId);
+  std::filesystem::remove(config / "mimeapps.list");
+  std::filesystem::remove(config / "autostart" / kDesktopEntryId);
+  Start();  // no configuration: a first start
+  const std::filesystem::path program = FromQt(QCoreApplication::applicationFilePath());
+  EXPECT_TRUE(EntryStartsProgram(test::ReadFile(applications / kDesktopEntryId), program));
+  const std::string list = test::ReadFile(config / "mimeapps.list");
+  EXPECT_EQ(DefaultApplicationIn(list, kFeedSchemeType), kDesktopEntryId);
+  EXPECT_EQ(DefaultApplicationIn(list, kOpmlType), kDesktopEntryId);
+  EXPECT_TRUE(EntryStartsProgram(test::ReadFile(config / "autostart" / kDesktopEntryId), program));
+  EXPECT_TRUE(QSettings().value(settings_store::kFirstStartDone).toBool());
+  Stop();
+
+  // A later start finds the program no longer registered and asks once; Yes registers it again.
+  // With a configuration, the autostart entry is left to the options.
+  QSettings().setValue(settings_store::kFirstStartDone, true);
+  std::filesystem::remove(applications / kDesktopEntryId);
+  test::ModalAnswers answers({test::PressYes()});
+  StartWithGroup([](Settings& settings) { settings.AutoStart = 0; });
+  EXPECT_TRUE(answers.AllUsed());
+  EXPECT_EQ(answers.Seen(), std::vector<QString>{test::German(kTextMsgBecomeDefaultReader)});
+  EXPECT_TRUE(EntryStartsProgram(test::ReadFile(applications / kDesktopEntryId), program));
+  EXPECT_TRUE(std::filesystem::exists(config / "autostart" / kDesktopEntryId));
+}
+
+TEST_F(DesktopIntegrationTest, AListGivenAtStartIsImportedAtOnce) {
+  WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
+  Start(ToQt((m_data / "start.opml").string()));
+  EXPECT_EQ(GroupNames(Model()), (std::vector<std::string>{"G", "Vom Start"}));
+  EXPECT_EQ(Root()->childCount(), 2);
+  EXPECT_TRUE(Root()->child(1)->isExpanded());
+  Stop();
+
+  // A list that does not load says so.
+  test::ModalAnswers answers({test::PressOk()});
+  Start(ToQt((m_data / "missing.opml").string()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 5000));
+  EXPECT_EQ(answers.Seen(), std::vector<QString>{test::German(kTextMsgOpmlImportFailed)});
+}
+
+TEST_F(DesktopIntegrationTest, AListHandedOverBySecondStartOpensTheFileDialogFirst) {
+  StartWithGroup();
+  const std::filesystem::path socket =
+      InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 10000));
+  QProcess second;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QUILLHAVEN_DATA_DIR", ToQt(m_data.Path().string()));
+  second.setProcessEnvironment(environment);
+  test::ModalAnswers answers({AcceptFileDialog()});
+  // A path relative to the second start's folder, as a file manager or a terminal gives it.
+  second.setWorkingDirectory(ToQt(m_data.Path().string()));
+  second.start(QStringLiteral(QH_DESKTOP_PROGRAM), {"handed.opml"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 5000));
+  EXPECT_EQ(GroupNames(Model())[1], "Uebergeben");
+  EXPECT_TRUE(second.waitForFinished(10000));
+}
+
+TEST_F(DesktopIntegrationTest, ExportAndImportThroughTheFileMenu) {
+  StartWithGroup();
+  const auto chooseFromFileMenu = [&](int entry) {
+    return ChooseFromMenuBar(kTextMenuBarFile, entry);
+  };
+  const std::filesystem::path exported = m_data / "alles.opml";
+  {
+    test::ModalAnswers answers({ChooseFile(exported)});
+    ASSERT_TRUE(chooseFromFileMenu(kCmdExportOpml));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 5000));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(exported); }, 5000));
+  EXPECT_NE(test::ReadFile(exported).find(m_server.Url("/three.xml")), std::string::npos);
+
+  test::ModalAnswers answers({ChooseFile(exported)});
+  ASSERT_TRUE(chooseFromFileMenu(kCmdImportOpml));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 5000));
+  EXPECT_EQ(GroupNames(Model()), (std::vector<std::string>{"G", "G"}));
+  EXPECT_EQ(Root()->childCount(), 2);
+}
+
+TEST_F(DesktopIntegrationTest, TheUpdateCheckAsksAboutANewerVersionAndSaysWhenThereIsNone) {
+  std::atomic<int> answer{0};
+  m_server.Handle("/version.xml", [&answer](const httplib::Request&, httplib::Response& response) {
+    response.set_content(answer == 0 ? "<Tovrik><Products Quillhaven1.0=\"1.1.30.0\"/></Tovrik>"
+                                     : "<Tovrik><Products Quillhaven1.0=\"1.1.29.0\"/></Tovrik>",
+                         "text/xml");
+  });
+  // The English texts with the version document on the loopback server.
+  std::string english = test::ReadFile(ProgramFolder() / "languages/en-en.lng");
+  const std::string section = "[quillhaven::23 texts]\n";
+  english.insert(english.find(section) + section.size(),
+                 "12001=" + m_server.Url("/version.xml") + "\n");
+  WriteFile(m_data / "test.lng", english);
+  StartWithGroup();
+  TextService& texts = *m_program->Texts();
+  ASSERT_TRUE(texts.LoadLanguage(m_data / "test.lng"));
+  Window()->RetextAll();
+  const auto text = [&texts](int number) { return ToQt(texts.Text(number)); };
+  {
+    test::ModalAnswers answers({test::PressNo()});
+    ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarHelp, kCmdCheckForUpdates));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 10000));
+    EXPECT_EQ(answers.Seen(), std::vector<QString>{text(kTextMsgNewVersion) + " 1.1.30.0\n\n" +
+                                                   text(kTextMsgDownloadNewVersion)});
+  }
+  answer = 1;
+  test::ModalAnswers answers({test::PressOk()});
+  ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarHelp, kCmdCheckForUpdates));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 10000));
+  EXPECT_EQ(answers.Seen(), std::vector<QString>{text(kTextMsgNoNewVersion)});
+}
+
+}  // namespace
+}  // namespace quillhaven
