@@ -46,6 +46,23 @@ is_png() {
   [ "$(od -An -tx1 -N8 "$1" | tr -d ' \n')" = "89504e470d0a1a0a" ]
 }
 
+# check_desktop_entry FILE: the repository's entry, clean for the validator (hints included), with
+# the lines that menus, the icon theme and the link handlers rely on.
+check_desktop_entry() {
+  local entry=$1 report line
+  if ! cmp -s "$source_dir/resources/desktop/quillhaven.desktop" "$entry"; then
+    fail "$entry is missing or not the one of the repository"
+    return
+  fi
+  if ! report=$(desktop-file-validate "$entry" 2>&1) || [ -n "$report" ]; then
+    fail "desktop-file-validate finds fault with $entry: $report"
+  fi
+  for line in 'Exec=quillhaven %u' 'TryExec=quillhaven' 'Icon=quillhaven' \
+    'MimeType=x-scheme-handler/feed;text/x-opml+xml;'; do
+    grep -qxF "$line" "$entry" || fail "$entry lacks the line $line"
+  done
+}
+
 # check_tree ROOT: the installed files under the prefix ROOT.
 check_tree() {
   local root=$1
@@ -89,11 +106,8 @@ check_tree() {
     -not -path ./share/icons/hicolor/scalable/apps/quillhaven.svg -not -path "./$metainfo" \
     -not -path './share/icons/hicolor/*x*/apps/quillhaven.png' -print0)
 
-  if ! cmp -s "$source_dir/resources/desktop/quillhaven.desktop" "$root/share/applications/quillhaven.desktop"; then
-    fail "desktop entry missing or not the one of the repository"
-  elif ! desktop-file-validate "$root/share/applications/quillhaven.desktop"; then
-    fail "desktop-file-validate rejects the desktop entry"
-  fi
+  check_desktop_entry "$root/share/applications/quillhaven.desktop"
+  check_desktop_entry "$root/$program_dir/desktop/quillhaven.desktop"
 
   if ! cmp -s "$source_dir/resources/icons/quillhaven.svg" "$root/share/icons/hicolor/scalable/apps/quillhaven.svg"; then
     fail "scalable icon missing or differs"
@@ -110,7 +124,7 @@ check_tree() {
   if [ ! -f "$root/$metainfo" ]; then
     fail "$metainfo is missing"
   else
-    if ! appstreamcli validate --no-net --no-color "$root/$metainfo"; then
+    if ! appstreamcli validate --no-net --strict --no-color "$root/$metainfo"; then
       fail "appstreamcli rejects $metainfo"
     fi
     grep -q "<release version=\"$version\"" "$root/$metainfo" || fail "$metainfo names no release $version"
