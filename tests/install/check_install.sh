@@ -124,8 +124,9 @@ check_tree() {
   if [ ! -f "$root/$metainfo" ]; then
     fail "$metainfo is missing"
   else
-    if ! appstreamcli validate --no-net --strict --no-color "$root/$metainfo"; then
-      fail "appstreamcli rejects $metainfo"
+    # The tree form also checks that the launchable desktop entry is there.
+    if ! appstreamcli validate-tree --no-net --strict --no-color "$root"; then
+      fail "appstreamcli rejects $metainfo or the tree it describes"
     fi
     grep -q "<release version=\"$version\"" "$root/$metainfo" || fail "$metainfo names no release $version"
     grep -q '<launchable type="desktop-id">quillhaven.desktop</launchable>' "$root/$metainfo" ||
