@@ -236,6 +236,8 @@ int RunDesktopProgram(int argc, char** argv) {
   QApplication::setOrganizationName(settings_store::kOrganisation);
   QApplication::setApplicationName(settings_store::kApplication);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Lets the desktop match the windows to the program's entry (its icon and name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillhaven"));
   DesktopProgram program;
   if (const std::optional<int> ended = program.Start(ArgumentOf(QApplication::arguments()))) {
     return *ended;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "base/text.h"
@@ -53,6 +54,42 @@ std::string AbsoluteFilePath(const std::string& text) {
   return error ? text : absolute.lexically_normal().string();
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  const char lower = AsciiLower(c);
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// The path of a local file:// address (the desktop may hand a file over that way), its %XX
+// escapes decoded; nothing for another host or a path that decodes to a NUL byte.
+std::optional<std::string> LocalFilePath(std::string_view address) {
+  constexpr std::string_view kFileScheme = "file://";
+  std::string_view rest = address.substr(kFileScheme.size());
+  if (StartsWithIgnoringCase(rest, "localhost/")) {
+    rest.remove_prefix(std::string_view("localhost").size());
+  }
+  if (!rest.starts_with('/')) {
+    return std::nullopt;
+  }
+  std::string path;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+        HexValue(rest[i + 2]) >= 0) {
+      const char decoded = static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+      if (decoded == '\0') {
+        return std::nullopt;
+      }
+      path += decoded;
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string FeedLinkAddress(std::string_view feedLink) {
@@ -70,6 +107,13 @@ ClassifiedArgument ClassifyArgument(std::string_view argument) {
   }
   if (StartsWithIgnoringCase(text, "feed:")) {
     return {ArgumentKind::FeedLink, FeedLinkAddress(text)};
+  }
+  if (StartsWithIgnoringCase(text, "file://")) {
+    const std::optional<std::string> path = LocalFilePath(text);
+    if (path && EndsWithIgnoringCase(*path, ".opml")) {
+      return {ArgumentKind::OpmlFile, std::filesystem::path(*path).lexically_normal().string()};
+    }
+    return {ArgumentKind::Other, text};
   }
   if (EndsWithIgnoringCase(text, ".opml")) {
     return {ArgumentKind::OpmlFile, AbsoluteFilePath(text)};

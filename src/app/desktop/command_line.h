@@ -17,7 +17,8 @@ struct ClassifiedArgument {
 };
 
 // Double quotes are dropped first. Nothing but blanks is None; "feed:" at the start in any letter
-// case is a FeedLink; a name ending in ".opml" in any letter case is an OpmlFile.
+// case is a FeedLink; a name ending in ".opml" in any letter case is an OpmlFile, also given as a
+// local file:// address (as desktops may hand files over).
 ClassifiedArgument ClassifyArgument(std::string_view argument);
 
 // The web address a feed: link stands for: every "feed://", then every "feed:" is taken out (any
