@@ -1,6 +1,7 @@
 #include "platform/sound_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QMetaObject>
+#include <QThread>
 
 namespace quillhaven {
 
@@ -96,15 +99,99 @@ QAudioFormat::SampleFormat SampleFormatOf(const WaveFormat& format) {
 
 }  // namespace
 
-// Plays one sound at a time through a QAudioSink in pull mode on the default output device.
+// Lives on the sound thread and plays one sound there through a QAudioSink in pull mode, so
+// that a busy UI thread (a refresh that just ended) cannot starve the device's small queue.
+class SinkPlayer final : public QObject {
+ public:
+  explicit SinkPlayer(std::atomic<bool>& playing) : m_playing(playing) {}
+  ~SinkPlayer() override { End(Deletion::Now); }
+  SinkPlayer(const SinkPlayer&) = delete;
+  SinkPlayer& operator=(const SinkPlayer&) = delete;
+
+  // False when the device does not start; the reader is then closed.
+  bool Begin(const QAudioDevice& device, const QAudioFormat& format,
+             std::unique_ptr<WaveFile> reader) {
+    const std::size_t queueBytes = kQueuedBuffers * BufferBytes(reader->Format());
+    auto* sink = new QAudioSink(device, format);
+    sink->setBufferSize(static_cast<qsizetype>(queueBytes));
+    // The source belongs to the sink, so that it outlives the sink's last pull.
+    auto* source = new WaveSource(std::move(reader), queueBytes, sink);
+    if (!source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+      delete sink;
+      return false;
+    }
+    m_sink = sink;
+    m_source = source;
+    m_playing = true;
+    // The sink may report from its audio thread; this thread takes it.
+    QObject::connect(sink, &QAudioSink::stateChanged, this,
+                     [this, sink](QAudio::State state) { OnStateChanged(sink, state); });
+    sink->start(source);
+    if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
+      End(Deletion::AfterThisSignal);
+      return false;
+    }
+    return true;
+  }
+
+  enum class Deletion { Now, AfterThisSignal };
+
+  // From inside one of the sink's own signals the sink may only go once that signal is done.
+  void End(Deletion deletion) {
+    QAudioSink* sink = std::exchange(m_sink, nullptr);
+    m_source = nullptr;
+    if (sink != nullptr) {
+      QObject::disconnect(sink, nullptr, this, nullptr);
+      sink->stop();
+      if (deletion == Deletion::Now) {
+        delete sink;
+      } else {
+        sink->deleteLater();
+      }
+    }
+    m_playing = false;
+  }
+
+ private:
+  void OnStateChanged(QAudioSink* sink, QAudio::State state) {
+    if (sink != m_sink) {
+      return;
+    }
+    const bool ranDry = state == QAudio::IdleState && m_source->atEnd();
+    const bool failed = state == QAudio::StoppedState || sink->error() == QAudio::FatalError ||
+                        sink->error() == QAudio::IOError;
+    if (ranDry || failed) {
+      // Device errors while playing are not worth a message: the sound just ends.
+      End(Deletion::AfterThisSignal);
+    }
+  }
+
+  std::atomic<bool>& m_playing;
+  QAudioSink* m_sink = nullptr;
+  WaveSource* m_source = nullptr;
+};
+
+// Plays one sound at a time on the default output device. Called on the UI thread; the sound
+// itself runs on a thread of its own, which lives as long as this object.
 class AudioSinkOutput final : public SoundOutput {
  public:
-  explicit AudioSinkOutput(const Log& log) : m_log(log) {}
-  ~AudioSinkOutput() override { Finish(); }
+  explicit AudioSinkOutput(const Log& log) : m_log(log), m_player(new SinkPlayer(m_playing)) {
+    m_thread.setObjectName(QStringLiteral("Notification sound"));
+    m_player->moveToThread(&m_thread);
+    m_thread.start();
+  }
+  ~AudioSinkOutput() override {
+    QMetaObject::invokeMethod(
+        m_player, [this] { m_player->End(SinkPlayer::Deletion::Now); },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_player;
+  }
   AudioSinkOutput(const AudioSinkOutput&) = delete;
   AudioSinkOutput& operator=(const AudioSinkOutput&) = delete;
 
-  bool Playing() const override { return m_sink != nullptr; }
+  bool Playing() const override { return m_playing; }
 
   bool Start(std::unique_ptr<WaveFile> reader) override {
     if (Playing() || reader == nullptr || !reader->Usable()) {
@@ -123,61 +210,18 @@ class AudioSinkOutput final : public SoundOutput {
     if (!format.isValid() || !device.isFormatSupported(format)) {
       return false;
     }
-    const std::size_t queueBytes = kQueuedBuffers * BufferBytes(wave);
-    auto* sink = new QAudioSink(device, format);
-    sink->setBufferSize(static_cast<qsizetype>(queueBytes));
-    // The source belongs to the sink, so that it outlives the sink's last pull.
-    auto* source = new WaveSource(std::move(reader), queueBytes, sink);
-    if (!source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-      delete sink;
-      return false;
-    }
-    m_sink = sink;
-    m_source = source;
-    // The sink may report from its audio thread; the sink's own thread (this one) takes it.
-    QObject::connect(sink, &QAudioSink::stateChanged, sink,
-                     [this, sink](QAudio::State state) { OnStateChanged(sink, state); });
-    sink->start(source);
-    if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
-      Finish();
+    // Waits for the device to start or refuse; the sound then plays on without this thread.
+    bool started = false;
+    QMetaObject::invokeMethod(
+        m_player, [&] { started = m_player->Begin(device, format, std::move(reader)); },
+        Qt::BlockingQueuedConnection);
+    if (!started) {
       TellNoOutput();
-      return false;
     }
-    return true;
+    return started;
   }
 
  private:
-  void OnStateChanged(QAudioSink* sink, QAudio::State state) {
-    if (sink != m_sink) {
-      return;
-    }
-    const bool ranDry = state == QAudio::IdleState && m_source->atEnd();
-    const bool failed = state == QAudio::StoppedState || sink->error() == QAudio::FatalError ||
-                        sink->error() == QAudio::IOError;
-    if (ranDry || failed) {
-      // Device errors while playing are not worth a message: the sound just ends.
-      Finish(Deletion::AfterThisSignal);
-    }
-  }
-
-  enum class Deletion { Now, AfterThisSignal };
-
-  // From inside one of the sink's own signals the sink may only go once that signal is done.
-  void Finish(Deletion deletion = Deletion::Now) {
-    QAudioSink* sink = std::exchange(m_sink, nullptr);
-    m_source = nullptr;
-    if (sink == nullptr) {
-      return;
-    }
-    QObject::disconnect(sink, nullptr, nullptr, nullptr);
-    sink->stop();
-    if (deletion == Deletion::Now) {
-      delete sink;
-    } else {
-      sink->deleteLater();
-    }
-  }
-
   void TellNoOutput() {
     if (!m_toldNoOutput) {
       m_toldNoOutput = true;
@@ -186,8 +230,9 @@ class AudioSinkOutput final : public SoundOutput {
   }
 
   const Log& m_log;
-  QAudioSink* m_sink = nullptr;
-  WaveSource* m_source = nullptr;
+  std::atomic<bool> m_playing = false;
+  QThread m_thread;
+  SinkPlayer* m_player;
   bool m_toldNoOutput = false;
 };
 
