@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -14,74 +13,35 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "app/desktop/sound_stream.h"
+
 namespace quillhaven {
 
 namespace {
 
-// Buffers the sink may hold ahead of what it plays.
-constexpr std::size_t kQueuedBuffers = 3;
-
 constexpr const char* kNoAudioOutput = "No audio output: the notification sound stays silent";
 
-// The sink pulls the sound from here. Each pull is served from one buffer of block alignment ×
-// 1000 frames, refilled from the reader only when it is used up, so the file is read no further
-// than the sink has asked for. After the data comes silence as long as the sink's queue, which
-// pushes the last samples through the device before the sink reports that it ran dry.
+// The sink pulls the sound through this device, straight from the stream's buffer.
 class WaveSource final : public QIODevice {
  public:
-  WaveSource(std::unique_ptr<WaveFile> reader, std::size_t tailBytes, QObject* parent)
-      : QIODevice(parent),
-        m_reader(std::move(reader)),
-        m_buffer(BufferBytes(m_reader->Format())),
-        m_silence(m_reader->Format().BitsPerSample == 8 ? '\x80' : '\0'),
-        m_tailLeft(tailBytes) {}
+  WaveSource(std::unique_ptr<WaveFile> reader, QObject* parent)
+      : QIODevice(parent), m_stream(std::move(reader)) {}
 
   bool isSequential() const override { return true; }
-  bool atEnd() const override {
-    return m_reader == nullptr && m_offset == m_filled && m_tailLeft == 0;
-  }
+  bool atEnd() const override { return m_stream.AtEnd(); }
   qint64 bytesAvailable() const override {
-    return static_cast<qint64>(m_filled - m_offset) + QIODevice::bytesAvailable();
+    return static_cast<qint64>(m_stream.Buffered()) + QIODevice::bytesAvailable();
   }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    std::size_t copied = 0;
-    const auto wanted = static_cast<std::size_t>(std::max<qint64>(maxSize, 0));
-    while (copied < wanted && (m_offset < m_filled || Refill())) {
-      const std::size_t count = std::min(wanted - copied, m_filled - m_offset);
-      std::memcpy(data + copied, m_buffer.data() + m_offset, count);
-      m_offset += count;
-      copied += count;
-    }
-    return static_cast<qint64>(copied);
+    const auto size = static_cast<std::size_t>(std::max<qint64>(maxSize, 0));
+    return static_cast<qint64>(m_stream.Pull(std::span(data, size)));
   }
   qint64 writeData(const char* /*data*/, qint64 /*size*/) override { return -1; }
 
  private:
-  bool Refill() {
-    m_offset = 0;
-    m_filled = 0;
-    if (m_reader != nullptr) {
-      m_filled = m_reader->Read(m_buffer);
-      if (m_filled > 0) {
-        return true;
-      }
-      // Closed at once: nothing is read after the end.
-      m_reader.reset();
-    }
-    m_filled = std::min(m_tailLeft, m_buffer.size());
-    std::fill_n(m_buffer.begin(), m_filled, m_silence);
-    m_tailLeft -= m_filled;
-    return m_filled > 0;
-  }
-
-  std::unique_ptr<WaveFile> m_reader;
-  std::vector<char> m_buffer;
-  std::size_t m_filled = 0;
-  std::size_t m_offset = 0;
-  char m_silence;
-  std::size_t m_tailLeft;
+  SoundStream m_stream;
 };
 
 QAudioFormat::SampleFormat SampleFormatOf(const WaveFormat& format) {
@@ -111,11 +71,10 @@ class SinkPlayer final : public QObject {
   // False when the device does not start; the reader is then closed.
   bool Begin(const QAudioDevice& device, const QAudioFormat& format,
              std::unique_ptr<WaveFile> reader) {
-    const std::size_t queueBytes = kQueuedBuffers * BufferBytes(reader->Format());
     auto* sink = new QAudioSink(device, format);
-    sink->setBufferSize(static_cast<qsizetype>(queueBytes));
+    sink->setBufferSize(static_cast<qsizetype>(QueueBytes(reader->Format())));
     // The source belongs to the sink, so that it outlives the sink's last pull.
-    auto* source = new WaveSource(std::move(reader), queueBytes, sink);
+    auto* source = new WaveSource(std::move(reader), sink);
     if (!source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       delete sink;
       return false;
