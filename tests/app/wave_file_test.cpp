@@ -233,6 +233,38 @@ TEST(WaveFile, AFailedOpenLeavesNothingToRead) {
   EXPECT_EQ(ReadAll(reader, 16), "");
 }
 
+// Every cut of a good file and every byte of it made hostile: each gives a clear status, and a
+// usable one hands out exactly what it announced, never more than the file holds.
+TEST(WaveFile, EveryCutAndEveryBadByteGivesAClearOutcome) {
+  const TempFolder folder;
+  const std::string good =
+      RiffWave(Chunk("fmt ", FormatRecord(StereoCd()) + "x") + Chunk("JUNK", "abc") +
+               Chunk("data", std::string(40, 'd')) + Chunk("LIST", "tail"));
+  std::vector<std::string> variants;
+  for (std::size_t length = 0; length < good.size(); ++length) {
+    variants.push_back(good.substr(0, length));
+  }
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (const char bad : {'\x00', '\x01', '\x7F', '\xFF'}) {
+      std::string variant = good;
+      variant[at] = bad;
+      variants.push_back(variant);
+    }
+  }
+  for (const std::string& variant : variants) {
+    WriteFile(folder / "a.wav", variant);
+    WaveFile reader;
+    const WaveOpenStatus status = reader.Open(folder / "a.wav");
+    ASSERT_NE(status, WaveOpenStatus::CannotOpen);
+    ASSERT_EQ(reader.Usable(), status == WaveOpenStatus::Usable);
+    ASSERT_EQ(WaveOpenMessage(status).empty(), status == WaveOpenStatus::Usable);
+    const std::uint64_t announced = reader.Remaining();
+    const std::string data = ReadAll(reader, 7);
+    ASSERT_EQ(data.size(), announced);
+    ASSERT_LE(data.size(), variant.size());
+  }
+}
+
 struct PcmCase {
   const char* Name;
   WaveFormat Format;
