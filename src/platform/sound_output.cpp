@@ -57,8 +57,6 @@ QAudioFormat::SampleFormat SampleFormatOf(const WaveFormat& format) {
   }
 }
 
-}  // namespace
-
 // Lives on the sound thread and plays one sound there through a QAudioSink in pull mode, so
 // that a busy UI thread (a refresh that just ended) cannot starve the device's small queue.
 class SinkPlayer final : public QObject {
@@ -129,6 +127,8 @@ class SinkPlayer final : public QObject {
   QAudioSink* m_sink = nullptr;
   WaveSource* m_source = nullptr;
 };
+
+}  // namespace
 
 // Plays one sound at a time on the default output device. Called on the UI thread; the sound
 // itself runs on a thread of its own, which lives as long as this object.
