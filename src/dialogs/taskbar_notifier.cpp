@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QDBusConnection>
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -95,7 +96,7 @@ CTaskbarNotifier::CTaskbarNotifier(const TextService& texts, const Log& log, QWi
 
   if (ChoosePopUpSurface(FromQt(QGuiApplication::platformName())) ==
       PopUpSurface::kDesktopNotification) {
-    m_desktop = new DesktopNotification(log, this);
+    m_desktop = new DesktopNotification(log, QDBusConnection::sessionBus(), this);
     m_desktop->activated = [this] {
       if (restoreRequested) {
         restoreRequested();

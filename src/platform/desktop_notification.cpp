@@ -32,17 +32,17 @@ QString BodyText(const AnnouncedLines& lines) {
 
 }  // namespace
 
-DesktopNotification::DesktopNotification(const Log& log, QObject* parent)
-    : QObject(parent), m_log(log) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) {
+DesktopNotification::DesktopNotification(const Log& log, const QDBusConnection& bus,
+                                         QObject* parent)
+    : QObject(parent), m_log(log), m_bus(bus) {
+  if (!m_bus.isConnected()) {
     return;
   }
   // D-Bus signals are connected by name: QtDBus offers no pointer-to-member form.
-  bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-              SLOT(OnClosed(uint, uint)));
-  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-              SLOT(OnActionInvoked(uint, QString)));
+  m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(OnClosed(uint, uint)));
+  m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(OnActionInvoked(uint, QString)));
 }
 
 void DesktopNotification::Announce(const std::string& line, const QString& summary, int showMs) {
@@ -63,7 +63,7 @@ void DesktopNotification::Send() {
   call << kAppName << m_id << kIconName << m_summary << BodyText(m_lines)
        << QStringList{kDefaultAction, m_summary} << QVariantMap{} << m_showMs;
   m_sending = true;
-  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+  auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
   connect(
       watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();

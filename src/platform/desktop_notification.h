@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
@@ -19,11 +20,14 @@ class DesktopNotification : public QObject {
   Q_OBJECT
 
  public:
-  explicit DesktopNotification(const Log& log, QObject* parent = nullptr);
+  // `bus` is the session bus the desktop's service listens on.
+  DesktopNotification(const Log& log, const QDBusConnection& bus, QObject* parent = nullptr);
 
   // Adds the line and shows all gathered lines under `summary` for about `showMs`.
   void Announce(const std::string& line, const QString& summary, int showMs);
   const AnnouncedLines& Lines() const { return m_lines; }
+  // A call to the service is on its way.
+  bool Sending() const { return m_sending; }
 
   // The user clicked the notification.
   std::function<void()> activated;
@@ -37,6 +41,7 @@ class DesktopNotification : public QObject {
   void Send();
 
   const Log& m_log;
+  QDBusConnection m_bus;
   AnnouncedLines m_lines;
   QString m_summary;
   int m_showMs = 0;
