@@ -14,6 +14,7 @@
 
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
+#include "base/log.h"
 #include "platform/desktop_notification.h"
 #include "platform/qt_text.h"
 
@@ -81,6 +82,7 @@ CTaskbarNotifier::CTaskbarNotifier(const TextService& texts, const Log& log, QWi
   setCursor(Qt::PointingHandCursor);
 
   if (!SetSkin(kSkinPath)) {
+    log.WriteLog("Pop-up : the skin picture could not be loaded");
     setAutoFillBackground(true);
   }
   SetTextFont(kTextFace, kTextSizeTenths, kFontBold);

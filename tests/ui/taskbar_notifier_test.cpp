@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 
@@ -109,6 +110,21 @@ TEST_F(TaskbarNotifierTest, AClickOnTheBodyAsksForTheMainWindowAndTheCourseGoesO
   EXPECT_TRUE(m_notifier.isVisible());
   EXPECT_FALSE(m_notifier.Course().Suppressed());
   EXPECT_EQ(m_notifier.Course().State(), PopUpState::kWaiting);
+}
+
+TEST_F(TaskbarNotifierTest, ASkinThatCannotServeLeavesThePreviousOne) {
+  const auto narrow = m_folder / "narrow.svg";
+  test::WriteFile(narrow,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"464\">"
+                  "<rect width=\"100\" height=\"464\" fill=\"red\"/></svg>");
+  const auto broken = m_folder / "broken.svg";
+  test::WriteFile(broken, "<svg");
+  const QImage before = m_notifier.grab().toImage();
+  for (const auto& path : {narrow, broken, m_folder / "missing.png"}) {
+    EXPECT_FALSE(m_notifier.SetSkin(QString::fromStdString(path.string()))) << path;
+  }
+  EXPECT_EQ(m_notifier.grab().toImage(), before);
+  EXPECT_TRUE(m_notifier.SetSkin(QStringLiteral(":/icons/popup-skin.svg")));
 }
 
 }  // namespace
