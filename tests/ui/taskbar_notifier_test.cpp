@@ -112,6 +112,15 @@ TEST_F(TaskbarNotifierTest, AClickOnTheBodyAsksForTheMainWindowAndTheCourseGoesO
   EXPECT_EQ(m_notifier.Course().State(), PopUpState::kWaiting);
 }
 
+TEST_F(TaskbarNotifierTest, TheMouseOnItCountsAsResting) {
+  AnnounceAll(kLongStayMs);
+  ASSERT_TRUE(WaitUntilWaiting());
+  ASSERT_FALSE(m_notifier.Course().Hovering());
+  QTest::mouseMove(&m_notifier, QPoint(120, 70));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_notifier.Course().Hovering(); }, kWaitLimitMs));
+  EXPECT_EQ(m_notifier.Course().State(), PopUpState::kWaiting);
+}
+
 TEST_F(TaskbarNotifierTest, ASkinThatCannotServeLeavesThePreviousOne) {
   const auto narrow = m_folder / "narrow.svg";
   test::WriteFile(narrow,
