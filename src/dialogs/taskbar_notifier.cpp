@@ -23,9 +23,9 @@ namespace quillhaven {
 namespace {
 
 const QString kSkinPath = QStringLiteral(":/icons/popup-skin.svg");
-const QString kTextFace = QStringLiteral("Courier New");
-constexpr int kTextSizeTenths = 77;
-const QColor kTextColour(254, 254, 254);
+const QString kLinesFace = QStringLiteral("Courier New");
+constexpr int kLinesSizeTenths = 77;
+const QColor kLinesColour(254, 254, 254);
 
 // The product name in the title strip, between the feed symbol and the close box.
 constexpr int kTitleLeft = 27;
@@ -34,7 +34,7 @@ constexpr int kTitleHeight = 24;
 constexpr qreal kTitlePointSize = 9.0;
 const QColor kTitleColour(242, 246, 250);
 // A faint shadow under the near-white lines keeps them readable on the light body.
-const QColor kTextShadow(10, 40, 80, 110);
+const QColor kLinesShadow(10, 40, 80, 110);
 // The line that closes the skin off where the window cuts it.
 const QColor kFrameColour(27, 38, 49);
 
@@ -85,8 +85,8 @@ CTaskbarNotifier::CTaskbarNotifier(const TextService& texts, const Log& log, QWi
     log.WriteLog("Pop-up : the skin picture could not be loaded");
     setAutoFillBackground(true);
   }
-  SetTextFont(kTextFace, kTextSizeTenths, kFontBold);
-  SetTextColour(kTextColour);
+  SetTextFont(kLinesFace, kLinesSizeTenths, kFontBold);
+  SetTextColour(kLinesColour);
   m_titleFont = font();
   m_titleFont.setPointSizeF(kTitlePointSize);
   m_titleFont.setBold(true);
@@ -224,7 +224,7 @@ void CTaskbarNotifier::paintEvent(QPaintEvent* /*event*/) {
   for (const auto& line : m_course.Lines().Lines()) {
     const QString shown = ToQtLine(line);
     const QPoint baseline(textRect.left(), top + ascent);
-    painter.setPen(kTextShadow);
+    painter.setPen(kLinesShadow);
     painter.drawText(baseline + QPoint(1, 1), shown);
     painter.setPen(m_textColour);
     painter.drawText(baseline, shown);

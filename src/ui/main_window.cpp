@@ -37,12 +37,14 @@
 #include "app/texts/texts.h"
 #include "app/update_check.h"
 #include "dialogs/system_tray.h"
+#include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
+#include "platform/sound_output.h"
 #include "platform/suspend_watch.h"
 #include "platform/toolkit_texts.h"
 #include "ui/about_box.h"
@@ -93,6 +95,9 @@ CMainFrame::CMainFrame(DesktopParts parts)
                                       m_actions->Update();
                                     }
                                   }});
+  m_notifier = std::make_unique<CTaskbarNotifier>(m_texts, m_model.GetLog());
+  m_notifier->restoreRequested = [this] { m_visibility->RestoreIfHidden(); };
+  m_sound = std::make_unique<NotificationSound>(m_model.GetLog());
   m_updateCheck = new UpdateCheckRun(this);
   connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
@@ -640,6 +645,17 @@ void CMainFrame::HandleStartArgument(const QString& argument) {
 
 void CMainFrame::ShowTrayNewItems() {
   m_visibility->ShowNewItemsInTray();
+}
+
+void CMainFrame::Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
+                          int step) {
+  m_notifier->Announce(line, appearMs, stayMs, disappearMs, step);
+}
+
+void CMainFrame::PlayNewItemsSound() {
+  const std::string soundFile = m_model.Locked()->settings.SoundFile;
+  // What went wrong with the file or the output is in the log already.
+  static_cast<void>(m_sound->Play(soundFile));
 }
 
 void CMainFrame::CheckForUpdates() {

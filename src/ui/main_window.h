@@ -26,6 +26,8 @@ class QToolBar;
 namespace quillhaven {
 
 class ArticlePresenter;
+class CTaskbarNotifier;
+class NotificationSound;
 class OpmlCommands;
 class ReaderRegistration;
 class UpdateCheckRun;
@@ -96,6 +98,10 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   void RefreshFinished(const RefreshSummary& summary) override;
   void RunningChanged(bool running) override;
   void ShowTrayNewItems() override;
+  void Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
+                int step) override;
+  void PlayNewItemsSound() override;
+  CTaskbarNotifier& Notifier() { return *m_notifier; }
 
   // TreeHost
   void ShowView(View view, int groupIndex) override;
@@ -161,6 +167,9 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   std::unique_ptr<ReaderRegistration> m_registration;
   std::unique_ptr<OpmlCommands> m_opml;
   UpdateCheckRun* m_updateCheck = nullptr;
+  // The pop-up is a window of its own: it rises while the main window is hidden.
+  std::unique_ptr<CTaskbarNotifier> m_notifier;
+  std::unique_ptr<NotificationSound> m_sound;
   std::unique_ptr<WindowVisibility> m_visibility;
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;

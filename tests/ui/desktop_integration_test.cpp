@@ -17,6 +17,7 @@
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "dialogs/system_tray.h"
+#include "dialogs/taskbar_notifier.h"
 #include "menu_choice.h"
 #include "ui/window_visibility.h"
 
@@ -122,7 +123,8 @@ class TrayTest : public DesktopIntegrationTest {
     s_trayHost = nullptr;
   }
   WindowVisibility& Visibility() { return Window()->Visibility(); }
-  // The tray icon as the window system shows it.
+  // The tray icon as the window system shows it; the toolkit makes it anew when its picture
+  // changes, so it is looked up for each use.
   static QWidget* TrayIcon() {
     QWidget* icon = nullptr;
     static_cast<void>(QTest::qWaitFor(
@@ -152,9 +154,8 @@ QProcess* TrayTest::s_trayHost = nullptr;
 TEST_F(TrayTest, HidesToTheTrayAndComesBackByTheTrayMenuAndADoubleClick) {
   StartWithGroup();
   ASSERT_TRUE(Visibility().HasTrayIcon());
-  QWidget* icon = TrayIcon();
-  ASSERT_NE(icon, nullptr);
-  EXPECT_LE(icon->width(), 64);
+  ASSERT_NE(TrayIcon(), nullptr);
+  EXPECT_LE(TrayIcon()->width(), 64);
 
   PressInWindow(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));
@@ -163,7 +164,7 @@ TEST_F(TrayTest, HidesToTheTrayAndComesBackByTheTrayMenuAndADoubleClick) {
 
   // The tray menu: the four commands of the table; the first brings the window back.
   QStringList seen;
-  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(icon, Qt::RightButton); },
+  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(TrayIcon(), Qt::RightButton); },
                                     {test::German(kTextMenuMaximise)}, &seen));
   for (QString& line : seen) {
     line = line.section('\t', 0, 0);
@@ -177,11 +178,11 @@ TEST_F(TrayTest, HidesToTheTrayAndComesBackByTheTrayMenuAndADoubleClick) {
   // The close box hides (MiniMizeOnX is on by default); a double-click brings the window back.
   Window()->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));
-  QTest::mouseDClick(icon, Qt::LeftButton);
+  QTest::mouseDClick(TrayIcon(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
   EXPECT_FALSE(Window()->HiddenInTray());
   // A double-click on a window that shows changes nothing.
-  QTest::mouseDClick(icon, Qt::LeftButton);
+  QTest::mouseDClick(TrayIcon(), Qt::LeftButton);
   EXPECT_TRUE(Window()->isVisible());
 }
 
@@ -198,6 +199,76 @@ TEST_F(TrayTest, ARefreshWhileHiddenSwitchesTheTrayPictureAndComingBackResetsIt)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
   EXPECT_FALSE(Visibility().Tray().ShowsNewItems());
   EXPECT_TRUE(Root()->child(0)->child(0)->text(0).contains("(3)"));
+}
+
+TEST_F(TrayTest, WithPopUpsWhenHiddenOnlyAHiddenWindowAnnouncesAndTheCloseBoxSilencesTheRun) {
+  std::atomic<int> items{1};
+  m_server.Handle("/grows.xml", [&items](const httplib::Request&, httplib::Response& response) {
+    response.set_content(test::Rss(items), "application/rss+xml");
+  });
+  WriteConfiguration(
+      [this](GroupList& groups) {
+        AddGroup(groups, "G", {{"Wachsend", m_server.Url("/grows.xml")}});
+      },
+      [](Settings& settings) { settings.ShowPopUps = 1; });
+  Start();
+  CTaskbarNotifier& popUp = Window()->Notifier();
+  // Shown: the whole tree refreshed from its root brings an item and no pop-up.
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  QTest::mouseClick(TreeWidget()->viewport(), Qt::LeftButton, {},
+                    TreeWidget()->visualItemRect(Root()).center());
+  QTest::keyClick(TreeWidget(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Model().Locked()->settings.groups[0].Feeds[0].Unread == 1; }, 10000));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_EQ(popUp.Course().Lines().Count(), 0);
+
+  // Hidden: the tray's refresh announces one line and the tray picture changes.
+  items = 3;
+  PressInWindow(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window()->HiddenInTray(); }, 5000));
+  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(TrayIcon(), Qt::RightButton); },
+                                    {test::German(kTextMenuRefresh)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popUp.isVisible(); }, 10000));
+  EXPECT_EQ(popUp.Course().Lines().Lines().front(),
+            "Wachsend : 2 " + TextService().Text(kTextNewMessages));
+  EXPECT_TRUE(Window()->Visibility().Tray().ShowsNewItems());
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(popUp.geometry().right(), screen.right());
+  EXPECT_EQ(popUp.width(), 250);
+
+  // A click on its body brings the window back; the pop-up goes its way.
+  QTest::mouseClick(&popUp, Qt::LeftButton, {}, QPoint(120, 60));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+  EXPECT_FALSE(Window()->HiddenInTray());
+  EXPECT_TRUE(popUp.isVisible());
+  ASSERT_TRUE(WaitForIdle());
+  items = 4;
+  PressInWindow(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window()->HiddenInTray(); }, 5000));
+  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(TrayIcon(), Qt::RightButton); },
+                                    {test::German(kTextMenuRefresh)}));
+  const std::string oneNew = "Wachsend : 1 " + TextService().Text(kTextNewMessages);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return popUp.isVisible() && popUp.Course().Lines().Count() > 0 &&
+               popUp.Course().Lines().Lines().back() == oneNew;
+      },
+      10000));
+
+  // Its close box: hidden at once, and nothing more is announced in this run.
+  QTest::mouseClick(&popUp, Qt::LeftButton, {}, QPoint(236, 10));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !popUp.isVisible(); }, 5000));
+  ASSERT_TRUE(WaitForIdle());
+  items = 5;
+  ASSERT_TRUE(test::ChooseFromPopUp([&] { QTest::mouseClick(TrayIcon(), Qt::RightButton); },
+                                    {test::German(kTextMenuRefresh)}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Model().Locked()->settings.groups[0].Feeds[0].Unread == 5; }, 10000));
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_FALSE(popUp.isVisible());
+  EXPECT_EQ(popUp.Course().Lines().Count(), 0);
 }
 
 TEST_F(TrayTest, StartedHiddenItStaysInTheTrayAndAsksItsQuestionOnlyOnTheWayBack) {
@@ -287,7 +358,9 @@ TEST_F(DesktopIntegrationTest, AListHandedOverBySecondStartOpensTheFileDialogFir
   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 15000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 5000));
   EXPECT_EQ(GroupNames(Model())[1], "Uebergeben");
-  EXPECT_TRUE(second.waitForFinished(10000));
+  // The second start handed its list over and ended.
+  ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
 }
 
 TEST_F(DesktopIntegrationTest, ExportAndImportThroughTheFileMenu) {
@@ -320,9 +393,8 @@ TEST_F(DesktopIntegrationTest, TheUpdateCheckAsksAboutANewerVersionAndSaysWhenTh
   });
   // The English texts with the version document on the loopback server.
   std::string english = test::ReadFile(ProgramFolder() / "languages/en-en.lng");
-  const std::string section = "[quillhaven::23 texts]\n";
-  english.insert(english.find(section) + section.size(),
-                 "12001=" + m_server.Url("/version.xml") + "\n");
+  const std::size_t line = english.find("\n12001=") + 1;
+  english.replace(line, english.find('\n', line) - line, "12001=" + m_server.Url("/version.xml"));
   WriteFile(m_data / "test.lng", english);
   StartWithGroup();
   TextService& texts = *m_program->Texts();

@@ -14,9 +14,9 @@ constexpr int kCloseBoxRight = 244;
 constexpr int kCloseBoxTop = 5;
 constexpr int kCloseBoxBottom = 18;
 
-constexpr int kTextInset = 10;
-constexpr int kTextTop = 40;
-constexpr int kTextBottomMargin = 25;
+constexpr int kLinesInset = 10;
+constexpr int kLinesTop = 40;
+constexpr int kLinesBottomMargin = 25;
 
 // A period of 0 would have the timer fire on every pass of the event loop.
 constexpr int kShortestTickMs = 1;
@@ -55,7 +55,7 @@ int PopUpCourse::FullHeight() const {
 }
 
 PopUpRect PopUpCourse::TextRect() const {
-  return {kTextInset, kTextTop, Width() - kTextInset, FullHeight() - kTextBottomMargin};
+  return {kLinesInset, kLinesTop, Width() - kLinesInset, FullHeight() - kLinesBottomMargin};
 }
 
 PopUpGeometry PopUpCourse::Geometry() const {
