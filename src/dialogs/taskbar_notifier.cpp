@@ -1,5 +1,7 @@
 #include "dialogs/taskbar_notifier.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include <QDBusConnection>
@@ -25,6 +27,8 @@ namespace {
 const QString kSkinPath = QStringLiteral(":/icons/popup-skin.svg");
 const QString kLinesFace = QStringLiteral("Courier New");
 constexpr int kLinesSizeTenths = 77;
+// The narrowest the lines are drawn to fit the box, in percent of their width.
+constexpr int kNarrowestStretch = 50;
 const QColor kLinesColour(254, 254, 254);
 
 // The product name in the title strip, between the feed symbol and the close box.
@@ -218,8 +222,17 @@ void CTaskbarNotifier::paintEvent(QPaintEvent* /*event*/) {
   // One line every kPopUpLineHeight pixels, as the full height counts them; cut, not wrapped.
   const QRect textRect = ToQRect(m_course.TextRect());
   painter.setClipRect(textRect);
-  painter.setFont(m_textFont);
-  const int ascent = QFontMetrics(m_textFont).ascent();
+  // A line wider than the box is drawn narrower rather than cut, down to half its width.
+  QFont font = m_textFont;
+  int widest = 0;
+  for (const auto& line : m_course.Lines().Lines()) {
+    widest = std::max(widest, QFontMetrics(font).horizontalAdvance(ToQtLine(line)));
+  }
+  if (widest > textRect.width()) {
+    font.setStretch(std::max(kNarrowestStretch, textRect.width() * QFont::Unstretched / widest));
+  }
+  painter.setFont(font);
+  const int ascent = QFontMetrics(font).ascent();
   int top = textRect.top();
   for (const auto& line : m_course.Lines().Lines()) {
     const QString shown = ToQtLine(line);

@@ -30,14 +30,12 @@ bool WindowVisibility::HasTrayIcon() const {
 void WindowVisibility::FirstShow(bool firstStart, bool placed, bool startMinimised) {
   switch (ChooseFirstWindowState({firstStart, placed, startMinimised, HasTrayIcon()})) {
     case FirstWindowState::kMaximised:
-      // Filling the screen first keeps the size also where no window manager maximises.
-      if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        m_window.setGeometry(screen->availableGeometry());
-      }
-      m_window.showMaximized();
+      ShowMaximisedFirst();
       break;
     case FirstWindowState::kHidden:
-      // The question whether to become the default reader waits for the first return.
+      // The question whether to become the default reader waits for the first return, and a
+      // window never placed comes back filling the screen.
+      m_maximiseWhenFirstShown = !placed;
       SetHiddenInTray(true);
       return;
     case FirstWindowState::kAsLeft:
@@ -107,7 +105,19 @@ void WindowVisibility::ComeBack() {
   MarkShown();
 }
 
+void WindowVisibility::ShowMaximisedFirst() {
+  // Filling the screen first keeps the size also where no window manager maximises.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    m_window.setGeometry(screen->availableGeometry());
+  }
+  m_window.showMaximized();
+}
+
 void WindowVisibility::ShowUnminimised() {
+  if (!m_shown && m_maximiseWhenFirstShown) {
+    ShowMaximisedFirst();
+    return;
+  }
   // Only the minimised state goes: a maximised window comes back maximised.
   if (m_window.isMinimized() && m_window.isMaximized()) {
     m_window.showMaximized();

@@ -53,6 +53,7 @@ class WindowVisibility {
   void Hide();
   void ComeBack();
   void ShowUnminimised();
+  void ShowMaximisedFirst();
   void SetHiddenInTray(bool hidden);
   void MarkShown();
 
@@ -62,6 +63,7 @@ class WindowVisibility {
   Reactions m_reactions;
   bool m_hiddenInTray = false;
   bool m_shown = false;
+  bool m_maximiseWhenFirstShown = false;
 };
 
 }  // namespace quillhaven

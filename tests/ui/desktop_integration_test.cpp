@@ -288,6 +288,8 @@ TEST_F(TrayTest, StartedHiddenItStaysInTheTrayAndAsksItsQuestionOnlyOnTheWayBack
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 5000));
     EXPECT_EQ(answers.Seen(), std::vector<QString>{test::German(kTextMsgBecomeDefaultReader)});
   }
+  // Never placed before, it comes back filling the screen.
+  EXPECT_TRUE(Window()->isMaximized());
   // Hidden and back again: no second question in this run.
   PressInWindow(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));

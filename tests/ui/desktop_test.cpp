@@ -395,8 +395,8 @@ TEST_F(TwoProcessTest, TerminationSignalsEndTheProgramThroughItsExitSave) {
     QSettings store;
     store.sync();
     EXPECT_TRUE(store.contains("MainWindow/Geometry")) << "the window's placement was not saved";
-    EXPECT_FALSE(store.contains(settings_store::kFirstStartDone))
-        << "nothing is registered yet that the first-start marker could stand for";
+    EXPECT_TRUE(store.value(settings_store::kFirstStartDone).toBool())
+        << "the first start for the user registered the link and file handlers";
   }
 }
 
