@@ -47,4 +47,17 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
          });
 }
 
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  while (!text.empty()) {
+    const std::size_t end = text.find(separator);
+    pieces.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) {
+      break;
+    }
+    text.remove_prefix(end + 1);
+  }
+  return pieces;
+}
+
 }  // namespace quillhaven

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillhaven {
 
@@ -28,5 +29,9 @@ char AsciiLower(char c) noexcept;
 char AsciiUpper(char c) noexcept;
 std::string AsciiLower(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
+
+// The pieces between the separators, empty ones included; nothing for an empty text. A text that
+// ends with the separator has no empty piece after it, as a file's last line break ends a line.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
 }  // namespace quillhaven

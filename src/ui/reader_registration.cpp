@@ -22,18 +22,7 @@ void ReaderRegistration::FirstStartForUser(QWidget* parent) {
     return;
   }
   const HandlerState state = ReadHandlerState(XdgPlaces::ForUser(), m_program);
-  const bool mayAsk = m_model.Locked()->settings.AskForDefaultApp == 1;
-  switch (FirstStartRegistration(state, mayAsk)) {
-    case ReaderRegistrationStep::kRegisterBoth:
-      RegisterAndLog(true);
-      break;
-    case ReaderRegistrationStep::kAsk:
-      Ask(parent);
-      break;
-    case ReaderRegistrationStep::kRegisterOpml:
-    case ReaderRegistrationStep::kNothing:
-      break;
-  }
+  CarryOut(FirstStartRegistration(state, MayAsk()), parent);
   store.setValue(settings_store::kFirstStartDone, true);
 }
 
@@ -42,8 +31,16 @@ void ReaderRegistration::CheckOnce(QWidget* parent) {
     return;
   }
   const HandlerState state = ReadHandlerState(XdgPlaces::ForUser(), m_program);
-  const bool mayAsk = m_model.Locked()->settings.AskForDefaultApp == 1;
-  switch (DefaultReaderCheck(state, mayAsk)) {
+  CarryOut(DefaultReaderCheck(state, MayAsk()), parent);
+  m_asked = true;
+}
+
+bool ReaderRegistration::MayAsk() const {
+  return m_model.Locked()->settings.AskForDefaultApp == 1;
+}
+
+void ReaderRegistration::CarryOut(ReaderRegistrationStep step, QWidget* parent) {
+  switch (step) {
     case ReaderRegistrationStep::kAsk:
       Ask(parent);
       break;
@@ -56,7 +53,6 @@ void ReaderRegistration::CheckOnce(QWidget* parent) {
     case ReaderRegistrationStep::kNothing:
       break;
   }
-  m_asked = true;
 }
 
 void ReaderRegistration::Ask(QWidget* parent) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/desktop/xdg_entries.h"
+
 class QWidget;
 
 namespace quillhaven {
@@ -27,6 +29,8 @@ class ReaderRegistration {
   bool Asked() const { return m_asked; }
 
  private:
+  bool MayAsk() const;
+  void CarryOut(ReaderRegistrationStep step, QWidget* parent);
   void Ask(QWidget* parent);
   void RegisterAndLog(bool feedLinksToo);
 

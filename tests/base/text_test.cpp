@@ -41,6 +41,15 @@ TEST(Trimming, RemovesOnlyTheCharactersOfTheGivenSet) {
   }
 }
 
+TEST(Splitting, KeepsEmptyPiecesButNoneAfterAFinalSeparator) {
+  using Pieces = std::vector<std::string_view>;
+  EXPECT_EQ(SplitAt("", ';'), Pieces{});
+  EXPECT_EQ(SplitAt("a", ';'), Pieces{"a"});
+  EXPECT_EQ(SplitAt("a;;b;", ';'), (Pieces{"a", "", "b"}));
+  EXPECT_EQ(SplitAt(";", ';'), Pieces{""});
+  EXPECT_EQ(SplitAt("line\n\nlast", '\n'), (Pieces{"line", "", "last"}));
+}
+
 TEST(AsciiCase, FoldsAsciiLettersOnly) {
   EXPECT_EQ(AsciiLower("FaLsE-1 Ä"), "false-1 Ä");
   EXPECT_EQ(AsciiUpper('q'), 'Q');

@@ -8,32 +8,14 @@ namespace quillhaven {
 
 namespace {
 
-std::vector<std::string_view> SplitBars(std::string_view text) {
-  std::vector<std::string_view> parts;
-  while (!text.empty()) {
-    const std::size_t bar = text.find('|');
-    parts.push_back(text.substr(0, bar));
-    if (bar == std::string_view::npos) {
-      break;
-    }
-    text.remove_prefix(bar + 1);
-  }
-  return parts;
-}
-
 std::string SpacedPatterns(std::string_view patterns) {
   std::string spaced;
-  while (!patterns.empty()) {
-    const std::size_t semicolon = patterns.find(';');
-    const std::string_view pattern = Trim(patterns.substr(0, semicolon), " ");
+  for (const std::string_view piece : SplitAt(patterns, ';')) {
+    const std::string_view pattern = Trim(piece, " ");
     if (!pattern.empty()) {
       spaced += spaced.empty() ? "" : " ";
       spaced += pattern;
     }
-    if (semicolon == std::string_view::npos) {
-      break;
-    }
-    patterns.remove_prefix(semicolon + 1);
   }
   return spaced;
 }
@@ -41,7 +23,7 @@ std::string SpacedPatterns(std::string_view patterns) {
 }  // namespace
 
 std::string FileDialogFilter(std::string_view filter) {
-  const std::vector<std::string_view> parts = SplitBars(filter);
+  const std::vector<std::string_view> parts = SplitAt(filter, '|');
   std::string result;
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
     const std::string_view description = Trim(parts[i], " ");

@@ -46,38 +46,19 @@ bool IsDefaultSection(std::string_view text) {
   return Trim(text, " \t\r") == kDefaultSection;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) {
-      break;
-    }
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 std::vector<std::string> ListEntries(std::string_view value) {
   std::vector<std::string> entries;
-  while (!value.empty()) {
-    const std::size_t end = value.find(';');
-    const std::string_view entry = Trim(value.substr(0, end), " \t");
-    if (!entry.empty()) {
+  for (const std::string_view piece : SplitAt(value, ';')) {
+    if (const std::string_view entry = Trim(piece, " \t"); !entry.empty()) {
       entries.emplace_back(entry);
     }
-    if (end == std::string_view::npos) {
-      break;
-    }
-    value.remove_prefix(end + 1);
   }
   return entries;
 }
 
 std::vector<std::string> DefaultsIn(std::string_view mimeApps, std::string_view mimeType) {
   bool inSection = false;
-  for (const std::string_view text : SplitLines(mimeApps)) {
+  for (const std::string_view text : SplitAt(mimeApps, '\n')) {
     if (IsSectionHeader(text)) {
       inSection = IsDefaultSection(text);
       continue;
@@ -92,19 +73,13 @@ std::vector<std::string> DefaultsIn(std::string_view mimeApps, std::string_view 
 
 std::vector<std::filesystem::path> SearchPath(const char* variable, std::string_view fallback) {
   const char* value = std::getenv(variable);
-  std::string_view list = value != nullptr && *value != '\0' ? value : fallback;
+  const std::string_view list = value != nullptr && *value != '\0' ? value : fallback;
   std::vector<std::filesystem::path> folders;
-  while (!list.empty()) {
-    const std::size_t end = list.find(':');
-    const std::filesystem::path folder(list.substr(0, end));
+  for (const std::string_view piece : SplitAt(list, ':')) {
     // Relative entries are invalid in the XDG lists and are skipped.
-    if (folder.is_absolute()) {
+    if (const std::filesystem::path folder(piece); folder.is_absolute()) {
       folders.push_back(folder);
     }
-    if (end == std::string_view::npos) {
-      break;
-    }
-    list.remove_prefix(end + 1);
   }
   return folders;
 }
@@ -180,7 +155,7 @@ std::string WithDefaultApplication(std::string_view mimeApps, std::string_view m
       written = true;
     }
   };
-  for (const std::string_view text : SplitLines(mimeApps)) {
+  for (const std::string_view text : SplitAt(mimeApps, '\n')) {
     if (IsSectionHeader(text)) {
       writeOursAtSectionEnd();
       inSection = IsDefaultSection(text);
@@ -260,7 +235,7 @@ std::string ExecArgument(const std::filesystem::path& program) {
 std::string PersonalDesktopEntry(std::string_view entryTemplate,
                                  const std::filesystem::path& program, bool withArgument) {
   std::string entry;
-  for (const std::string_view text : SplitLines(entryTemplate)) {
+  for (const std::string_view text : SplitAt(entryTemplate, '\n')) {
     const Line line = ParseLine(text);
     if (line.key == "Exec") {
       entry += "Exec=" + ExecArgument(program) + (withArgument ? " %u" : "") + "\n";
@@ -279,7 +254,7 @@ std::string PersonalDesktopEntry(std::string_view entryTemplate,
 
 bool EntryStartsProgram(std::string_view entry, const std::filesystem::path& program) {
   const std::string expected = ExecArgument(program);
-  for (const std::string_view text : SplitLines(entry)) {
+  for (const std::string_view text : SplitAt(entry, '\n')) {
     const Line line = ParseLine(text);
     if (line.key == "Exec") {
       return line.value == expected ||
