@@ -97,7 +97,6 @@ CMainFrame::CMainFrame(DesktopParts parts)
                                   }});
   m_notifier = std::make_unique<CTaskbarNotifier>(m_texts, m_model.GetLog());
   m_notifier->restoreRequested = [this] { m_visibility->RestoreIfHidden(); };
-  m_sound = std::make_unique<NotificationSound>(m_model.GetLog());
   m_updateCheck = new UpdateCheckRun(this);
   connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
@@ -654,6 +653,10 @@ void CMainFrame::Announce(const std::string& line, int appearMs, int stayMs, int
 
 void CMainFrame::PlayNewItemsSound() {
   const std::string soundFile = m_model.Locked()->settings.SoundFile;
+  // The audio output is made on the first sound: a program that never sounds never loads it.
+  if (!m_sound) {
+    m_sound = std::make_unique<NotificationSound>(m_model.GetLog());
+  }
   // What went wrong with the file or the output is in the log already.
   static_cast<void>(m_sound->Play(soundFile));
 }
