@@ -22,6 +22,11 @@ inline std::filesystem::path ShippedEnglish() {
   return kSourceRoot / "resources" / "languages" / "en-en.lng";
 }
 
+// The German language file that ships with the program, written from the English one.
+inline std::filesystem::path ShippedGerman() {
+  return kSourceRoot / "resources" / "languages" / "de-de.lng";
+}
+
 inline std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) {

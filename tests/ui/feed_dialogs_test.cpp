@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "app/reading/feed_edit_operations.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
+#include "app/texts/window_texts.h"
 #include "dialogs/feed_dialogs.h"
 #include "dialogs/group_dialogs.h"
 #include "platform/qt_text.h"
@@ -545,8 +548,8 @@ struct SectionCase {
 };
 
 TEST_F(DialogTest, EveryDialogCarriesTheIdsOfItsLanguageSection) {
-  ASSERT_TRUE(m_texts.LoadLanguage(test::ShippedEnglish()));
-  const auto language = m_texts.CurrentLanguage();
+  const auto language = LoadLanguageFile(test::ShippedEnglish());
+  ASSERT_NE(language, nullptr);
   TempFolder data;
   SharedModel model(Folders{{}, data.Path(), data.Path() / "Cache"});
   const GroupList groups = TwoGroups();
@@ -568,9 +571,24 @@ TEST_F(DialogTest, EveryDialogCarriesTheIdsOfItsLanguageSection) {
       {"CDlgEditGroup", kDialogGroupProperties, &editGroup, {group1}, true},
       {"CDlgEditGroup1", kDialogGroupGeneral, group1, {}, true},
   };
-  for (InputDialog* dialog :
-       std::vector<InputDialog*>{&newFeed, &newFeedWithGroup, &newGroup, &editFeed, &editGroup}) {
+  const std::vector<InputDialog*> dialogs = {&newFeed, &newFeedWithGroup, &newGroup, &editFeed,
+                                             &editGroup};
+  for (InputDialog* dialog : dialogs) {
     Open(*dialog);
+  }
+  // Without a language the dialogs show their own German, which must be the German the German
+  // language file is written from.
+  for (const SectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [id, control] : RetextedControls(c.window, c.pages)) {
+      const std::optional<std::string_view> german = GermanWindowText(c.section, id);
+      ASSERT_TRUE(german.has_value()) << "id " << id;
+      EXPECT_EQ(FromQt(ShownText(control)), *german) << "id " << id;
+    }
+  }
+  m_texts.SetLanguage(language);
+  for (InputDialog* dialog : dialogs) {
+    RetextWindow(dialog, m_texts);
   }
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.name);
