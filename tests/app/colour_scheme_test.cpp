@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,29 @@ INSTANTIATE_TEST_SUITE_P(Schemes, SchemeContrast, testing::ValuesIn(kExpected),
                          [](const testing::TestParamInfo<NamedScheme>& param) {
                            return "Scheme" + std::to_string(param.param.number);
                          });
+
+TEST(PageColourProperties, NamesEveryPageColourForTheStyleSheet) {
+  const PageColours page = DerivePageColours(Rgb{131, 175, 235}, Rgb{255, 200, 91});
+  const std::string css = PageColourProperties(page);
+  EXPECT_EQ(css.rfind(":root {\n", 0), 0u);
+  EXPECT_EQ(css.back(), '\n');
+  for (const auto& [name, colour] :
+       std::vector<std::pair<std::string, Rgb>>{{"background", page.Background},
+                                                {"text", page.Text},
+                                                {"muted", page.Muted},
+                                                {"link", page.Link},
+                                                {"band-top", page.BandTop},
+                                                {"band-bottom", page.BandBottom},
+                                                {"title", page.Title},
+                                                {"byline", page.Byline},
+                                                {"separator", page.Separator},
+                                                {"notice-background", page.NoticeBackground},
+                                                {"notice-text", page.NoticeText},
+                                                {"notice-edge", page.NoticeEdge}}) {
+    EXPECT_NE(css.find("  --" + name + ": " + CssHex(colour) + ";\n"), std::string::npos) << name;
+  }
+  EXPECT_NE(css.find("--title: #ffffff;"), std::string::npos);
+}
 
 // Colours picked by hand are any colours at all; the texts must read on them too.
 class HandPickedContrast : public testing::TestWithParam<std::array<Rgb, 2>> {};

@@ -1,6 +1,8 @@
 #include "app/pages/theme_colours.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace quillhaven {
 
@@ -115,6 +117,31 @@ PageColours DerivePageColours(Rgb background, Rgb effect) {
   colours.NoticeText = tones.ReadableInkOn(colours.NoticeBackground);
   colours.NoticeEdge = effect;
   return colours;
+}
+
+std::string PageColourProperties(const PageColours& colours) {
+  const std::array<std::pair<std::string_view, Rgb>, 12> properties{{
+      {"background", colours.Background},
+      {"text", colours.Text},
+      {"muted", colours.Muted},
+      {"link", colours.Link},
+      {"band-top", colours.BandTop},
+      {"band-bottom", colours.BandBottom},
+      {"title", colours.Title},
+      {"byline", colours.Byline},
+      {"separator", colours.Separator},
+      {"notice-background", colours.NoticeBackground},
+      {"notice-text", colours.NoticeText},
+      {"notice-edge", colours.NoticeEdge},
+  }};
+  std::string css = ":root {\n";
+  for (const auto& [name, colour] : properties) {
+    css += "  --";
+    css += name;
+    css += ": " + CssHex(colour) + ";\n";
+  }
+  css += "}\n";
+  return css;
 }
 
 }  // namespace quillhaven

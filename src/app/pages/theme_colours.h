@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/pages/colour.h"
 
 namespace quillhaven {
@@ -60,5 +62,10 @@ struct PageColours {
 
 [[nodiscard]] SurfaceColours DeriveSurfaceColours(Rgb background, Rgb effect);
 [[nodiscard]] PageColours DerivePageColours(Rgb background, Rgb effect);
+
+// The page colours as CSS custom properties on :root, one a line, for a page's style sheet:
+// --background, --text, --muted, --link, --band-top, --band-bottom, --title, --byline,
+// --separator, --notice-background, --notice-text, --notice-edge.
+[[nodiscard]] std::string PageColourProperties(const PageColours& colours);
 
 }  // namespace quillhaven
