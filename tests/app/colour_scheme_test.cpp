@@ -172,23 +172,30 @@ std::vector<TextOnSurface> PageTexts(const PageColours& c) {
   };
 }
 
-void ExpectReadable(const std::vector<TextOnSurface>& texts) {
+// Each text that misses its contrast, with its colours, for the failure message.
+std::vector<std::string> Unreadable(const std::vector<TextOnSurface>& texts) {
+  std::vector<std::string> misses;
   for (const TextOnSurface& text : texts) {
     for (const Rgb& surface : text.surfaces) {
-      EXPECT_GE(ContrastRatio(text.text, surface), text.minimum)
-          << text.what << ": " << CssHex(text.text) << " on " << CssHex(surface);
+      if (ContrastRatio(text.text, surface) < text.minimum) {
+        misses.push_back(text.what + ": " + CssHex(text.text) + " on " + CssHex(surface));
+      }
     }
   }
+  return misses;
 }
 
 class SchemeContrast : public testing::TestWithParam<NamedScheme> {};
 
 TEST_P(SchemeContrast, EveryWindowTextReadsAtLevelAa) {
-  ExpectReadable(SurfaceTexts(DeriveSurfaceColours(GetParam().background, GetParam().effect)));
+  EXPECT_EQ(
+      Unreadable(SurfaceTexts(DeriveSurfaceColours(GetParam().background, GetParam().effect))),
+      std::vector<std::string>{});
 }
 
 TEST_P(SchemeContrast, EveryPageTextReadsAtLevelAa) {
-  ExpectReadable(PageTexts(DerivePageColours(GetParam().background, GetParam().effect)));
+  EXPECT_EQ(Unreadable(PageTexts(DerivePageColours(GetParam().background, GetParam().effect))),
+            std::vector<std::string>{});
 }
 
 TEST_P(SchemeContrast, ThePageFollowsTheSchemesLightness) {
@@ -228,22 +235,36 @@ TEST(PageColourProperties, NamesEveryPageColourForTheStyleSheet) {
   EXPECT_NE(css.find("--title: #ffffff;"), std::string::npos);
 }
 
-// Colours picked by hand are any colours at all; the texts must read on them too.
-class HandPickedContrast : public testing::TestWithParam<std::array<Rgb, 2>> {};
-
-TEST_P(HandPickedContrast, EveryTextReadsAtLevelAa) {
-  const auto& [background, effect] = GetParam();
-  ExpectReadable(SurfaceTexts(DeriveSurfaceColours(background, effect)));
-  ExpectReadable(PageTexts(DerivePageColours(background, effect)));
+// Colours picked by hand are any colours at all; the texts must read on them too. The grid's steps
+// of 51 meet black, white, the pure hues and the dark saturated colours whose lighter shades turn
+// bright.
+TEST(HandPickedColours, EveryTextReadsAtLevelAaWhateverThePair) {
+  constexpr int kStep = 51;
+  std::vector<std::string> misses;
+  for (int red = 0; red < 256; red += kStep) {
+    for (int green = 0; green < 256; green += kStep) {
+      for (int blue = 0; blue < 256; blue += kStep) {
+        const Rgb background{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                             static_cast<std::uint8_t>(blue)};
+        for (int corner = 0; corner < 8; ++corner) {
+          const Rgb effect{static_cast<std::uint8_t>(corner & 1 ? 255 : 0),
+                           static_cast<std::uint8_t>(corner & 2 ? 255 : 0),
+                           static_cast<std::uint8_t>(corner & 4 ? 255 : 0)};
+          const std::string pair = CssHex(background) + "/" + CssHex(effect) + " ";
+          for (const std::string& miss :
+               Unreadable(SurfaceTexts(DeriveSurfaceColours(background, effect)))) {
+            misses.push_back(pair + miss);
+          }
+          for (const std::string& miss :
+               Unreadable(PageTexts(DerivePageColours(background, effect)))) {
+            misses.push_back(pair + miss);
+          }
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(misses.empty()) << misses.size() << " texts miss, the first: " << misses.front();
 }
-
-INSTANTIATE_TEST_SUITE_P(Colours, HandPickedContrast,
-                         testing::Values(std::array<Rgb, 2>{Rgb{0, 0, 0}, Rgb{0, 0, 0}},
-                                         std::array<Rgb, 2>{Rgb{255, 255, 255}, Rgb{255, 255, 255}},
-                                         std::array<Rgb, 2>{Rgb{255, 255, 0}, Rgb{255, 255, 0}},
-                                         std::array<Rgb, 2>{Rgb{128, 128, 128}, Rgb{128, 128, 128}},
-                                         std::array<Rgb, 2>{Rgb{0, 0, 255}, Rgb{255, 0, 0}},
-                                         std::array<Rgb, 2>{Rgb{0, 255, 0}, Rgb{255, 0, 255}}));
 
 }  // namespace
 }  // namespace quillhaven

@@ -9,8 +9,8 @@ namespace quillhaven {
 namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
-// The band's title is white; the band is darkened until white reads on it with a little to spare.
-constexpr double kBandTitleContrast = kContrastAa + 0.1;
+// Surfaces that carry light text are darkened until white reads on them with a little to spare.
+constexpr double kWhiteTextContrast = kContrastAa + 0.1;
 constexpr double kDisabledContrast = 3.0;
 // Below this saturation a background has too little hue to lend to links.
 constexpr double kGreyishSaturation = 0.3;
@@ -63,7 +63,9 @@ SurfaceColours DeriveSurfaceColours(Rgb background, Rgb effect) {
   colours.Base = tones.TowardPaper(dark ? 0.35 : 0.93, -0.3);
   colours.AlternateBase = tones.TowardPaper(dark ? 0.2 : 0.8, -0.2);
   colours.Button = dark ? tones.TowardInk(0.15) : tones.TowardPaper(0.45, -0.1);
-  colours.BarLight = dark ? tones.TowardInk(0.2) : tones.TowardPaper(0.75);
+  // A dark bar's lighter end stays dark enough for its light text, whatever the hue.
+  colours.BarLight =
+      dark ? ReadableOn(kWhite, tones.TowardInk(0.2), kWhiteTextContrast) : tones.TowardPaper(0.75);
   colours.BarDark = background;
   colours.Border = tones.TowardInk(dark ? 0.5 : 0.35);
 
@@ -106,7 +108,7 @@ PageColours DerivePageColours(Rgb background, Rgb effect) {
 
   // The band is the scheme's colour deepened; bright hues such as yellow need more of it.
   const Rgb bandBottom = dark ? tones.TowardInk(0.2) : tones.TowardInk(0.35);
-  colours.BandBottom = ReadableOn(kWhite, bandBottom, kBandTitleContrast);
+  colours.BandBottom = ReadableOn(kWhite, bandBottom, kWhiteTextContrast);
   colours.BandTop = dark ? background : ToneHls(colours.BandBottom, 0, -0.35, 0);
   const std::array<Rgb, 2> band{colours.BandTop, colours.BandBottom};
   colours.Title = ReadableOn(band, kWhite);
