@@ -15,13 +15,12 @@ constexpr double kDisabledContrast = 3.0;
 // Below this saturation a background has too little hue to lend to links.
 constexpr double kGreyishSaturation = 0.3;
 
-// The scheme's two ways of lightness: toward the paper (where text sits: white on a light scheme,
-// black on a dark one) and toward the ink.
+// Shades of the background, moved toward the paper (white on a light scheme, black on a dark
+// one) for surfaces that carry text, or toward the ink for lines and bands.
 class SchemeTones {
  public:
-  explicit SchemeTones(Rgb background) : m_background(background) {
-    m_dark = IsDarkColour(background);
-  }
+  explicit SchemeTones(Rgb background)
+      : m_background(background), m_dark(IsDarkColour(background)) {}
   bool IsDark() const { return m_dark; }
   Rgb TowardPaper(double share, double saturationShare = 0) const {
     return ToneHls(m_background, 0, m_dark ? -share : share, saturationShare);
