@@ -248,6 +248,7 @@ constexpr TextEntry kTexts[] = {
     {kTextSchemeRainyDay, "Regnerischer Tag"},
     {kTextSchemeSpruce, "Fichten"},
     {kTextSchemeLilac, "Flieder"},
+    {kTextSchemeDark, "Dunkel"},
 
     {kTextArticleAttachmentType, "Anhang Typ"},
     {kTextArticleAttachment, "Anhang"},

@@ -245,6 +245,7 @@ inline constexpr int kTextSchemeAubergine = 28007;
 inline constexpr int kTextSchemeRainyDay = 28008;
 inline constexpr int kTextSchemeSpruce = 28009;
 inline constexpr int kTextSchemeLilac = 28010;
+inline constexpr int kTextSchemeDark = 28011;
 
 // Article page texts
 inline constexpr int kTextArticleAttachmentType = 29001;
