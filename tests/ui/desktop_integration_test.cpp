@@ -82,6 +82,25 @@ class DesktopIntegrationTest : public test::DesktopTest {
         adjust);
     Start();
   }
+  // Starts the program a second time over the same data folder, once the running one listens.
+  std::unique_ptr<QProcess> SecondStart(const QStringList& arguments) {
+    const std::filesystem::path socket =
+        InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 10000));
+    auto second = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUILLHAVEN_DATA_DIR", ToQt(m_data.Path().string()));
+    second->setProcessEnvironment(environment);
+    // Paths relative to the data folder, as a file manager or a terminal gives them.
+    second->setWorkingDirectory(ToQt(m_data.Path().string()));
+    second->start(QStringLiteral(QH_DESKTOP_PROGRAM), arguments);
+    return second;
+  }
+  // The second start handed its argument over and ended.
+  static void ExpectHandedOver(QProcess& second) {
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+  }
   // Opens the menu bar's menu by a click on its title and clicks the command's entry.
   bool ChooseFromMenuBar(int title, int command) {
     Window()->activateWindow();
@@ -346,23 +365,24 @@ TEST_F(DesktopIntegrationTest, AListGivenAtStartIsImportedAtOnce) {
 
 TEST_F(DesktopIntegrationTest, AListHandedOverBySecondStartOpensTheFileDialogFirst) {
   StartWithGroup();
-  const std::filesystem::path socket =
-      InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 10000));
-  QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QUILLHAVEN_DATA_DIR", ToQt(m_data.Path().string()));
-  second.setProcessEnvironment(environment);
   test::ModalAnswers answers({AcceptFileDialog()});
-  // A path relative to the second start's folder, as a file manager or a terminal gives it.
-  second.setWorkingDirectory(ToQt(m_data.Path().string()));
-  second.start(QStringLiteral(QH_DESKTOP_PROGRAM), {"handed.opml"});
+  // A path relative to the second start's folder.
+  const auto second = SecondStart({"handed.opml"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 15000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 5000));
   EXPECT_EQ(GroupNames(Model())[1], "Uebergeben");
-  // The second start handed its list over and ended.
-  ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
-  EXPECT_EQ(second.exitCode(), 0);
+  ExpectHandedOver(*second);
+}
+
+TEST_F(DesktopIntegrationTest, ASecondStartWithoutAnArgumentBringsTheRunningWindowBack) {
+  StartWithGroup();
+  // No tray here: the window is minimised to the task bar, as the window manager does it.
+  Window()->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window()->HiddenInTray(); }, 5000));
+  const auto second = SecondStart({});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->HiddenInTray() && !Window()->isMinimized(); },
+                              15000));
+  ExpectHandedOver(*second);
 }
 
 TEST_F(DesktopIntegrationTest, ExportAndImportThroughTheFileMenu) {
