@@ -38,6 +38,7 @@
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/single_instance.h"
+#include "platform/theme.h"
 #include "platform/toolkit_texts.h"
 #include "ui/browser_page.h"
 #include "ui/main_window.h"
@@ -205,6 +206,17 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
                                                              *program.scheduler, *program.hooks,
                                                              *program.protector});
   CMainFrame& window = *program.window;
+  {
+    // The windows take their colours from the user's two base colours.
+    Rgb background{};
+    Rgb effect{};
+    {
+      const auto m = program.model.Locked();
+      background = RgbFromPacked(m->settings.ColorBackground);
+      effect = RgbFromPacked(m->settings.ColorEffect);
+    }
+    ApplyThemeColours(background, effect, &window);
+  }
   // The first start for this user makes the program the handler of feed: links and OPML files;
   // a start without a configuration writes or removes the session's autostart entry.
   window.Registration().FirstStartForUser(nullptr);

@@ -14,11 +14,13 @@
 
 #include "app/desktop/instance_address.h"
 #include "app/desktop/xdg_entries.h"
+#include "app/pages/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "menu_choice.h"
+#include "platform/theme.h"
 #include "ui/window_visibility.h"
 
 namespace quillhaven {
@@ -383,6 +385,31 @@ TEST_F(DesktopIntegrationTest, ASecondStartWithoutAnArgumentBringsTheRunningWind
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window()->HiddenInTray() && !Window()->isMinimized(); },
                               15000));
   ExpectHandedOver(*second);
+}
+
+TEST_F(DesktopIntegrationTest, TheWindowsTakeTheirColoursFromTheStoredBaseColours) {
+  // "Visual Studio 2005": its effect colour marks the selection everywhere.
+  StartWithGroup([](Settings& settings) {
+    settings.ColorScheme = 4;
+    settings.ColorBackground = PackColour(215, 215, 197);
+    settings.ColorEffect = PackColour(49, 106, 197);
+  });
+  const QPalette expected = ThemePalette({215, 215, 197}, {49, 106, 197});
+  for (QWidget* widget : {static_cast<QWidget*>(Window()), static_cast<QWidget*>(TreeWidget())}) {
+    EXPECT_EQ(widget->palette().color(QPalette::Highlight), QColor(49, 106, 197));
+    EXPECT_EQ(widget->palette().color(QPalette::Window), expected.color(QPalette::Window));
+  }
+  // The menu bar is drawn in the bars' gradient: an empty spot of it lies between its two ends.
+  const QImage bar = Window()->menuBar()->grab().toImage();
+  const SurfaceColours colours = DeriveSurfaceColours({215, 215, 197}, {49, 106, 197});
+  const QColor pixel = bar.pixelColor(bar.width() - 2, bar.height() / 2);
+  const auto between = [](int value, int a, int b) {
+    return value >= std::min(a, b) - 2 && value <= std::max(a, b) + 2;
+  };
+  EXPECT_TRUE(between(pixel.red(), colours.BarLight.Red, colours.BarDark.Red) &&
+              between(pixel.green(), colours.BarLight.Green, colours.BarDark.Green) &&
+              between(pixel.blue(), colours.BarLight.Blue, colours.BarDark.Blue))
+      << pixel.name().toStdString();
 }
 
 TEST_F(DesktopIntegrationTest, ExportAndImportThroughTheFileMenu) {
