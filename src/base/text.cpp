@@ -47,6 +47,14 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
          });
 }
 
+int HexDigitValue(char c) noexcept {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  const char lower = AsciiLower(c);
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
 std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
   while (!text.empty()) {

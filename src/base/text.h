@@ -29,6 +29,8 @@ char AsciiLower(char c) noexcept;
 char AsciiUpper(char c) noexcept;
 std::string AsciiLower(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
+// The value of a hexadecimal digit in either letter case, or -1 for any other character.
+int HexDigitValue(char c) noexcept;
 
 // The pieces between the separators, empty ones included; nothing for an empty text. A text that
 // ends with the separator has no empty piece after it, as a file's last line break ends a line.

@@ -49,10 +49,10 @@ void WindowVisibility::FirstShow(bool firstStart, bool placed, bool startMinimis
 void WindowVisibility::BringToFront() {
   if (m_hiddenInTray) {
     ComeBack();
-  } else {
-    ShowUnminimised();
-    MarkShown();
+    return;
   }
+  ShowUnminimised();
+  MarkShown();
   m_window.raise();
   m_window.activateWindow();
 }
@@ -68,8 +68,6 @@ void WindowVisibility::ToggleHidden() {
 void WindowVisibility::RestoreIfHidden() {
   if (m_hiddenInTray) {
     ComeBack();
-    m_window.raise();
-    m_window.activateWindow();
   }
 }
 
@@ -103,6 +101,8 @@ void WindowVisibility::ComeBack() {
   m_reactions.comeBack();
   ShowUnminimised();
   MarkShown();
+  m_window.raise();
+  m_window.activateWindow();
 }
 
 void WindowVisibility::ShowMaximisedFirst() {

@@ -10,12 +10,7 @@ namespace {
 
 using test::ReadFile;
 using test::TempFolder;
-
-// Writes the file, making its folders first.
-void WriteFile(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::create_directories(path.parent_path());
-  test::WriteFile(path, text);
-}
+using test::WriteFile;
 
 constexpr std::string_view kTemplate =
     "[Desktop Entry]\n"

@@ -41,6 +41,16 @@ TEST(Trimming, RemovesOnlyTheCharactersOfTheGivenSet) {
   }
 }
 
+TEST(HexDigits, ReadEitherCaseAndRefuseTheRest) {
+  EXPECT_EQ(HexDigitValue('0'), 0);
+  EXPECT_EQ(HexDigitValue('9'), 9);
+  EXPECT_EQ(HexDigitValue('a'), 10);
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  for (const char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0'}) {
+    EXPECT_EQ(HexDigitValue(c), -1) << int(c);
+  }
+}
+
 TEST(Splitting, KeepsEmptyPiecesButNoneAfterAFinalSeparator) {
   using Pieces = std::vector<std::string_view>;
   EXPECT_EQ(SplitAt("", ';'), Pieces{});

@@ -27,6 +27,7 @@ namespace quillhaven {
 namespace {
 
 using namespace std::chrono_literals;
+using test::WriteFile;
 
 std::string Opml(const std::string& group, const std::string& feedUrl) {
   return "<?xml version=\"1.0\"?><opml version=\"1.0\"><head><title>t</title></head><body>"
@@ -72,9 +73,6 @@ class DesktopIntegrationTest : public test::DesktopTest {
   DesktopIntegrationTest() {
     WriteFile(m_data / "start.opml", Opml("Vom Start", m_server.Url("/three.xml")));
     WriteFile(m_data / "handed.opml", Opml("Uebergeben", m_server.Url("/three.xml")));
-  }
-  static void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    test::WriteFile(path, text);
   }
   void StartWithGroup(const std::function<void(Settings&)>& adjust = {}) {
     WriteConfiguration(

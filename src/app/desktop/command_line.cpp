@@ -54,14 +54,6 @@ std::string AbsoluteFilePath(const std::string& text) {
   return error ? text : absolute.lexically_normal().string();
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  const char lower = AsciiLower(c);
-  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 // The path of a local file:// address (the desktop may hand a file over that way), its %XX
 // escapes decoded; nothing for another host or a path that decodes to a NUL byte.
 std::optional<std::string> LocalFilePath(std::string_view address) {
@@ -75,9 +67,10 @@ std::optional<std::string> LocalFilePath(std::string_view address) {
   }
   std::string path;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
-        HexValue(rest[i + 2]) >= 0) {
-      const char decoded = static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigitValue(rest[i + 1]) >= 0 &&
+        HexDigitValue(rest[i + 2]) >= 0) {
+      const char decoded =
+          static_cast<char>(HexDigitValue(rest[i + 1]) * 16 + HexDigitValue(rest[i + 2]));
       if (decoded == '\0') {
         return std::nullopt;
       }

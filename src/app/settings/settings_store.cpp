@@ -5,6 +5,7 @@
 
 #include "app/settings/settings_store_keys.h"
 #include "base/folders.h"
+#include "base/text.h"
 
 namespace quillhaven {
 
@@ -19,20 +20,6 @@ std::string_view TrimmedBlanks(std::string_view text) {
     return {};
   }
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The digit's value, or -1 for a character that is no hex digit.
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 void AppendUtf8(std::string& out, unsigned long c) {
@@ -97,8 +84,8 @@ std::string UnescapedValue(std::string_view raw) {
       case 'x': {
         unsigned long code = 0;
         std::size_t digits = 0;
-        while (at + 1 < text.size() && HexValue(text[at + 1]) >= 0 && digits < 6) {
-          code = code * 16 + static_cast<unsigned long>(HexValue(text[++at]));
+        while (at + 1 < text.size() && HexDigitValue(text[at + 1]) >= 0 && digits < 6) {
+          code = code * 16 + static_cast<unsigned long>(HexDigitValue(text[++at]));
           ++digits;
         }
         AppendUtf8(out, code);
