@@ -27,8 +27,6 @@ namespace {
 const QString kSkinPath = QStringLiteral(":/icons/popup-skin.svg");
 const QString kLinesFace = QStringLiteral("Courier New");
 constexpr int kLinesSizeTenths = 77;
-// The narrowest the lines are drawn to fit the box, in percent of their width.
-constexpr int kNarrowestStretch = 50;
 const QColor kLinesColour(254, 254, 254);
 
 // The product name in the title strip, between the feed symbol and the close box.
@@ -228,8 +226,8 @@ void CTaskbarNotifier::paintEvent(QPaintEvent* /*event*/) {
   for (const auto& line : m_course.Lines().Lines()) {
     widest = std::max(widest, QFontMetrics(font).horizontalAdvance(ToQtLine(line)));
   }
-  if (widest > textRect.width()) {
-    font.setStretch(std::max(kNarrowestStretch, textRect.width() * QFont::Unstretched / widest));
+  if (const int stretch = LineStretchPercent(widest, textRect.width()); stretch != 100) {
+    font.setStretch(stretch);
   }
   painter.setFont(font);
   const int ascent = QFontMetrics(font).ascent();

@@ -267,5 +267,20 @@ TEST(PopUpSurfaceChoice, WaylandGetsTheDesktopsNotifications) {
   }
 }
 
+TEST(PopUpLines, AWideLineIsDrawnNarrowerDownToHalfItsWidth) {
+  struct Case {
+    int widest;
+    int box;
+    int stretch;
+  };
+  const Case cases[] = {
+      {200, 230, 100}, {230, 230, 100}, {246, 230, 93}, {460, 230, 50},
+      {1000, 230, 50}, {0, 230, 100},   {50, 0, 50},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineStretchPercent(c.widest, c.box), c.stretch) << c.widest << " in " << c.box;
+  }
+}
+
 }  // namespace
 }  // namespace quillhaven

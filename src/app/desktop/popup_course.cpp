@@ -50,6 +50,13 @@ PopUpSurface ChoosePopUpSurface(std::string_view platformName) {
                                              : PopUpSurface::kOwnWindow;
 }
 
+int LineStretchPercent(int widestLinePixels, int boxPixels) {
+  if (widestLinePixels <= boxPixels || widestLinePixels <= 0) {
+    return 100;
+  }
+  return std::max(kNarrowestLineStretch, std::max(0, boxPixels) * 100 / widestLinePixels);
+}
+
 int PopUpCourse::FullHeight() const {
   return kPopUpLineHeight * m_lines.Count() + kPopUpFrameHeight;
 }

@@ -79,6 +79,11 @@ struct PopUpSteps {
 enum class PopUpSurface { kOwnWindow, kDesktopNotification };
 PopUpSurface ChoosePopUpSurface(std::string_view platformName);
 
+// How wide the lines are drawn, in percent of their width (100 is as the font has them): the
+// widest line fits the text box, down to half its width, below which a line is cut instead.
+inline constexpr int kNarrowestLineStretch = 50;
+int LineStretchPercent(int widestLinePixels, int boxPixels);
+
 // The pop-up without a display: its lines, its size and position, and the course it takes from
 // appearing over waiting to disappearing. The window carries out the returned steps and calls
 // Tick when its running timer fires. Used on the UI thread only.
