@@ -434,9 +434,10 @@ TEST_F(DesktopIntegrationTest, ExportAndImportThroughTheFileMenu) {
 TEST_F(DesktopIntegrationTest, TheUpdateCheckAsksAboutANewerVersionAndSaysWhenThereIsNone) {
   std::atomic<int> answer{0};
   m_server.Handle("/version.xml", [&answer](const httplib::Request&, httplib::Response& response) {
-    response.set_content(answer == 0 ? "<Tovrik><Products Quillhaven1.0=\"1.1.30.0\"/></Tovrik>"
-                                     : "<Tovrik><Products Quillhaven1.0=\"1.1.29.0\"/></Tovrik>",
-                         "text/xml");
+    const char* versions[] = {"1.1.30.0", "1.1.29.0", "1.1.31.0&lt;b&gt;neu&lt;/b&gt;"};
+    response.set_content(
+        std::string("<Tovrik><Products Quillhaven1.0=\"") + versions[answer] + "\"/></Tovrik>",
+        "text/xml");
   });
   // The English texts with the version document on the loopback server.
   std::string english = test::ReadFile(ProgramFolder() / "languages/en-en.lng");
@@ -460,6 +461,20 @@ TEST_F(DesktopIntegrationTest, TheUpdateCheckAsksAboutANewerVersionAndSaysWhenTh
   ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarHelp, kCmdCheckForUpdates));
   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 10000));
   EXPECT_EQ(answers.Seen(), std::vector<QString>{text(kTextMsgNoNewVersion)});
+
+  // What the server names is shown as it is written, never read as markup.
+  answer = 2;
+  Qt::TextFormat format = Qt::RichText;
+  test::ModalAnswers markup({[&format](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    format = box->textFormat();
+    box->button(QMessageBox::No)->click();
+  }});
+  ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarHelp, kCmdCheckForUpdates));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return markup.AllUsed(); }, 10000));
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_TRUE(markup.Seen().front().contains("1.1.31.0<b>neu</b>"));
 }
 
 }  // namespace
