@@ -1,5 +1,7 @@
 #include "platform/theme.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QColor>
 #include <QWidget>
@@ -7,6 +9,11 @@
 #include "app/pages/theme_colours.h"
 
 namespace quillhaven {
+
+namespace {
+// Below this lightness (0 to 255) a window colour counts as dark.
+constexpr int kDarkLightness = 128;
+}  // namespace
 
 namespace {
 
@@ -77,7 +84,22 @@ QString BarStyleSheet(Rgb background, Rgb effect) {
            Css(c.PressedText));
 }
 
+namespace {
+// The desktop's own palette before ours replaced it: whether its windows were dark.
+std::optional<bool> g_desktopDark;
+}  // namespace
+
+bool DesktopPaletteIsDark() {
+  if (!g_desktopDark) {
+    return QApplication::palette().color(QPalette::Window).lightness() < kDarkLightness;
+  }
+  return *g_desktopDark;
+}
+
 void ApplyThemeColours(Rgb background, Rgb effect, QWidget* window) {
+  if (!g_desktopDark) {
+    g_desktopDark = DesktopPaletteIsDark();
+  }
   QApplication::setPalette(ThemePalette(background, effect));
   if (window != nullptr) {
     window->setStyleSheet(BarStyleSheet(background, effect));

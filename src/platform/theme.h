@@ -18,6 +18,9 @@ QPalette ThemePalette(Rgb background, Rgb effect);
 // shades. Set on the main window, so dialogs and pages keep the style's own drawing.
 QString BarStyleSheet(Rgb background, Rgb effect);
 
+// Whether the desktop's own window colour, before the program's colours replaced it, is dark.
+bool DesktopPaletteIsDark();
+
 // Puts both into effect at once: the application's palette, and the bars' look on `window`.
 void ApplyThemeColours(Rgb background, Rgb effect, QWidget* window);
 

@@ -71,13 +71,7 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
   m_addressBox->setMinimumWidth(kAddressBoxMinimumWidth);
   m_addressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_addressLabel->setBuddy(m_addressBox);
-  {
-    const auto m = m_model.Locked();
-    for (const std::string& url : m->settings.HistoryUrls) {
-      m_addressBox->addItem(ToQt(url));
-    }
-  }
-  m_addressBox->setCurrentIndex(-1);
+  RefillAddressList();
   // Return reaches the box or its edit field, depending on which one Qt hands it to first.
   m_addressBox->installEventFilter(this);
   m_addressBox->lineEdit()->installEventFilter(this);
@@ -173,6 +167,19 @@ void CViewRight::OpenTypedAddress() {
 
 void CViewRight::SetRemotePictures(bool on) {
   m_guard->SetRemotePictures(on);
+}
+
+void CViewRight::RefillAddressList() {
+  const QString typed = m_addressBox->currentText();
+  m_addressBox->clear();
+  {
+    const auto m = m_model.Locked();
+    for (const std::string& url : m->settings.HistoryUrls) {
+      m_addressBox->addItem(ToQt(url));
+    }
+  }
+  m_addressBox->setCurrentIndex(-1);
+  m_addressBox->setEditText(typed);
 }
 
 void CViewRight::ShowAddress(const QString& address, bool add) {

@@ -53,6 +53,8 @@ class CViewRight : public QWidget {
   // Puts the address into the address box and, with `add`, at the front of the browser history
   // unless the box's list already holds it (in any letter case) or the history may not keep it.
   void ShowAddress(const QString& address, bool add);
+  // Fills the address box's list again from the browser history, in its order.
+  void RefillAddressList();
   // Whether generated pages load their pictures from the web (the user's setting).
   void SetRemotePictures(bool on);
   // Shows a page the program made, with script and local files shut off.

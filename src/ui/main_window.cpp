@@ -435,6 +435,7 @@ void CMainFrame::RegisterCommands() {
   on(kCmdFeedDirectory,
      [this] { OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram); });
   on(kCmdAbout, [this] { ShowAboutBox(this, m_texts); });
+  on(kCmdOptions, [this] { ShowOptions(); });
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {
@@ -652,7 +653,10 @@ void CMainFrame::Announce(const std::string& line, int appearMs, int stayMs, int
 }
 
 void CMainFrame::PlayNewItemsSound() {
-  const std::string soundFile = m_model.Locked()->settings.SoundFile;
+  PlaySoundFile(m_model.Locked()->settings.SoundFile);
+}
+
+void CMainFrame::PlaySoundFile(const std::string& soundFile) {
   // The audio output is made on the first sound: a program that never sounds never loads it.
   if (!m_sound) {
     m_sound = std::make_unique<NotificationSound>(m_model.GetLog());

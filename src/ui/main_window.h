@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/desktop/command_registry.h"
+#include "app/desktop/options_edit.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/reading/feed_items_change.h"
@@ -54,7 +55,11 @@ struct DesktopParts {
 
 // The program's one top-level window: menu bar, toolbar, status bar, the navigation pane and the
 // right-hand area; it carries out the commands and decides when the state is saved.
-class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public ArticleHost {
+class CMainFrame : public QMainWindow,
+                   public UiEvents,
+                   public TreeHost,
+                   public ArticleHost,
+                   public OptionsEffects {
   Q_OBJECT
 
  public:
@@ -101,6 +106,8 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   void Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
                 int step) override;
   void PlayNewItemsSound() override;
+  // Plays the file once (the options' play button too).
+  void PlaySoundFile(const std::string& soundFile);
   CTaskbarNotifier& Notifier() { return *m_notifier; }
 
   // TreeHost
@@ -120,6 +127,24 @@ class CMainFrame : public QMainWindow, public UiEvents, public TreeHost, public 
   void ShowPreview(FeedPosition at) override;
   void ShowBlankPage() override;
   void OpenItemMenu(const QPoint& globalPos) override;
+
+  // OptionsEffects: what the options change in the running program.
+  bool SchedulerRunning() const override;
+  void StartScheduler() override;
+  void StopScheduler() override;
+  void ApplyAutostart() override;
+  void LanguageSwitched(const std::string& fileName) override;
+  void ApplyTreeFont() override;
+  void ApplyListFonts() override;
+  void ApplyBrowserFont() override;
+  void ApplyColours(Rgb background, Rgb effect) override;
+  void FeedsCleaned(const FeedsChanged& changed) override;
+  void HistoryPruned() override;
+  DesktopChoices ReadDesktopChoices() const override;
+  void StoreDesktopChoices(const DesktopChoices& choices) override;
+
+  // The options command: the dialog over the settings edit, run modally.
+  void ShowOptions();
 
   CViewRight1& ArticleList() { return *m_list; }
   CViewRight& Browser() { return *m_browser; }

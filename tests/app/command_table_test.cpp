@@ -154,7 +154,8 @@ TEST(CommandTable, EnableRulesFollowSelectionAndRefresh) {
       {kCmdFeedWebSite, {S::kGroup, true}, false},
       {kCmdNewFeed, {S::kNothing, false, true}, true},
       {kCmdExit, {S::kFeed, false, true}, true},
-      {kCmdOptions, {S::kFeed}, false},  // its window comes later
+      {kCmdOptions, {S::kFeed}, true},
+      {kCmdFeedAssistant, {S::kFeed}, false},  // its window comes later
       // The menu and the pane's toolbar follow the page shown.
       {kCmdOpenExternal, {S::kFeed, false, false, false, false, true}, true},
       {kCmdOpenExternal, {S::kFeed}, false},
@@ -279,10 +280,10 @@ TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndGreyedOnesWithOn
   EXPECT_EQ(CheckRegistry(missing).offeredWithoutHandler, std::vector<int>{kCmdDeleteItems});
 
   CommandRegistry extra = complete;
-  extra.Register(kCmdOptions, [] {});
+  extra.Register(kCmdFeedAssistant, [] {});
   extra.Register(12345, [] {});
   const RegistryMismatch mismatch = CheckRegistry(extra);
-  EXPECT_EQ(mismatch.handledButGreyed, std::vector<int>{kCmdOptions});
+  EXPECT_EQ(mismatch.handledButGreyed, std::vector<int>{kCmdFeedAssistant});
   EXPECT_EQ(mismatch.handledButUnknown, std::vector<int>{12345});
   EXPECT_TRUE(mismatch.offeredWithoutHandler.empty());
 }

@@ -132,7 +132,7 @@ constexpr Command kCommands[] = {
      kTextDescValidateFeed,
      "validate-feed",
      R::kFeedSelected},
-    {kCmdOptions, kTextMenuOptions, {}, 0, kTextDescOptions, "options", R::kNotYetAvailable},
+    {kCmdOptions, kTextMenuOptions, {}, 0, kTextDescOptions, "options", R::kAlways},
     {kCmdCheckForUpdates,
      kTextMenuCheckForUpdates,
      {},

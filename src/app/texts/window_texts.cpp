@@ -50,6 +50,7 @@ constexpr WindowTextEntry kWindowTexts[] = {
     {kDialogOptionsNotifications, 1076, "PopUp"},
     {kDialogOptionsNotifications, 1077, "Sound"},
     {kDialogOptionsNotifications, 1078, "Suchen"},
+    {kDialogOptionsNotifications, 1104, "Abspielen"},
 
     {kDialogOptionsLimitations, kCaption, "Aufräumen"},
     {kDialogOptionsLimitations, 1003, "Maximale Nachrichten Anzahl"},
@@ -76,6 +77,7 @@ constexpr WindowTextEntry kWindowTexts[] = {
     {kDialogOptionsBrowser, 1094, "Vorschau"},
     {kDialogOptionsBrowser, 1095, "PopUps beim öffnen einer Webseite blocken"},
     {kDialogOptionsBrowser, 1096, "Externe Links im gleichen Fenster öffnen"},
+    {kDialogOptionsBrowser, 1097, "Bilder aus dem Web in Nachrichten laden"},
 
     {kDialogOptionsFont, kCaption, "Schriftart"},
     {kDialogOptionsFont, 1003, "Baumansicht"},
@@ -89,10 +91,12 @@ constexpr WindowTextEntry kWindowTexts[] = {
     {kDialogOptionsStyle, 1010, "Hintergrundfarbe"},
     {kDialogOptionsStyle, 1011, "Markierungsfarbe"},
     {kDialogOptionsStyle, 1014, "Farb Schema :"},
+    {kDialogOptionsStyle, 1105, "Weitere Farben..."},
 
     {kDialogOptionsSchedule, kCaption, "Zeitplaner"},
     {kDialogOptionsSchedule, 1003, "Aktualisierungintervall in Minuten"},
     {kDialogOptionsSchedule, 1016, "Zeitplaner aktivieren"},
+    {kDialogOptionsSchedule, 1042, "Aktualisierungsintervall"},
 
     {kDialogOptionsConnection, kCaption, "Verbindung"},
     {kDialogOptionsConnection, 1003,
@@ -106,6 +110,7 @@ constexpr WindowTextEntry kWindowTexts[] = {
     {kDialogOptionsConnection, 1065, "Port :"},
     {kDialogOptionsConnection, 1066, "Benutzer :"},
     {kDialogOptionsConnection, 1067, "Passwort :"},
+    {kDialogOptionsConnection, 1068, "Gleichzeitige Downloads :"},
     {kDialogOptionsConnection, 1069, "HTTP Conditional GETs verwenden zur Reduzierung von Traffic"},
 
     {kDialogNavigationPane, kCaption, "Navigationsfenster"},

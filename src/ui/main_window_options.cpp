@@ -1,0 +1,119 @@
+#include <QApplication>
+#include <QColorDialog>
+#include <QSettings>
+
+#include "app/pages/colour.h"
+#include "app/refresh/refresh_worker.h"
+#include "app/refresh/shared_model.h"
+#include "app/settings/settings_store_keys.h"
+#include "dialogs/options_dialog.h"
+#include "platform/sound_output.h"
+#include "platform/theme.h"
+#include "ui/article_presenter.h"
+#include "ui/browser_pane.h"
+#include "ui/command_actions.h"
+#include "ui/group_view.h"
+#include "ui/main_window.h"
+#include "ui/reader_registration.h"
+
+namespace quillhaven {
+
+void CMainFrame::ShowOptions() {
+  OptionsEdit edit(m_model, m_texts, *this, m_model.GetFolders().program);
+  OptionsPageParts parts{
+      .edit = edit,
+      .texts = m_texts,
+      .playSound = [this](const std::string& path) { PlaySoundFile(path); },
+      .pickColour =
+          [](QWidget* parent, const QColor& initial) {
+            return QColorDialog::getColor(initial, parent, QString(),
+                                          QColorDialog::DontUseNativeDialog);
+          },
+      .darkDesktop = DesktopPaletteIsDark(),
+      .languageChanged = {},
+  };
+  OptionsDialog dialog(parts, this);
+  dialog.exec();
+  // The configuration is written at the next save point; the window's own state is kept now.
+  m_actions->Update();
+}
+
+bool CMainFrame::SchedulerRunning() const {
+  return m_scheduler.IsRunning();
+}
+
+void CMainFrame::StartScheduler() {
+  m_scheduler.Start();
+  m_actions->Update();
+}
+
+void CMainFrame::StopScheduler() {
+  m_scheduler.Stop();
+  m_actions->Update();
+}
+
+void CMainFrame::ApplyAutostart() {
+  m_registration->ApplyAutostartSetting();
+}
+
+void CMainFrame::LanguageSwitched(const std::string& fileName) {
+  QSettings().setValue(settings_store::kLanguage, QString::fromStdString(fileName));
+  RetextAll();
+  RedisplayPage();
+}
+
+void CMainFrame::ApplyTreeFont() {
+  m_tree->ApplyTreeFont();
+}
+
+void CMainFrame::ApplyListFonts() {
+  m_groupView->ApplyGroupViewFont();
+  m_list->ApplyListFont();
+}
+
+void CMainFrame::ApplyBrowserFont() {
+  RedisplayPage();
+  m_presenter->ShowWelcomePage();
+}
+
+void CMainFrame::ApplyColours(Rgb background, Rgb effect) {
+  ApplyThemeColours(background, effect, this);
+  // The pages take their colours from the same two.
+  RedisplayPage();
+  m_presenter->ShowWelcomePage();
+}
+
+void CMainFrame::FeedsCleaned(const FeedsChanged& changed) {
+  LogFeedsChanged(changed, "Clean");
+  m_tree->RebuildTree();
+  ShowOpenFeedAgain();
+}
+
+void CMainFrame::HistoryPruned() {
+  m_browser->RefillAddressList();
+}
+
+DesktopChoices CMainFrame::ReadDesktopChoices() const {
+  const QSettings store;
+  DesktopChoices choices;
+  choices.LoadRemotePictures =
+      store.value(settings_store::kLoadRemotePictures, true).toString().toLower() ==
+              QLatin1String("false")
+          ? 0
+          : 1;
+  bool ok = false;
+  const int jobs = store.value(settings_store::kRefreshJobs).toInt(&ok);
+  if (ok && jobs > 0) {
+    choices.RefreshJobs = jobs;
+  }
+  return choices;
+}
+
+void CMainFrame::StoreDesktopChoices(const DesktopChoices& choices) {
+  QSettings store;
+  store.setValue(settings_store::kLoadRemotePictures, choices.LoadRemotePictures != 0);
+  store.setValue(settings_store::kRefreshJobs, choices.RefreshJobs);
+  m_worker.SetJobs(choices.RefreshJobs);
+}
+
+}  // namespace quillhaven
