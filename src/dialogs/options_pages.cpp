@@ -162,7 +162,7 @@ void OptionsPageView::AddNumber(QBoxLayout* into, int labelId, int id, bool besi
     }
     const NumberEditOutcome outcome = Edit().TypeNumber(control, FromQt(text));
     if (outcome.shownText) {
-      field->Show(ToQt(*outcome.shownText));
+      field->ShowCorrected(ToQt(*outcome.shownText));
     }
   });
   connect(field, &NumberField::Stepped, this, [this, &control, field](int steps) {

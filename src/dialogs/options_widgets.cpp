@@ -103,9 +103,13 @@ NumberField::NumberField(bool withSpin, QWidget* parent) : QWidget(parent) {
 
 void NumberField::Show(const QString& text) {
   const QSignalBlocker quiet(m_edit);
-  const int cursor = m_edit->cursorPosition();
   m_edit->setText(text);
-  m_edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+}
+
+void NumberField::ShowCorrected(const QString& text) {
+  Show(text);
+  // The next key replaces the correction instead of adding to it.
+  m_edit->selectAll();
 }
 
 FontFaceList::FontFaceList(QWidget* parent) : QComboBox(parent) {

@@ -21,6 +21,8 @@ class NumberField : public QWidget {
   QLineEdit* Edit() const { return m_edit; }
   // Shows the text without reporting it as typed.
   void Show(const QString& text);
+  // Shows the number that replaced the typing, selected.
+  void ShowCorrected(const QString& text);
 
  signals:
   void Typed(const QString& text);
