@@ -62,7 +62,11 @@ OptionsDialog::OptionsDialog(const OptionsPageParts& parts, QWidget* parent)
   m_entries->setSelectionMode(QAbstractItemView::SingleSelection);
   m_entries->viewport()->setCursor(Qt::PointingHandCursor);
   for (const OptionsPageEntry& entry : OptionsPageEntries()) {
-    auto* item = new QListWidgetItem(ProgramIcon(entry.icon), QString(), m_entries);
+    // The chosen entry's picture keeps its colours.
+    const QPixmap picture = ProgramIcon(entry.icon).pixmap(kIconSize, kIconSize);
+    QIcon icon(picture);
+    icon.addPixmap(picture, QIcon::Selected);
+    auto* item = new QListWidgetItem(icon, QString(), m_entries);
     item->setData(Qt::UserRole, static_cast<int>(entry.page));
     item->setTextAlignment(Qt::AlignHCenter);
   }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -151,6 +152,7 @@ void OptionsPageView::AddNumber(QBoxLayout* into, int labelId, int id, bool besi
   auto* row = beside ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
   row->setSpacing(beside ? kPageSpacing : 2);
   QLabel* label = AddLabel(row, labelId);
+  label->setWordWrap(!beside);
   // The port has no range to step in.
   auto* field = new NumberField(control.rule != NumberEditRule::kProxyPort, this);
   SetInputId(field->Edit(), id);
@@ -415,7 +417,9 @@ class FontPage : public OptionsPageView {
     for (int i = 0; i < faces->count(); ++i) {
       names.push_back(FromQt(faces->itemText(i)));
     }
-    faces->setCurrentIndex(FaceListSelection(names, stored));
+    // A face that is not installed shows as the face the desktop draws in its place.
+    faces->setCurrentIndex(
+        FaceListSelection(names, stored, FromQt(QFontInfo(QFont(ToQt(stored))).family())));
     // Only a choice stores a face: a stored face that is not installed stays as it was.
     connect(faces, &QComboBox::activated, this, [this, faces, &row](int index) {
       if (Filled() && index >= 0) {
@@ -471,7 +475,10 @@ class StylePage : public OptionsPageView {
           ToQt(parts.texts.Text(scheme->TextNumber, scheme->DefaultName)), m_schemes);
       item->setData(Qt::UserRole, number);
     }
-    m_schemes->setMaximumHeight(m_schemes->sizeHintForRow(0) * 8 + 6);
+    // Every scheme in sight.
+    m_schemes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_schemes->setFixedHeight(m_schemes->sizeHintForRow(0) * m_schemes->count() +
+                              2 * m_schemes->frameWidth() + 2);
     page->addWidget(m_schemes);
     auto* colours = new QHBoxLayout;
     m_pickers[0] = AddColourGroup(colours, 1010, kBackgroundPicker, 1008, ColourRole::kBackground);

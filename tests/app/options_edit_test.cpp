@@ -272,5 +272,15 @@ TEST_F(OptionsEditTest, CleaningUpAppliesTheRulesAndHandsOnWhatChanged) {
       << "an unchanged store file is not written again";
 }
 
+TEST(FaceListSelection, PrefersTheStoredFaceThenItsStandInThenTheFirst) {
+  const std::vector<std::string> faces = {"C059", "DejaVu Sans", "DejaVu Sans Mono",
+                                          "Liberation Sans"};
+  EXPECT_EQ(FaceListSelection(faces, "DejaVu Sans"), 1);
+  EXPECT_EQ(FaceListSelection(faces, "Liberation"), 3);
+  EXPECT_EQ(FaceListSelection(faces, "Arial", "Liberation Sans"), 3);
+  EXPECT_EQ(FaceListSelection(faces, "Arial", "Comic"), 0);
+  EXPECT_EQ(FaceListSelection({}, "Arial"), -1);
+}
+
 }  // namespace
 }  // namespace quillhaven

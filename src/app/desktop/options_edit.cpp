@@ -179,13 +179,25 @@ std::span<const OptionEnableRule> OptionEnableRules() {
   return kEnableRules;
 }
 
-int FaceListSelection(std::span<const std::string> faces, std::string_view stored) {
+int FaceListSelection(std::span<const std::string> faces, std::string_view stored,
+                      std::string_view substitute) {
   if (faces.empty()) {
     return -1;
   }
-  for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (faces[i].starts_with(stored)) {
-      return static_cast<int>(i);
+  const auto first = [&faces](auto matches) {
+    const auto found = std::find_if(faces.begin(), faces.end(), matches);
+    return found == faces.end() ? -1 : static_cast<int>(found - faces.begin());
+  };
+  if (const int begins =
+          first([stored](const std::string& face) { return face.starts_with(stored); });
+      begins >= 0) {
+    return begins;
+  }
+  if (!substitute.empty()) {
+    if (const int same =
+            first([substitute](const std::string& face) { return face == substitute; });
+        same >= 0) {
+      return same;
     }
   }
   return 0;

@@ -114,8 +114,10 @@ struct FontRowEntry {
 inline constexpr std::array<int, 16> kFontSizeChoices = {8,  9,  10, 11, 12, 14, 16, 18,
                                                          20, 22, 24, 26, 28, 36, 48, 72};
 // The face entry a list selects on opening: the first whose name begins with the stored face,
-// else the first; -1 for an empty list.
-[[nodiscard]] int FaceListSelection(std::span<const std::string> faces, std::string_view stored);
+// else the one named like the face the desktop draws in its place (`substitute`), else the first;
+// -1 for an empty list.
+[[nodiscard]] int FaceListSelection(std::span<const std::string> faces, std::string_view stored,
+                                    std::string_view substitute = {});
 
 // What the options change in the running program. The desktop program does it with its windows;
 // tests record it.
