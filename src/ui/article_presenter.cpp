@@ -1,9 +1,14 @@
 #include "ui/article_presenter.h"
 
+#include <tuple>
+
+#include <QPalette>
 #include <QSettings>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include "app/pages/browser_rules.h"
+#include "app/pages/theme_colours.h"
 #include "app/pages/welcome_page.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
@@ -15,6 +20,15 @@
 #include "ui/browser_pane.h"
 
 namespace quillhaven {
+
+namespace {
+
+PageColours SettingsPageColours(const Settings& settings) {
+  return DerivePageColours(RgbFromPacked(settings.ColorBackground),
+                           RgbFromPacked(settings.ColorEffect));
+}
+
+}  // namespace
 
 ArticlePresenter::ArticlePresenter(SharedModel& model, const TextService& texts,
                                    CViewRight& browser, QTextBrowser& welcome)
@@ -36,6 +50,8 @@ PageContext ArticlePresenter::PageSettings(PreviewSettings* preview, int* webDir
   const auto m = m_model.Locked();
   context.fontFace = m->settings.BrowserFont;
   context.fontSize = m->settings.BrowserSize;
+  // Read at every page, so that the page shown after a change of colours has the new ones.
+  context.colours = SettingsPageColours(m->settings);
   if (preview != nullptr) {
     *preview = {m->settings.ShowPreview, m->settings.PreviewCount, m->settings.PreviewUnread};
   }
@@ -113,20 +129,27 @@ void ArticlePresenter::ShowBlank() {
 }
 
 void ArticlePresenter::ShowWelcomePage() {
-  const auto [face, size] = [&] {
+  const auto [face, size, colours] = [&] {
     const auto m = m_model.Locked();
-    return std::pair(m->settings.BrowserFont, m->settings.BrowserSize);
+    return std::tuple(m->settings.BrowserFont, m->settings.BrowserSize,
+                      SettingsPageColours(m->settings));
   }();
   const std::string* pageTemplate = m_templates.Find(kWelcomeTemplate);
   const std::optional<std::string> page = BuildWelcomePage(
       pageTemplate != nullptr ? std::optional<std::string>(*pageTemplate) : std::nullopt,
-      [this](int number) { return m_texts.Text(number); }, face, size);
+      [this](int number) { return m_texts.Text(number); }, face, size, colours);
   if (!page) {
     // Without its template the page cannot be made again: it keeps what it showed.
     m_model.GetLog().WriteLog("Welcome page : template missing or unreadable");
     return;
   }
+  // The text view draws list bullets in its palette's text colour, not the page's; and its
+  // document margin would frame the band, which reaches the edges like the other pages' bands.
+  QPalette palette = m_welcome.palette();
+  palette.setColor(QPalette::Text, QColor(colours.Text.Red, colours.Text.Green, colours.Text.Blue));
+  m_welcome.setPalette(palette);
   m_welcome.setHtml(ToQt(*page));
+  m_welcome.document()->setDocumentMargin(0);
 }
 
 }  // namespace quillhaven

@@ -1,12 +1,14 @@
 #include "app/pages/article_pages.h"
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/inert_html.h"
+#include "app/pages/colour_scheme.h"
 #include "app/pages/html_sanitizer.h"
 #include "app/pages/welcome_page.h"
 #include "app/texts/texts.h"
@@ -36,7 +38,7 @@ PageContext Context() {
 
 // The page without the style block in front of it.
 std::string Body(const std::string& page, const PageContext& context = Context()) {
-  const std::string style = StyleBlock(context.fontFace, context.fontSize);
+  const std::string style = StyleBlock(context.fontFace, context.fontSize, context.colours);
   EXPECT_TRUE(page.starts_with(style));
   return page.substr(style.size());
 }
@@ -50,28 +52,56 @@ std::string Shipped(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // Templates and filling
 
+// The style element's opening with the page colours, before the font rules.
+std::string StyleOpening(const PageColours& colours = DefaultPageColours()) {
+  return "<STYLE TYPE=\"text/css\">" + PageColourProperties(colours);
+}
+
 TEST(StyleBlock, SizesFollowTheBrowserFont) {
-  EXPECT_EQ(StyleBlock("Verdana", 12),
-            "<STYLE TYPE=\"text/css\">"
-            "BODY{font-family:Verdana;font-size:15px}p{font-family:Verdana;font-size:15px}"
-            "h3{font-family:Verdana;font-size:22px}h2{font-family:Verdana;font-size:27px}"
-            "ul{font-family:Verdana;font-size:15px}h4{font-family:Verdana;font-size:17px}"
-            "</STYLE>");
-  const std::string arial = StyleBlock("Times New Roman", 11);
-  for (const char* rule : {"BODY{font-family:Times New Roman;font-size:14px}",
-                           "h3{font-family:Times New Roman;font-size:21px}",
-                           "h2{font-family:Times New Roman;font-size:26px}",
-                           "h4{font-family:Times New Roman;font-size:16px}"}) {
+  EXPECT_EQ(StyleBlock("Verdana", 12, DefaultPageColours()),
+            StyleOpening() +
+                "BODY{font-family:Verdana,sans-serif;font-size:15px}"
+                "p{font-family:Verdana,sans-serif;font-size:15px}"
+                "h3{font-family:Verdana,sans-serif;font-size:22px}"
+                "h2{font-family:Verdana,sans-serif;font-size:27px}"
+                "ul{font-family:Verdana,sans-serif;font-size:15px}"
+                "h4{font-family:Verdana,sans-serif;font-size:17px}"
+                "</STYLE>");
+  const std::string arial = StyleBlock("Times New Roman", 11, DefaultPageColours());
+  for (const char* rule : {"BODY{font-family:Times New Roman,sans-serif;font-size:14px}",
+                           "h3{font-family:Times New Roman,sans-serif;font-size:21px}",
+                           "h2{font-family:Times New Roman,sans-serif;font-size:26px}",
+                           "h4{font-family:Times New Roman,sans-serif;font-size:16px}"}) {
     EXPECT_NE(arial.find(rule), std::string::npos) << rule;
   }
 }
 
+// A face that is not installed (Arial on most Linux desktops) gives way to a sans-serif one,
+// not to the browser's serif default.
+TEST(StyleBlock, EveryFamilyEndsInTheGenericSansSerif) {
+  struct Case {
+    const char* face;
+    const char* family;
+  };
+  for (const Case& row : {Case{"Arial", "Arial,sans-serif"}, Case{"", "sans-serif"},
+                          Case{"1942 report", "\"1942 report\",sans-serif"},
+                          Case{"Fira;Sans", "\"Fira\\3B Sans\",sans-serif"}}) {
+    EXPECT_NE(StyleBlock(row.face, 11, DefaultPageColours())
+                  .find("BODY{font-family:" + std::string(row.family) + ";font-size:14px}"),
+              std::string::npos)
+        << row.face;
+  }
+}
+
 TEST(StyleBlock, AFaceCannotLeaveTheStyleElement) {
-  const std::string block = StyleBlock("Evil}</STYLE><script>alert(1)</script>", 11);
-  EXPECT_EQ(block.find("</STYLE>"), block.size() - 8);
-  EXPECT_EQ(block.find('<', 1), block.size() - 8);
-  EXPECT_EQ(block.find('}'), block.find("font-size:14px}") + 14);
-  EXPECT_NE(block.find("font-family:\"Evil\\7D "), std::string::npos) << block;
+  const std::string block =
+      StyleBlock("Evil}</STYLE><script>alert(1)</script>", 11, DefaultPageColours());
+  ASSERT_TRUE(block.starts_with(StyleOpening()));
+  const std::string rules = block.substr(StyleOpening().size());
+  EXPECT_EQ(rules.find("</STYLE>"), rules.size() - 8);
+  EXPECT_EQ(rules.find('<'), rules.size() - 8);
+  EXPECT_EQ(rules.find('}'), rules.find("font-size:14px}") + 14);
+  EXPECT_NE(rules.find("font-family:\"Evil\\7D "), std::string::npos) << rules;
 }
 
 TEST(FillTemplate, ReplacesEveryMarkerOnceAndNeverRescansValues) {
@@ -163,6 +193,75 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShippedTemplate>& row) {
       return std::string(row.param.name.substr(0, row.param.name.find('.')));
     });
+
+// Colours written into the template that ignore the scheme: hexadecimal ones, colour functions,
+// colour attributes and named colours in a colour-carrying declaration; and custom properties
+// that name no page colour.
+std::vector<std::string> SchemeBlindColours(const std::string& text) {
+  std::vector<std::string> found;
+  const std::string properties = PageColourProperties(DefaultPageColours());
+  const std::regex variable(R"(var\(--([a-z-]+)\))");
+  for (auto at = std::sregex_iterator(text.begin(), text.end(), variable);
+       at != std::sregex_iterator(); ++at) {
+    if (properties.find("--" + (*at)[1].str() + ":") == std::string::npos) {
+      found.push_back(at->str());
+    }
+  }
+  // A marker's "#" follows another "#", so "###ADD###" is no colour.
+  const std::regex literal(
+      R"((^|[^#])(#[0-9a-fA-F]{3,8})\b|\b(rgba?|hsla?)\(|\b(bgcolor|color|text|link|vlink|alink)=)",
+      std::regex::icase);
+  for (auto at = std::sregex_iterator(text.begin(), text.end(), literal);
+       at != std::sregex_iterator(); ++at) {
+    found.push_back(at->str());
+  }
+  const std::regex declaration(
+      R"(([a-z-]*(color|background|border|shadow|outline)[a-z-]*)\s*:([^;}"]*))",
+      std::regex::icase);
+  const std::regex named(
+      R"(\b(black|white|gr[ae]y|silver|red|maroon|yellow|olive|lime|green|aqua|cyan|teal|blue|navy|fuchsia|magenta|purple|orange|pink|brown)\b)",
+      std::regex::icase);
+  for (auto at = std::sregex_iterator(text.begin(), text.end(), declaration);
+       at != std::sregex_iterator(); ++at) {
+    if (std::regex_search((*at)[3].str(), named)) {
+      found.push_back(at->str());
+    }
+  }
+  return found;
+}
+
+TEST_P(ShippedTemplates, TakeEveryColourFromThePageColours) {
+  const std::string text = Shipped(GetParam().name);
+  EXPECT_EQ(SchemeBlindColours(text), std::vector<std::string>()) << GetParam().name;
+  for (const char* used : {"var(--background)", "var(--text)", "var(--link)", "var(--band-top)",
+                           "var(--band-bottom)", "var(--title)", "var(--separator)"}) {
+    EXPECT_NE(text.find(used), std::string::npos) << GetParam().name << " " << used;
+  }
+  // The checker itself finds what it is for.
+  EXPECT_EQ(SchemeBlindColours("###ADD### <td bgcolor=\"x\"> a{color: #3D7AB2} "
+                               "b{text-shadow: 1px 1px black} c{color:var(--bnad)}")
+                .size(),
+            4u);
+}
+
+// A separator row is one pixel high: padding from the table's cellpadding or a line of text in
+// the cell would make it a thick band.
+TEST_P(ShippedTemplates, SeparatorRowsAreOnePixelWithoutPadding) {
+  const std::string text = Shipped(GetParam().name);
+  const std::size_t rule = text.find(".separator {");
+  ASSERT_NE(rule, std::string::npos) << GetParam().name;
+  const std::string declarations = text.substr(rule, text.find('}', rule) - rule);
+  for (const char* wanted : {"height:1px", "padding:0", "font-size:1px", "line-height:1px"}) {
+    EXPECT_NE(declarations.find(wanted), std::string::npos) << GetParam().name << " " << wanted;
+  }
+  const std::regex cell(R"(<td[^>]*class="separator"[^>]*>([^<]*)</td>)");
+  std::size_t cells = 0;
+  for (auto at = std::sregex_iterator(text.begin(), text.end(), cell); at != std::sregex_iterator();
+       ++at, ++cells) {
+    EXPECT_EQ((*at)[1].str(), "") << GetParam().name;
+  }
+  EXPECT_GE(cells, 1u) << GetParam().name;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Placeholder rules, on a template that shows each value between bars
@@ -685,6 +784,67 @@ TEST(PreviewPage, EachBlockResolvesAgainstItsOwnItem) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Colours: every page in the scheme's colours
+
+class SchemePages : public testing::TestWithParam<int> {};
+
+TEST_P(SchemePages, CarryTheSchemesColours) {
+  const ColourScheme* scheme = FindColourScheme(GetParam());
+  ASSERT_NE(scheme, nullptr);
+  PageContext context = Context();
+  context.colours = DerivePageColours(scheme->Background, scheme->Effect);
+  const std::string opening = StyleOpening(context.colours);
+
+  FeedItem item;
+  item.title = "var(--text)";
+  item.Active = 1;
+  const std::optional<std::string> itemPage =
+      BuildItemPage(Shipped(kArticleTemplate), item, FeedChannel{}, context);
+  ASSERT_TRUE(itemPage);
+  EXPECT_TRUE(itemPage->starts_with(opening));
+  CFeedContent content;
+  content.items = {item};
+  const PreviewResult preview = BuildPreviewPage(Shipped(kArticlesTemplate), content, "F",
+                                                 PreviewSettings{}, context, "notice");
+  EXPECT_TRUE(preview.page.starts_with(opening)) << preview.page;
+
+  // The welcome page's text view knows no custom properties: the colours stand there as values,
+  // and a text that reads like one stays text.
+  const auto texts = [](int number) {
+    return number == kTextWelcomeBigTitle ? std::string("var(--text)") : German(number);
+  };
+  const std::optional<std::string> welcome =
+      BuildWelcomePage(Shipped(kWelcomeTemplate), texts, "Verdana", 12, context.colours);
+  ASSERT_TRUE(welcome);
+  const std::string body = Body(*welcome, context);
+  EXPECT_EQ(body.find("var(--"), body.find("<h2>var(--text)</h2>") + 4);
+  EXPECT_EQ(body.find("var(--"), body.rfind("var(--"));
+  for (const Rgb colour :
+       {context.colours.Background, context.colours.Text, context.colours.Link,
+        context.colours.Title, context.colours.BandBottom, context.colours.Separator}) {
+    EXPECT_NE(body.find(CssHex(colour)), std::string::npos) << CssHex(colour);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SchemePages, testing::Values(kBlueScheme, 4, kDarkScheme));
+
+TEST(SchemePages, ADarkSchemeGivesADarkPageAndFreshSettingsTheBlueOne) {
+  const ColourScheme* dark = FindColourScheme(kDarkScheme);
+  ASSERT_NE(dark, nullptr);
+  PageContext context;
+  EXPECT_EQ(
+      PageColourProperties(context.colours),
+      PageColourProperties(DerivePageColours(kDefaultColours.Background, kDefaultColours.Effect)));
+  context.colours = DerivePageColours(dark->Background, dark->Effect);
+  EXPECT_TRUE(IsDarkColour(context.colours.Background));
+  const std::optional<std::string> welcome =
+      BuildWelcomePage(Shipped(kWelcomeTemplate), German, "Arial", 11, context.colours);
+  ASSERT_TRUE(welcome);
+  EXPECT_NE(welcome->find("body {background-color: " + CssHex(context.colours.Background)),
+            std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Welcome page
 
 TEST(WelcomePage, ListsTheFeaturesInOrderAndTheWebSite) {
@@ -692,8 +852,7 @@ TEST(WelcomePage, ListsTheFeaturesInOrderAndTheWebSite) {
       BuildWelcomePage(Shipped(kWelcomeTemplate), German, "Arial", 11);
   ASSERT_TRUE(page);
   EXPECT_EQ(page->find("###"), std::string::npos);
-  EXPECT_NE(page->find("<h2><font color=\"#ffffff\">Willkommen bei Quillhaven</font></h2>"),
-            std::string::npos);
+  EXPECT_NE(page->find("<h2>Willkommen bei Quillhaven</h2>"), std::string::npos);
   EXPECT_NE(page->find("<p>Quillhaven ist ein leistungsstarker RSS News Reader</p>"),
             std::string::npos);
   const std::size_t functions = page->find("<h4>Funktionen :</h4>");
@@ -724,9 +883,9 @@ TEST(WelcomePage, FollowsTheLanguageAndTheFont) {
   const std::optional<std::string> page =
       BuildWelcomePage(Shipped(kWelcomeTemplate), numbered, "Arial", 14);
   ASSERT_TRUE(page);
-  EXPECT_TRUE(page->starts_with(StyleBlock("Arial", 14)));
-  EXPECT_NE(page->find("BODY{font-family:Arial;font-size:17px}"), std::string::npos);
-  EXPECT_NE(page->find("h2{font-family:Arial;font-size:29px}"), std::string::npos);
+  EXPECT_TRUE(page->starts_with(StyleBlock("Arial", 14, DefaultPageColours())));
+  EXPECT_NE(page->find("BODY{font-family:Arial,sans-serif;font-size:17px}"), std::string::npos);
+  EXPECT_NE(page->find("h2{font-family:Arial,sans-serif;font-size:29px}"), std::string::npos);
   for (const char* text : {"T13001", "T13002", "T13003 :", "T13015 :", "T13004", "T13012"}) {
     EXPECT_NE(page->find(text), std::string::npos) << text;
   }

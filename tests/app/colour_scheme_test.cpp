@@ -235,6 +235,23 @@ TEST(PageColourProperties, NamesEveryPageColourForTheStyleSheet) {
   EXPECT_NE(css.find("--title: #ffffff;"), std::string::npos);
 }
 
+TEST(ResolvePageColours, PutsThePageColoursInPlaceOfTheirProperties) {
+  PageColours page = DerivePageColours(Rgb{131, 175, 235}, Rgb{255, 200, 91});
+  page.Text = Rgb{1, 2, 3};
+  page.NoticeEdge = Rgb{255, 0, 16};
+  EXPECT_EQ(ResolvePageColours("a{color:var(--text);border:1px solid var(--notice-edge)} "
+                               "b{color:var(--unknown)} var(--text var(--",
+                               page),
+            "a{color:#010203;border:1px solid #ff0010} b{color:var(--unknown)} var(--text var(--");
+}
+
+// The separator is a line under the band and between items on the page: it must show on both.
+TEST_P(SchemeContrast, TheSeparatorShowsUnderTheBandAndOnThePage) {
+  const PageColours page = DerivePageColours(GetParam().background, GetParam().effect);
+  EXPECT_GE(ContrastRatio(page.Separator, page.BandBottom), 1.5) << CssHex(page.Separator);
+  EXPECT_GE(ContrastRatio(page.Separator, page.Background), 1.5) << CssHex(page.Separator);
+}
+
 // Colours picked by hand are any colours at all; the texts must read on them too. The grid's steps
 // of 51 meet black, white, the pure hues and the dark saturated colours whose lighter shades turn
 // bright.

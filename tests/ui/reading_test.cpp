@@ -17,7 +17,9 @@
 #include <mutex>
 #include <sstream>
 
+#include "app/pages/colour_scheme.h"
 #include "app/pages/html_sanitizer.h"
+#include "app/pages/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "ui/browser_page.h"
@@ -254,6 +256,68 @@ TEST_F(ReadingTest, TheWindowsKeysWorkWhileThePageHoldsTheKeyboard) {
   GiveThePageTheKeyboard();
   Press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Window()->isVisible(); }, 5000));
+}
+
+// The pages take their colours from the settings each time one is shown: after a change of colours
+// the item page shown again and the welcome page made again have the new ones.
+TEST_F(ReadingTest, PagesTakeTheSettingsColoursAndFollowAChange) {
+  m_server.Handle("/colours.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        "<rss version=\"2.0\"><channel><title>T</title><link>https://news.example/</link>"
+        "<item><title>Item 0</title><guid>g0</guid><author>Erika</author>"
+        "<pubDate>Mon, 14 Dec 2026 10:00:00 GMT</pubDate>"
+        "<description>&lt;p&gt;Beschreibung&lt;/p&gt;</description>"
+        "<enclosure url=\"https://news.example/a.mp3\" type=\"audio/mpeg\" length=\"1\"/>"
+        "</item></channel></rss>",
+        "application/rss+xml");
+  });
+  StartAndRefresh("/colours.xml");
+  ASSERT_TRUE(WaitForPage("Feed Vorschau")) << PageText().toStdString();
+  const auto css = [](Rgb colour) {
+    return QString("rgb(%1, %2, %3)").arg(colour.Red).arg(colour.Green).arg(colour.Blue);
+  };
+  const auto style = [&](const char* selector, const char* property) {
+    return Evaluate(
+               QString("getComputedStyle(document.querySelector('%1')).%2").arg(selector, property))
+        .toString();
+  };
+  const PageColours blue = DefaultPageColours();
+  EXPECT_EQ(style("body", "backgroundColor"), css(blue.Background));
+
+  Window()->ArticleList().SelectRow(0);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QString text = PageText();
+        return text.contains("Beschreibung") && !text.contains("Feed Vorschau");
+      },
+      15000));
+  EXPECT_EQ(style(".byline", "color"), css(blue.Byline));
+  EXPECT_TRUE(style("h2", "fontFamily").endsWith("sans-serif"))
+      << style("h2", "fontFamily").toStdString();
+  // The attachment picture comes from the program's own pictures.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Evaluate("document.querySelector('img.attachment').naturalWidth").toInt() > 0; },
+      10000));
+
+  const ColourScheme* dark = FindColourScheme(kDarkScheme);
+  ASSERT_NE(dark, nullptr);
+  {
+    const auto m = Model().Locked();
+    m->settings.ColorBackground = PackedFromRgb(dark->Background);
+    m->settings.ColorEffect = PackedFromRgb(dark->Effect);
+  }
+  const PageColours dunkel = DerivePageColours(dark->Background, dark->Effect);
+  Window()->RedisplayPage();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return style("body", "backgroundColor") == css(dunkel.Background); }, 10000))
+      << style("body", "backgroundColor").toStdString();
+  EXPECT_EQ(style(".byline", "color"), css(dunkel.Byline));
+
+  auto* welcome = Window()->findChild<QTextBrowser*>();
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_FALSE(welcome->toHtml().contains(ToQt(CssHex(dunkel.Background))));
+  Window()->RetextAll();
+  EXPECT_TRUE(welcome->toHtml().contains(ToQt(CssHex(dunkel.Background))));
 }
 
 // Takes the addresses handed to the desktop, so no real program starts.

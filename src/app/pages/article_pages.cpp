@@ -100,7 +100,7 @@ std::optional<std::string> BuildItemPage(std::string_view articleTemplate, const
   placeholders.emplace_back("###PAGETITLE###", "");
   AddPicture(channel, context, placeholders);
   AddItem(item, channel, context, placeholders);
-  return StyleBlock(context.fontFace, context.fontSize) +
+  return StyleBlock(context.fontFace, context.fontSize, context.colours) +
          FillTemplate(articleTemplate, placeholders);
 }
 
@@ -157,7 +157,8 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
   placeholders.emplace_back(kNoticeBegin, std::move(noticeHtml));
   placeholders.emplace_back(kItemBegin, std::move(blocks));
   return {PreviewAction::kShowPage,
-          StyleBlock(context.fontFace, context.fontSize) + FillTemplate(page, placeholders)};
+          StyleBlock(context.fontFace, context.fontSize, context.colours) +
+              FillTemplate(page, placeholders)};
 }
 
 std::string AttachmentLink(const FeedItem& item) {

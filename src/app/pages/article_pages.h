@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/pages/page_template.h"
+#include "app/pages/theme_colours.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {
@@ -22,6 +23,8 @@ struct PageContext {
   // `BrowserFont` and `BrowserSize`.
   std::string fontFace = "Arial";
   int fontSize = 11;
+  // From `ColorBackground` and `ColorEffect`; only our own numbers, never a feed's text.
+  PageColours colours = DefaultPageColours();
 };
 
 // The settings the preview page reads.

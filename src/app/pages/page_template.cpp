@@ -12,16 +12,21 @@ namespace {
 // Our templates are a few kilobytes; anything far larger is not one of them.
 constexpr std::uintmax_t kMaxTemplateBytes = 1024u * 1024u;
 
-// A face as CSS reads it: plain names stand as written, any other one becomes a quoted string,
-// so a face from a hand-edited configuration cannot end the style rule or the style element.
+// A face as CSS reads it, ending in the generic sans-serif: plain names stand as written, any
+// other one becomes a quoted string, so a face from a hand-edited configuration cannot end the
+// style rule or the style element. No face leaves the generic one alone.
 std::string CssFontFamily(std::string_view face) {
-  const bool plain = !face.empty() && !(face.front() >= '0' && face.front() <= '9') &&
+  static constexpr std::string_view kFallback = "sans-serif";
+  if (face.empty()) {
+    return std::string(kFallback);
+  }
+  const bool plain = !(face.front() >= '0' && face.front() <= '9') &&
                      std::all_of(face.begin(), face.end(), [](char c) {
                        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                               (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_';
                      });
   if (plain) {
-    return std::string(face);
+    return std::string(face) + "," + std::string(kFallback);
   }
   std::string quoted = "\"";
   for (char c : face) {
@@ -37,7 +42,8 @@ std::string CssFontFamily(std::string_view face) {
       quoted += c;
     }
   }
-  quoted += '"';
+  quoted += "\",";
+  quoted += kFallback;
   return quoted;
 }
 
@@ -66,7 +72,7 @@ std::optional<std::string> LoadTemplate(const std::filesystem::path& programFold
   return ReadBytes(programFolder / "templates" / fileName, kMaxTemplateBytes);
 }
 
-std::string StyleBlock(std::string_view face, int size) {
+std::string StyleBlock(std::string_view face, int size, const PageColours& colours) {
   struct Rule {
     std::string_view selector;
     int add;
@@ -74,7 +80,7 @@ std::string StyleBlock(std::string_view face, int size) {
   static constexpr Rule kRules[] = {{"BODY", 3}, {"p", 3},  {"h3", 10},
                                     {"h2", 15},  {"ul", 3}, {"h4", 5}};
   const std::string family = CssFontFamily(face);
-  std::string block = "<STYLE TYPE=\"text/css\">";
+  std::string block = "<STYLE TYPE=\"text/css\">" + PageColourProperties(colours);
   for (const Rule& rule : kRules) {
     // 64-bit sum: a hand-edited size near the int limit must not overflow.
     const long long pixels = static_cast<long long>(size) + rule.add;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/pages/theme_colours.h"
+
 namespace quillhaven {
 
 // Names of the templates that travel with the program, in its "templates" folder.
@@ -40,9 +42,11 @@ class PageTemplates {
   std::map<std::string, std::string, std::less<>> m_read;
 };
 
-// The style element every generated page starts with, from the browser font's face and size:
-// BODY, p and ul at size + 3, h3 at + 10, h2 at + 15, h4 at + 5, in pixels.
-std::string StyleBlock(std::string_view face, int size);
+// The style element every generated page starts with: the page colours as custom properties on
+// :root, then the browser font's face and size: BODY, p and ul at size + 3, h3 at + 10, h2 at
+// + 15, h4 at + 5, in pixels. The face is followed by the generic sans-serif, which stands in when
+// the face is not installed (as Arial often is not on Linux).
+[[nodiscard]] std::string StyleBlock(std::string_view face, int size, const PageColours& colours);
 
 // The text with every occurrence of each placeholder replaced by its value, in one pass from left
 // to right: a value is never searched again, so a title that reads "###DESCRIPTION###" stays

@@ -1,8 +1,11 @@
 #include "app/pages/theme_colours.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
+
+#include "app/pages/colour_scheme.h"
 
 namespace quillhaven {
 
@@ -48,6 +51,24 @@ Rgb LinkHue(Rgb background, Rgb effect) {
 // The effect colour made lighter on a light scheme, darker on a dark one.
 Rgb SoftenedEffect(const SchemeTones& tones, Rgb effect, double share) {
   return ToneHls(effect, 0, tones.IsDark() ? -share : share, 0);
+}
+
+// Each page colour under its custom property's name.
+std::array<std::pair<std::string_view, Rgb>, 12> NamedPageColours(const PageColours& colours) {
+  return {{
+      {"background", colours.Background},
+      {"text", colours.Text},
+      {"muted", colours.Muted},
+      {"link", colours.Link},
+      {"band-top", colours.BandTop},
+      {"band-bottom", colours.BandBottom},
+      {"title", colours.Title},
+      {"byline", colours.Byline},
+      {"separator", colours.Separator},
+      {"notice-background", colours.NoticeBackground},
+      {"notice-text", colours.NoticeText},
+      {"notice-edge", colours.NoticeEdge},
+  }};
 }
 
 }  // namespace
@@ -112,7 +133,9 @@ PageColours DerivePageColours(Rgb background, Rgb effect) {
   const std::array<Rgb, 2> band{colours.BandTop, colours.BandBottom};
   colours.Title = ReadableOn(band, kWhite);
   colours.Byline = ReadableOn(band, ToneHls(effect, 0, 0.6, 0));
-  colours.Separator = colours.BandTop;
+  // The line must show under the band and on the page: the band's dark end does on a light page;
+  // on a dark page it would vanish, so the line there is lighter than the band.
+  colours.Separator = dark ? tones.TowardInk(0.45) : colours.BandTop;
 
   colours.NoticeBackground = SoftenedEffect(tones, effect, 0.8);
   colours.NoticeText = tones.ReadableInkOn(colours.NoticeBackground);
@@ -120,29 +143,47 @@ PageColours DerivePageColours(Rgb background, Rgb effect) {
   return colours;
 }
 
+PageColours DefaultPageColours() {
+  return DerivePageColours(kDefaultColours.Background, kDefaultColours.Effect);
+}
+
 std::string PageColourProperties(const PageColours& colours) {
-  const std::array<std::pair<std::string_view, Rgb>, 12> properties{{
-      {"background", colours.Background},
-      {"text", colours.Text},
-      {"muted", colours.Muted},
-      {"link", colours.Link},
-      {"band-top", colours.BandTop},
-      {"band-bottom", colours.BandBottom},
-      {"title", colours.Title},
-      {"byline", colours.Byline},
-      {"separator", colours.Separator},
-      {"notice-background", colours.NoticeBackground},
-      {"notice-text", colours.NoticeText},
-      {"notice-edge", colours.NoticeEdge},
-  }};
   std::string css = ":root {\n";
-  for (const auto& [name, colour] : properties) {
+  for (const auto& [name, colour] : NamedPageColours(colours)) {
     css += "  --";
     css += name;
     css += ": " + CssHex(colour) + ";\n";
   }
   css += "}\n";
   return css;
+}
+
+std::string ResolvePageColours(std::string_view text, const PageColours& colours) {
+  static constexpr std::string_view kOpen = "var(--";
+  const auto named = NamedPageColours(colours);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t position = 0;
+  for (std::size_t at = text.find(kOpen); at != std::string_view::npos;
+       at = text.find(kOpen, position)) {
+    const std::size_t nameStart = at + kOpen.size();
+    const std::size_t close = text.find(')', nameStart);
+    const std::string_view name = close == std::string_view::npos
+                                      ? std::string_view()
+                                      : text.substr(nameStart, close - nameStart);
+    const auto match = std::find_if(named.begin(), named.end(),
+                                    [name](const auto& entry) { return entry.first == name; });
+    if (match == named.end()) {
+      out.append(text.substr(position, nameStart - position));
+      position = nameStart;
+      continue;
+    }
+    out.append(text.substr(position, at - position));
+    out += CssHex(match->second);
+    position = close + 1;
+  }
+  out.append(text.substr(position));
+  return out;
 }
 
 }  // namespace quillhaven

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/pages/colour.h"
 
@@ -62,10 +63,16 @@ struct PageColours {
 
 [[nodiscard]] SurfaceColours DeriveSurfaceColours(Rgb background, Rgb effect);
 [[nodiscard]] PageColours DerivePageColours(Rgb background, Rgb effect);
+// The page colours of a fresh configuration: those of "Blau".
+[[nodiscard]] PageColours DefaultPageColours();
 
 // The page colours as CSS custom properties on :root, one a line, for a page's style sheet:
 // --background, --text, --muted, --link, --band-top, --band-bottom, --title, --byline,
 // --separator, --notice-background, --notice-text, --notice-edge.
 [[nodiscard]] std::string PageColourProperties(const PageColours& colours);
+
+// The text with every "var(--name)" of a page colour replaced by the colour itself, for a view
+// that knows no custom properties (the welcome page's text view). Other text stays as it is.
+[[nodiscard]] std::string ResolvePageColours(std::string_view text, const PageColours& colours);
 
 }  // namespace quillhaven

@@ -16,12 +16,13 @@ constexpr std::string_view kLinksEnd = "###LINKTITLEELEMETEND###";
 
 std::optional<std::string> BuildWelcomePage(const std::optional<std::string>& welcomeTemplate,
                                             const PageTextLookup& texts, std::string_view fontFace,
-                                            int fontSize) {
+                                            int fontSize, const PageColours& colours) {
   if (!welcomeTemplate) {
     return std::nullopt;
   }
-  const std::optional<TemplateBlock> features =
-      CutBlock(*welcomeTemplate, kFeaturesBegin, kFeaturesEnd);
+  // Resolved in the template alone: a language text that reads "var(--text)" stays that text.
+  const std::string resolved = ResolvePageColours(*welcomeTemplate, colours);
+  const std::optional<TemplateBlock> features = CutBlock(resolved, kFeaturesBegin, kFeaturesEnd);
   if (!features) {
     return std::nullopt;
   }
@@ -49,7 +50,7 @@ std::optional<std::string> BuildWelcomePage(const std::optional<std::string>& we
       {kFeaturesBegin, featureList},
       {kLinksBegin, linkList},
   };
-  return StyleBlock(fontFace, fontSize) + FillTemplate(links->rest, placeholders);
+  return StyleBlock(fontFace, fontSize, colours) + FillTemplate(links->rest, placeholders);
 }
 
 }  // namespace quillhaven

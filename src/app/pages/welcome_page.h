@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/pages/page_template.h"
+#include "app/pages/theme_colours.h"
 #include "app/texts/texts.h"
 
 namespace quillhaven {
@@ -17,10 +18,12 @@ inline constexpr std::array<int, 9> kWelcomeFeatures = {
     kTextFeatureCleanUp,        kTextFeatureOpmlImport, kTextFeatureStyles};
 
 // The welcome page from the text of "WELCOME.HTML" (nothing when it could not be loaded or lacks
-// its list markers), with the texts of the active language and the browser font's face and size.
-// Every text is escaped; the web site link must be http or https.
+// its list markers), with the texts of the active language, the browser font's face and size and
+// the page colours. Every text is escaped; the web site link must be http or https. The text view
+// that shows the page knows no custom properties: the template's colours stand there as values.
 std::optional<std::string> BuildWelcomePage(const std::optional<std::string>& welcomeTemplate,
                                             const PageTextLookup& texts, std::string_view fontFace,
-                                            int fontSize);
+                                            int fontSize,
+                                            const PageColours& colours = DefaultPageColours());
 
 }  // namespace quillhaven
