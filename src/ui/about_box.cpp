@@ -1,6 +1,5 @@
 #include "ui/about_box.h"
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "base/version.h"
+#include "dialogs/skinned_frame.h"
 #include "platform/desktop_open.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
@@ -29,26 +29,29 @@ void OpenLinksOnDesktop(QLabel* label) {
 }  // namespace
 
 void ShowAboutBox(QWidget* parent, const TextService& texts) {
-  QDialog about(parent);
+  // Our own dark-blue frame, the same whatever colours the user chose.
+  SkinnedFrame about(parent);
+  QWidget* client = about.Client();
   const QString titleLine =
       ToQt(FormatText("%s v.%s", {texts.Text(kTextAppTitle), std::string(kProgramVersion)}));
   about.setWindowTitle(ToQt(texts.Text(kTextAboutCaption)) + ' ' + titleLine);
-  auto* layout = new QGridLayout(&about);
-  auto* icon = new QLabel(&about);
+  about.setWindowIcon(ProgramIcon("quillhaven-16"));
+  auto* layout = new QGridLayout(client);
+  auto* icon = new QLabel(client);
   icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
   layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
-  auto* title = new QLabel(titleLine, &about);
+  auto* title = new QLabel(titleLine, client);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
   layout->addWidget(title, 0, 1, 1, 2);
-  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutRightsNotice)), &about), 1, 1, 1, 2);
+  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutRightsNotice)), client), 1, 1, 1, 2);
   const auto link = [&](int row, int label, const std::string& target, const std::string& shown,
                         int tooltip) {
-    layout->addWidget(new QLabel(ToQt(texts.Text(label)), &about), row, 1);
+    layout->addWidget(new QLabel(ToQt(texts.Text(label)), client), row, 1);
     auto* anchor = new QLabel(
         "<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" + ToQt(shown).toHtmlEscaped() + "</a>",
-        &about);
+        client);
     OpenLinksOnDesktop(anchor);
     anchor->setToolTip(ToQt(texts.Text(tooltip)));
     layout->addWidget(anchor, row, 2);
@@ -58,13 +61,13 @@ void ShowAboutBox(QWidget* parent, const TextService& texts) {
   link(2, kTextAboutWebLabel, site, site, kTextAboutWebTooltip);
   link(3, kTextAboutEmailLabel, "mailto:" + mail, mail, kTextAboutSupportTooltip);
   const TranslatorCredit credit = texts.Credit(CreditForm::kStartUp);
-  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutTranslatedBy)), &about), 4, 1);
+  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutTranslatedBy)), client), 4, 1);
   auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() + "\">" +
                                     ToQt(credit.name).toHtmlEscaped() + "</a>",
-                                &about);
+                                client);
   OpenLinksOnDesktop(translator);
   layout->addWidget(translator, 4, 2);
-  auto* buttons = new QDialogButtonBox(&about);
+  auto* buttons = new QDialogButtonBox(client);
   buttons->addButton(ToQt(texts.Text(kTextAboutOk)), QDialogButtonBox::AcceptRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   layout->addWidget(buttons, 5, 0, 1, 3);

@@ -14,6 +14,7 @@
 #include "app/desktop/command_registry.h"
 #include "base/version.h"
 #include "desktop_fixture.h"
+#include "dialogs/skinned_frame.h"
 #include "menu_choice.h"
 
 namespace quillhaven {
@@ -198,6 +199,54 @@ TEST_F(CommandsTest, TheMenuBarsEntriesRunTheirCommands) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 5000));
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return Root()->childCount() == 2; }, 5000));
+}
+
+TEST_F(CommandsTest, TheAboutBoxShowsInOurFrameAndClosesByItsButtonAndByEscape) {
+  StartWithFeed();
+  const struct {
+    std::string how;
+    std::function<void(SkinnedFrame*)> close;
+  } ways[] = {
+      {"the caption's close button",
+       [](SkinnedFrame* frame) {
+         QAbstractButton* close = frame->CaptionButton(CaptionButtonKind::kClose);
+         ASSERT_NE(close, nullptr);
+         QTest::mouseClick(close, Qt::LeftButton);
+       }},
+      {"Escape",
+       [](SkinnedFrame* frame) {
+         QWidget* focused = QApplication::focusWidget();
+         QTest::keyClick(focused != nullptr ? focused : frame, Qt::Key_Escape);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    bool closed = false;
+    {
+      test::ModalAnswers answers({[&](QWidget* modal) {
+        auto* frame = qobject_cast<SkinnedFrame*>(modal);
+        ASSERT_NE(frame, nullptr) << "the About box is not in our frame";
+        EXPECT_TRUE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(frame->SkinLoaded());
+        // The caption names the program and its version, for the eye and for screen readers.
+        EXPECT_TRUE(frame->windowTitle().contains(QString::fromLatin1(kProgramVersion)));
+        // Its content, with the OK button, fits inside the frame.
+        auto* ok = frame->Client()->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(frame->Client()->rect().contains(
+            QRect(ok->mapTo(frame->Client(), QPoint(0, 0)), ok->size())));
+        way.close(frame);
+        closed = !frame->isVisible();
+        if (!closed) {
+          frame->close();
+        }
+      }});
+      ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarHelp, {test::German(kTextMenuAbout)}));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 5000));
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+  }
 }
 
 TEST_F(CommandsTest, TheViewMenusMarksShowTheBarsAndTheStatusBarIsKept) {
