@@ -509,8 +509,9 @@ class StylePage : public OptionsPageView {
     auto* picker = new ColourButton(this);
     SetInputId(picker, pickerId);
     picker->setAccessibleName(box->title());
-    connect(picker, &QPushButton::clicked, this, [this, picker, role] {
-      Pick(role, Parts().pickColour ? Parts().pickColour(this, picker->Colour()) : QColor());
+    connect(picker, &QPushButton::clicked, this, [this, picker, role, box] {
+      Pick(role, Parts().pickColour ? Parts().pickColour(this, picker->Colour(), box->title())
+                                    : QColor());
     });
     inside->addWidget(picker);
     auto* standard = new QPushButton(this);
@@ -553,8 +554,10 @@ class StylePage : public OptionsPageView {
     QAction* other = menu->addAction(GermanText(P::kStyle, kIdOtherColour));
     other->setProperty("quillhavenOtherColour", true);
     connect(other, &QAction::triggered, this, [this, role] {
-      const QColor start = m_pickers[role == ColourRole::kBackground ? 0 : 1]->Colour();
-      Pick(role, Parts().pickColour ? Parts().pickColour(this, start) : QColor());
+      ColourButton* picker = m_pickers[role == ColourRole::kBackground ? 0 : 1];
+      Pick(role, Parts().pickColour
+                     ? Parts().pickColour(this, picker->Colour(), picker->accessibleName())
+                     : QColor());
     });
     connect(menu, &QMenu::aboutToShow, this,
             [this, other] { other->setText(PageText(kIdOtherColour)); });

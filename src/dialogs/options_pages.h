@@ -26,7 +26,7 @@ struct OptionsPageParts {
   // Plays a sound file once.
   std::function<void(const std::string& path)> playSound;
   // Lets the user pick a colour, starting from the given one; an invalid colour when cancelled.
-  std::function<QColor(QWidget* parent, const QColor& initial)> pickColour;
+  std::function<QColor(QWidget* parent, const QColor& initial, const QString& title)> pickColour;
   // Whether the desktop's own colours are dark: the dark scheme is offered first then.
   bool darkDesktop = false;
   // After the language changed, so that the dialog takes the new texts.

@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QColorDialog>
 #include <QSettings>
 
 #include "app/pages/colour.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
 #include "app/settings/settings_store_keys.h"
+#include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"
 #include "platform/sound_output.h"
 #include "platform/theme.h"
@@ -25,9 +25,8 @@ void CMainFrame::ShowOptions() {
       .texts = m_texts,
       .playSound = [this](const std::string& path) { PlaySoundFile(path); },
       .pickColour =
-          [](QWidget* parent, const QColor& initial) {
-            return QColorDialog::getColor(initial, parent, QString(),
-                                          QColorDialog::DontUseNativeDialog);
+          [](QWidget* parent, const QColor& initial, const QString& title) {
+            return PickColourInSkinnedFrame(parent, initial, title).value_or(QColor());
           },
       .darkDesktop = DesktopPaletteIsDark(),
       .languageChanged = {},

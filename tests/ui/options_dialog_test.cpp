@@ -1,7 +1,9 @@
 // The options dialog on the real window: opened from the toolbar, its pages driven by clicks and
 // typing, each change found in the settings at once and in the running program where it acts.
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -334,6 +336,20 @@ TEST_F(OptionsDialogTest, ASchemeRecoloursTheWindowsAndAHandPickedColourForgetsI
     EXPECT_EQ(Stored().ColorEffect, PackColour(255, 0, 0));
     EXPECT_EQ(Stored().ColorBackground, PackColour(215, 215, 197));
     EXPECT_TRUE(schemes->selectedItems().isEmpty());
+
+    // The background from the colour dialog its picker opens.
+    test::ModalAnswers colourDialog({[](QWidget* modal) {
+      auto* picker = modal->findChild<QColorDialog*>();
+      ASSERT_NE(picker, nullptr);
+      picker->setCurrentColor(QColor(10, 20, 30));
+      auto* buttons = picker->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }});
+    Click(FindControl(dialog, OptionsPage::kStyle, 30013));
+    EXPECT_TRUE(colourDialog.AllUsed());
+    EXPECT_EQ(Stored().ColorBackground, PackColour(10, 20, 30));
+    EXPECT_EQ(Stored().ColorEffect, PackColour(255, 0, 0));
   });
 }
 
