@@ -41,6 +41,7 @@
 #include "platform/theme.h"
 #include "platform/toolkit_texts.h"
 #include "ui/browser_page.h"
+#include "ui/feed_assistant_run.h"
 #include "ui/main_window.h"
 #include "ui/reader_registration.h"
 
@@ -199,7 +200,9 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   program.scheduler =
       std::make_unique<Scheduler>(program.model, *program.worker, *program.connectivity);
 
-  if (program.model.Locked()->settings.groups.size() == 0) {
+  // A first start with the supplied lists asks the user first; its Finish makes the default group.
+  const bool assistantRuns = firstStart && HasSuppliedLists(program.model.GetFolders().program);
+  if (!assistantRuns && program.model.Locked()->settings.groups.size() == 0) {
     AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
   }
   program.window = std::make_unique<CMainFrame>(DesktopParts{program.model, texts, *program.worker,
@@ -216,6 +219,12 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
       effect = RgbFromPacked(m->settings.ColorEffect);
     }
     ApplyThemeColours(background, effect, &window);
+  }
+  if (assistantRuns) {
+    static_cast<void>(RunFeedAssistant(window, program.model, texts, AssistantRun::kFirstStart));
+    // Cancelled or not, the window opens with at least one group.
+    AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
+    window.Tree().RebuildTree();
   }
   // The first start for this user makes the program the handler of feed: links and OPML files;
   // a start without a configuration writes or removes the session's autostart entry.

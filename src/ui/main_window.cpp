@@ -54,6 +54,7 @@
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/edit_field_menus.h"
+#include "ui/feed_assistant_run.h"
 #include "ui/group_view.h"
 #include "ui/opml_commands.h"
 #include "ui/reader_registration.h"
@@ -436,6 +437,13 @@ void CMainFrame::RegisterCommands() {
      [this] { OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram); });
   on(kCmdAbout, [this] { ShowAboutBox(this, m_texts); });
   on(kCmdOptions, [this] { ShowOptions(); });
+  on(kCmdFeedAssistant, [this] {
+    if (RunFeedAssistant(*this, m_model, m_texts, AssistantRun::kMenu)) {
+      m_tree->RebuildTree();
+      // The new feeds show their items, not empty lists.
+      RequestRefresh(RefreshRequest::AllGroups(false));
+    }
+  });
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {

@@ -49,16 +49,19 @@ void OpmlCommands::ImportChosenFile(const std::filesystem::path& proposed) {
   ImportFile(FromQt(dialog.selectedFiles().constFirst()));
 }
 
-void OpmlCommands::ImportFile(const std::filesystem::path& file) {
-  // A level without a name gets one from the new-group dialog.
-  const AskGroupName askName = [this]() -> std::optional<std::string> {
-    CDlgNewGroup dialog(m_texts, m_window);
+AskGroupName GroupNameFromDialog(QWidget* parent, const TextService& texts) {
+  return [parent, &texts]() -> std::optional<std::string> {
+    CDlgNewGroup dialog(texts, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.name().empty()) {
       return std::nullopt;
     }
     return dialog.name();
   };
-  const ModelImport imported = ImportOpmlIntoModel(m_model, file, askName);
+}
+
+void OpmlCommands::ImportFile(const std::filesystem::path& file) {
+  const ModelImport imported =
+      ImportOpmlIntoModel(m_model, file, GroupNameFromDialog(m_window, m_texts));
   // Groups made before a failure stay, and so they show.
   m_tree.AppendGroups(imported.firstNewGroup);
   if (imported.result != 1) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/opml.h"
+
 class QWidget;
 
 namespace quillhaven {
@@ -9,6 +11,9 @@ namespace quillhaven {
 class NavigationTree;
 class SharedModel;
 class TextService;
+
+// A list level without a name gets one from the new-group dialog.
+AskGroupName GroupNameFromDialog(QWidget* parent, const TextService& texts);
 
 // Subscription lists in and out: the import command and a list handed over by a second start
 // (both through a file dialog), a list given at start (at once), and the export command.

@@ -155,7 +155,7 @@ TEST(CommandTable, EnableRulesFollowSelectionAndRefresh) {
       {kCmdNewFeed, {S::kNothing, false, true}, true},
       {kCmdExit, {S::kFeed, false, true}, true},
       {kCmdOptions, {S::kFeed}, true},
-      {kCmdFeedAssistant, {S::kFeed}, false},  // its window comes later
+      {kCmdFeedAssistant, {S::kNothing}, true},
       // The menu and the pane's toolbar follow the page shown.
       {kCmdOpenExternal, {S::kFeed, false, false, false, false, true}, true},
       {kCmdOpenExternal, {S::kFeed}, false},
@@ -261,13 +261,11 @@ TEST(CommandRegistry, RunsTheRegisteredHandlerOnly) {
 }
 
 // The check the window's own registry must pass (the UI tests run it on the real window): every
-// command offered has a handler, and no command that works stays greyed.
-TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndGreyedOnesWithOne) {
+// command offered has a handler, and no handler is for a number the table does not hold.
+TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndUnknownHandlers) {
   CommandRegistry complete;
   for (const Command& command : Commands()) {
-    if (command.rule != EnableRule::kNotYetAvailable) {
-      complete.Register(command.id, [] {});
-    }
+    complete.Register(command.id, [] {});
   }
   EXPECT_TRUE(CheckRegistry(complete).Empty());
 
@@ -280,10 +278,8 @@ TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndGreyedOnesWithOn
   EXPECT_EQ(CheckRegistry(missing).offeredWithoutHandler, std::vector<int>{kCmdDeleteItems});
 
   CommandRegistry extra = complete;
-  extra.Register(kCmdFeedAssistant, [] {});
   extra.Register(12345, [] {});
   const RegistryMismatch mismatch = CheckRegistry(extra);
-  EXPECT_EQ(mismatch.handledButGreyed, std::vector<int>{kCmdFeedAssistant});
   EXPECT_EQ(mismatch.handledButUnknown, std::vector<int>{12345});
   EXPECT_TRUE(mismatch.offeredWithoutHandler.empty());
 }

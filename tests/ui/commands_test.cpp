@@ -129,11 +129,10 @@ class CommandsTest : public test::DesktopTest {
   std::atomic<int> m_items{3};
 };
 
-TEST_F(CommandsTest, EveryCommandOfferedHasAHandlerAndNoneThatWorksIsGreyed) {
+TEST_F(CommandsTest, EveryCommandOfferedHasAHandler) {
   StartWithFeed();
   const RegistryMismatch mismatch = CheckRegistry(Window()->Registry());
   EXPECT_EQ(mismatch.offeredWithoutHandler, std::vector<int>{});
-  EXPECT_EQ(mismatch.handledButGreyed, std::vector<int>{});
   EXPECT_EQ(mismatch.handledButUnknown, std::vector<int>{});
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include "app/desktop/command_table.h"
 #include "app/desktop/instance_lock.h"
+#include "app/feed_assistant.h"
 #include "app/refresh/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
@@ -75,6 +76,8 @@ class DesktopTest : public ::testing::Test {
  protected:
   DesktopTest() {
     m_environment.Set("QUILLHAVEN_DATA_DIR", m_data.Path().c_str());
+    // No feed lists: a first start shows the window at once, as without them.
+    m_environment.Set(kSuppliedListsVariable, (m_data / "no-feed-lists").c_str());
     QSettings().clear();
     m_server.Handle("/three.xml", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(Rss(3), "application/rss+xml");

@@ -32,12 +32,8 @@ std::vector<int> CommandRegistry::Registered() const {
 RegistryMismatch CheckRegistry(const CommandRegistry& registry) {
   RegistryMismatch mismatch;
   for (const Command& command : Commands()) {
-    const bool greyed = command.rule == EnableRule::kNotYetAvailable;
-    const bool handled = registry.Has(command.id);
-    if (!greyed && !handled) {
+    if (!registry.Has(command.id)) {
       mismatch.offeredWithoutHandler.push_back(command.id);
-    } else if (greyed && handled) {
-      mismatch.handledButGreyed.push_back(command.id);
     }
   }
   for (const int command : registry.Registered()) {

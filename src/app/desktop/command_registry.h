@@ -26,11 +26,8 @@ class CommandRegistry {
 // Where the table and the registered handlers disagree.
 struct RegistryMismatch {
   std::vector<int> offeredWithoutHandler;  // can be chosen, but choosing it would do nothing
-  std::vector<int> handledButGreyed;       // works, but the table keeps it greyed for good
   std::vector<int> handledButUnknown;      // a handler for a number the table does not hold
-  bool Empty() const {
-    return offeredWithoutHandler.empty() && handledButGreyed.empty() && handledButUnknown.empty();
-  }
+  bool Empty() const { return offeredWithoutHandler.empty() && handledButUnknown.empty(); }
 };
 // Walks the main window's command table against the registry.
 RegistryMismatch CheckRegistry(const CommandRegistry& registry);

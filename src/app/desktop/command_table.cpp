@@ -47,7 +47,7 @@ constexpr Command kCommands[] = {
      0,
      kTextDescFeedAssistant,
      "feed-assistant",
-     R::kNotYetAvailable},
+     R::kAlways},
     {kCmdImportOpml, kTextMenuImportOpml, kKeysImportOpml, kTextKeyCtrlI, kTextDescImportOpml,
      "import-opml"},
     {kCmdExportOpml, kTextMenuExportOpml, {}, 0, kTextDescExportOpml, "export-opml"},
@@ -340,8 +340,6 @@ bool IsCommandEnabled(const Command& command, const CommandState& state) {
       return !state.refreshRunning;
     case EnableRule::kExternalPage:
       return state.selection == Selection::kFeed && state.pageOpensExternally;
-    case EnableRule::kNotYetAvailable:
-      return false;
     case EnableRule::kEditCanUndo:
       return state.edit.canUndo && !state.edit.readOnly;
     case EnableRule::kEditCanCut:

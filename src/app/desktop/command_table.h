@@ -61,7 +61,6 @@ enum class EnableRule {
   kNodeSelected,      // a group or a feed is selected
   kNoRefreshRunning,  // the refresh worker is idle
   kExternalPage,      // a feed is selected and the pane shows a page the system's browser may get
-  kNotYetAvailable,   // its window comes with a later piece of the program: greyed
   // The edit commands, by what the edit field the menu is for holds.
   kEditCanUndo,
   kEditCanCut,

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/feed_assistant.h"
+
+namespace quillhaven {
+
+class CMainFrame;
+class SharedModel;
+class TextService;
+
+// Runs the feed assistant over the window (hidden at a first start) and, when it ends with
+// Finish, applies the choices and logs the lists that added nothing. A language chosen in it
+// is loaded, remembered and shown at once, even when the assistant is then cancelled. True when
+// it finished.
+bool RunFeedAssistant(CMainFrame& window, SharedModel& model, TextService& texts, AssistantRun run);
+
+}  // namespace quillhaven
