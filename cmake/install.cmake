@@ -20,6 +20,10 @@ if(QH_BUILD_GUI)
 endif()
 
 install(TARGETS ${qh_programs} RUNTIME DESTINATION ${QH_INSTALL_PROGRAM_DIR})
+if(QH_BUILD_GUI)
+  # The web engine's module, which the desktop program loads beside itself with the first page.
+  install(TARGETS quillhaven_browser_engine LIBRARY DESTINATION ${QH_INSTALL_PROGRAM_DIR})
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${QH_INSTALL_PROGRAM_DIR})
 
 # The links are made once in the build tree and installed as links.

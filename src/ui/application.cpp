@@ -40,7 +40,7 @@
 #include "platform/single_instance.h"
 #include "platform/theme.h"
 #include "platform/toolkit_texts.h"
-#include "ui/browser_page.h"
+#include "ui/browser_engine.h"
 #include "ui/feed_assistant_run.h"
 #include "ui/main_window.h"
 #include "ui/reader_registration.h"
@@ -251,8 +251,8 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
 }
 
 int RunDesktopProgram(int argc, char** argv) {
-  // Before the application exists: our page scheme, and the engine's sandbox off as root.
-  RegisterBrowserSchemes();
+  // Before the application exists: what the web engine, loaded with the first page, needs then.
+  PrepareBrowserEngine();
   QApplication application(argc, argv);
   QApplication::setOrganizationName(settings_store::kOrganisation);
   QApplication::setApplicationName(settings_store::kApplication);

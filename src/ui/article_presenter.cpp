@@ -16,7 +16,7 @@
 #include "app/settings/settings_store_keys.h"
 #include "app/texts/text_service.h"
 #include "platform/qt_text.h"
-#include "ui/browser_page.h"
+#include "ui/browser_addresses.h"
 #include "ui/browser_pane.h"
 
 namespace quillhaven {

@@ -1,30 +1,22 @@
 #include "ui/browser_page.h"
 
-#include <cstdlib>
 #include <system_error>
 #include <utility>
 
-#include <unistd.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-#include "app/pages/browser_rules.h"
-#include "platform/desktop_open.h"
-#include "platform/qt_text.h"
-
 namespace quillhaven {
 
 namespace {
 
-// Beside the pictures, so that "quillhaven:images/x" and "images/x" in the page both find them.
-constexpr char kPagePath[] = "feed.html";
-constexpr char kImagesPrefix[] = "images/";
+constexpr const char* kPagePath = kGeneratedPagePath;
+constexpr const char* kImagesPrefix = kProgramImagesPrefix;
 
 QByteArray ContentType(const QString& fileName) {
   const QString suffix = fileName.section('.', -1).toLower();
@@ -70,24 +62,7 @@ bool IsShownInThePane(const QString& scheme) {
 
 }  // namespace
 
-QUrl GeneratedPageUrl() {
-  return QUrl(QString(kBrowserScheme) + ":" + kPagePath);
-}
-
-QUrl ProgramImageUrl(const QString& fileName) {
-  return QUrl(QString(kBrowserScheme) + ":" + kImagesPrefix + fileName);
-}
-
-bool IsGeneratedAddress(const QUrl& url) {
-  return url.scheme() == kBrowserScheme || url.isLocalFile();
-}
-
-void RegisterBrowserSchemes() {
-  if (::geteuid() == 0) {
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  }
-  // The engine shares its drawing contexts with the widgets; it must be told before they exist.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+void RegisterProgramScheme() {
   QWebEngineUrlScheme scheme(kBrowserScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
   // Local: web pages cannot reach into it; local access: its pages may show its own pictures.
@@ -105,7 +80,8 @@ void ProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   if (path.startsWith(kImagesPrefix)) {
-    const QString name = path.mid(static_cast<qsizetype>(sizeof(kImagesPrefix) - 1));
+    const QString name =
+        path.mid(static_cast<qsizetype>(std::char_traits<char>::length(kImagesPrefix)));
     std::error_code error;
     const std::filesystem::path file = m_imagesFolder / name.toStdString();
     if (IsPlainFileName(name) && std::filesystem::is_regular_file(file, error)) {
@@ -148,8 +124,13 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   }
 }
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard, QObject* parent)
-    : QWebEnginePage(profile, parent), m_guard(guard) {
+BrowserPage::BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard,
+                         std::function<void(const QUrl&)> handToDesktop,
+                         std::function<PagePowers(const QString&, bool)> powersOf, QObject* parent)
+    : QWebEnginePage(profile, parent),
+      m_guard(guard),
+      m_handToDesktop(std::move(handToDesktop)),
+      m_powersOf(std::move(powersOf)) {
   // Addresses of schemes the engine does not know come to acceptNavigationRequest when the user
   // clicks them, which lets mail links through and refuses the rest; never without a click.
   settings()->setUnknownUrlSchemePolicy(
@@ -164,7 +145,9 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
   if (scheme == QLatin1String("mailto")) {
     // Writing mail is the desktop's; only a click of the user's sends it there.
     if (type == NavigationTypeLinkClicked) {
-      HandToDesktop(url);
+      if (m_handToDesktop) {
+        m_handToDesktop(url);
+      }
     }
     return false;
   }
@@ -179,8 +162,9 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 }
 
 void BrowserPage::ApplySafety(const QUrl& url) {
+  // Without its rule a page gets no powers.
   const PagePowers powers =
-      PowersOfPage(FromQt(url.scheme()), kBrowserScheme, m_guard.RemotePictures());
+      m_powersOf ? m_powersOf(url.scheme(), m_guard.RemotePictures()) : PagePowers{};
   QWebEngineSettings* page = settings();
   page->setAttribute(QWebEngineSettings::JavascriptEnabled, powers.script);
   page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, powers.localFiles);

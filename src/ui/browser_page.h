@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 
 #include <QByteArray>
 #include <QUrl>
@@ -9,21 +10,14 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 
+#include "app/pages/browser_rules.h"
+#include "ui/browser_addresses.h"
+
 namespace quillhaven {
 
-// The program's own URL scheme: the generated pages, served from memory, and the program's
-// pictures from Data/Images of the program folder.
-inline constexpr char kBrowserScheme[] = "quillhaven";
-// quillhaven:feed.html
-QUrl GeneratedPageUrl();
-// quillhaven:images/<file name>, for the generated pages' pictures.
-QUrl ProgramImageUrl(const QString& fileName);
-// A page the program made (our scheme) or a local file, shown with an empty address box.
-bool IsGeneratedAddress(const QUrl& url);
-
-// Registers the program's scheme with the web engine and prepares the engine; must run before the
-// QApplication exists. As root the engine's sandbox cannot start, so it is turned off then.
-void RegisterBrowserSchemes();
+// Registers the program's scheme with the web engine; must run before the engine makes its first
+// profile.
+void RegisterProgramScheme();
 
 // Answers the program's scheme: the one generated page and the pictures of one folder, by plain
 // file name only, so that no page reaches any other file through it.
@@ -66,7 +60,12 @@ class BrowserPage : public QWebEnginePage {
 
  public:
   // The guard must outlive the page; it says whether generated pages may load web pictures.
-  BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard, QObject* parent);
+  // Mail links go to `handToDesktop`.
+  // `powersOf` gives what a page of a scheme may do.
+  BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard,
+              std::function<void(const QUrl&)> handToDesktop,
+              std::function<PagePowers(const QString& scheme, bool remotePictures)> powersOf,
+              QObject* parent);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -82,6 +81,8 @@ class BrowserPage : public QWebEnginePage {
   void ApplySafety(const QUrl& url);
 
   const RequestGuard& m_guard;
+  std::function<void(const QUrl&)> m_handToDesktop;
+  std::function<PagePowers(const QString&, bool)> m_powersOf;
 };
 
 }  // namespace quillhaven

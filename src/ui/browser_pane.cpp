@@ -17,9 +17,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QWindow>
 
 #include "app/pages/browser_rules.h"
@@ -29,7 +26,8 @@
 #include "platform/desktop_open.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"
-#include "ui/browser_page.h"
+#include "ui/browser_addresses.h"
+#include "ui/browser_engine.h"
 
 namespace quillhaven {
 
@@ -85,9 +83,6 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
   m_toolbar->addWidget(m_addressBox);
   m_layout->addWidget(m_toolbar);
 
-  // Holds the user's picture setting from the start; the engine gets it with its first page.
-  m_guard = new RequestGuard(this);
-
   // Stands in for the web view until the first page, so the engine costs nothing before.
   m_placeholder = new QWidget(this);
   m_placeholder->setAutoFillBackground(true);
@@ -98,37 +93,45 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
 }
 
 CViewRight::~CViewRight() {
-  // The pages go before the profile they were made with, the profile before its guard.
-  delete m_view;
+  // The engine's view goes before the pane it stands in.
+  m_engine.reset();
   m_view = nullptr;
-  m_page = nullptr;
-  delete m_profile;
-  m_profile = nullptr;
   if (!m_writtenPage.empty()) {
     std::error_code ignored;
     std::filesystem::remove(m_writtenPage, ignored);
   }
 }
 
-QWebEngineView* CViewRight::EnsureView() {
-  if (m_view != nullptr) {
-    return m_view;
+BrowserEngineView* CViewRight::EnsureView() {
+  if (m_engine != nullptr) {
+    return m_engine.get();
   }
-  // Off the record: the engine keeps its cookies and cache in memory and writes nothing.
-  m_profile = new QWebEngineProfile(this);
-  m_schemes = new ProgramSchemeHandler(m_model.GetFolders().program / "Data" / "Images", m_profile);
-  m_profile->installUrlSchemeHandler(kBrowserScheme, m_schemes);
-  m_profile->setUrlRequestInterceptor(m_guard);
-
-  m_view = new QWebEngineView(this);
+  std::string why;
+  BrowserEngineFactory* engine = LoadBrowserEngine(&why);
+  if (engine == nullptr) {
+    // Said once: the pane stays empty and the rest of the program works.
+    static bool said = false;
+    if (!said) {
+      said = true;
+      m_model.GetLog().WriteLog("Browser : the web engine could not be loaded: " + why);
+    }
+    return nullptr;
+  }
+  BrowserEngineEvents events;
+  events.loadFinished = [this](const QUrl& url) { DocumentComplete(url); };
+  events.linkHovered = [this](const QString& link) { StatusTextChange(link); };
+  events.newWindowRequested = [this](const QUrl& requested, bool userInitiated) {
+    NewWindowRequested(requested, userInitiated);
+  };
+  events.printFinished = [this] { m_printer.reset(); };
+  events.handToDesktop = [](const QUrl& url) { HandToDesktop(url); };
+  events.powersOf = [](const QString& scheme, bool remotePictures) {
+    return PowersOfPage(FromQt(scheme), kBrowserScheme, remotePictures);
+  };
+  m_engine = engine->CreateView(this, m_model.GetFolders().program / "Data" / "Images",
+                                m_remotePictures, std::move(events));
+  m_view = m_engine->Widget();
   m_view->installEventFilter(this);
-  m_page = new BrowserPage(m_profile, *m_guard, m_view);
-  m_view->setPage(m_page);
-  connect(m_page, &QWebEnginePage::loadFinished, this, [this] { DocumentComplete(m_page->url()); });
-  connect(m_page, &QWebEnginePage::linkHovered, this, &CViewRight::StatusTextChange);
-  connect(m_page, &QWebEnginePage::newWindowRequested, this, &CViewRight::NewWindowRequested);
-  connect(m_view, &QWebEngineView::printFinished, this, [this] { m_printer.reset(); });
-
   m_layout->replaceWidget(m_placeholder, m_view);
   delete m_placeholder;
   m_placeholder = nullptr;
@@ -136,11 +139,13 @@ QWebEngineView* CViewRight::EnsureView() {
     m_engineStart.start();
     window()->installEventFilter(this);
   }
-  return m_view;
+  return m_engine.get();
 }
 
 void CViewRight::Load(const QUrl& url) {
-  EnsureView()->setUrl(url);
+  if (BrowserEngineView* engine = EnsureView()) {
+    engine->Load(url);
+  }
 }
 
 bool CViewRight::OpenAddress(const QString& address, AddressOrigin origin) {
@@ -166,7 +171,10 @@ void CViewRight::OpenTypedAddress() {
 }
 
 void CViewRight::SetRemotePictures(bool on) {
-  m_guard->SetRemotePictures(on);
+  m_remotePictures = on;
+  if (m_engine != nullptr) {
+    m_engine->SetRemotePictures(on);
+  }
 }
 
 void CViewRight::RefillAddressList() {
@@ -203,9 +211,10 @@ void CViewRight::ShowAddress(const QString& address, bool add) {
 
 void CViewRight::ShowPage(const std::string& html) {
   m_pageHtml = html;
-  EnsureView();
-  m_schemes->SetPage(QByteArray::fromStdString(html));
-  Load(GeneratedPageUrl());
+  if (BrowserEngineView* engine = EnsureView()) {
+    engine->SetGeneratedPage(QByteArray::fromStdString(html));
+    engine->Load(GeneratedPageUrl());
+  }
 }
 
 void CViewRight::ShowBlank() {
@@ -213,26 +222,26 @@ void CViewRight::ShowBlank() {
 }
 
 void CViewRight::Back() {
-  if (m_view != nullptr) {
-    m_view->back();
+  if (m_engine != nullptr) {
+    m_engine->Back();
   }
 }
 
 void CViewRight::Forward() {
-  if (m_view != nullptr) {
-    m_view->forward();
+  if (m_engine != nullptr) {
+    m_engine->Forward();
   }
 }
 
 void CViewRight::Stop() {
-  if (m_view != nullptr) {
-    m_view->stop();
+  if (m_engine != nullptr) {
+    m_engine->Stop();
   }
 }
 
 void CViewRight::Reload() {
-  if (m_view != nullptr) {
-    m_view->reload();
+  if (m_engine != nullptr) {
+    m_engine->Reload();
   }
 }
 
@@ -251,7 +260,7 @@ void CViewRight::SetStartPages(const QString& home, const QString& search) {
 
 void CViewRight::Print() {
   // One print at a time: the printer must live until the engine has finished with it.
-  if (m_view == nullptr || m_printer != nullptr) {
+  if (m_engine == nullptr || m_printer != nullptr) {
     return;
   }
   m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -260,7 +269,7 @@ void CViewRight::Print() {
     m_printer.reset();
     return;
   }
-  m_view->print(m_printer.get());
+  m_engine->Print(m_printer.get());
 }
 
 void CViewRight::OpenExternal() {
@@ -339,7 +348,7 @@ void CViewRight::StatusTextChange(const QString& text) {
   }
 }
 
-void CViewRight::NewWindowRequested(QWebEngineNewWindowRequest& request) {
+void CViewRight::NewWindowRequested(const QUrl& requested, bool userInitiated) {
   NewWindowRequest rules;
   {
     const auto m = m_model.Locked();
@@ -348,7 +357,7 @@ void CViewRight::NewWindowRequested(QWebEngineNewWindowRequest& request) {
   }
   // The engine has no "interactive" state: a page counts as loading until it has finished,
   // unless the user himself asked for the window.
-  rules.pageLoading = m_page->isLoading() && !request.isUserInitiated();
+  rules.pageLoading = m_engine->IsLoading() && !userInitiated;
   const std::string link = FromQt(m_rememberedLink);
   rules.rememberedLink = link;
   // A window left unopened here is refused: the page's createWindow gives none.
@@ -361,7 +370,7 @@ void CViewRight::NewWindowRequested(QWebEngineNewWindowRequest& request) {
       }
       // There is no second browser window: a window that opens opens in the system's browser,
       // when it is a web or mail address.
-      HandToDesktop(request.requestedUrl());
+      HandToDesktop(requested);
       return;
     case NewWindow::kOpenInPane:
       m_rememberedLink.clear();

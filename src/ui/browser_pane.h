@@ -20,15 +20,10 @@ class QLabel;
 class QPrinter;
 class QToolBar;
 class QVBoxLayout;
-class QWebEngineNewWindowRequest;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace quillhaven {
 
-class BrowserPage;
-class RequestGuard;
-class ProgramSchemeHandler;
+class BrowserEngineView;
 class SharedModel;
 class TextService;
 
@@ -83,7 +78,8 @@ class CViewRight : public QWidget {
   QToolBar* Toolbar() const { return m_toolbar; }
   QComboBox* AddressBox() const { return m_addressBox; }
   // The web view, or nullptr while the engine has not started.
-  QWebEngineView* View() const { return m_view; }
+  // The engine's web view once the first page was asked for, else nullptr.
+  QWidget* View() const { return m_view; }
 
  signals:
   // A page finished loading: what the browser commands may do has changed.
@@ -93,14 +89,15 @@ class CViewRight : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWebEngineView* EnsureView();
+  // The engine's view, made with the first page; nullptr when the engine cannot be loaded.
+  BrowserEngineView* EnsureView();
   void Load(const QUrl& url);
   // Return in the address box: navigate, and remember what was typed.
   void OpenTypedAddress();
   void KeepWindowActive();
   void DocumentComplete(const QUrl& url);
   void StatusTextChange(const QString& text);
-  void NewWindowRequested(QWebEngineNewWindowRequest& request);
+  void NewWindowRequested(const QUrl& requested, bool userInitiated);
 
   SharedModel& m_model;
   const TextService& m_texts;
@@ -114,11 +111,10 @@ class CViewRight : public QWidget {
   QComboBox* m_addressBox = nullptr;
   QWidget* m_placeholder = nullptr;
 
-  QWebEngineProfile* m_profile = nullptr;
-  ProgramSchemeHandler* m_schemes = nullptr;
-  BrowserPage* m_page = nullptr;
-  RequestGuard* m_guard = nullptr;
-  QWebEngineView* m_view = nullptr;
+  std::unique_ptr<BrowserEngineView> m_engine;
+  QWidget* m_view = nullptr;
+  // The user's picture setting, held from the start; the engine gets it with its first page.
+  bool m_remotePictures = true;
   std::unique_ptr<QPrinter> m_printer;
 
   QElapsedTimer m_engineStart;

@@ -50,7 +50,7 @@
 #include "ui/about_box.h"
 #include "ui/article_area.h"
 #include "ui/article_presenter.h"
-#include "ui/browser_page.h"
+#include "ui/browser_addresses.h"
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/edit_field_menus.h"

@@ -83,6 +83,9 @@ check_tree() {
       fail "$link does not resolve to an executable $root/$program_dir/$program"
     fi
   done
+  # The desktop program loads the web engine from beside itself.
+  [ -f "$root/$program_dir/quillhaven-browser-engine.so" ] ||
+    fail "the web engine's module is missing in $root/$program_dir"
   if ! "$root/bin/quillhaven-cli" --help | grep -q "^Quillhaven $version "; then
     fail "$root/bin/quillhaven-cli --help does not run or does not name version $version"
   fi
@@ -96,7 +99,7 @@ check_tree() {
   # ... and nothing else does: no tests, benchmarks or build tools.
   while IFS= read -r -d '' file; do
     case "$file" in
-      quillhaven | quillhaven-cli) ;;
+      quillhaven | quillhaven-cli | quillhaven-browser-engine.so) ;;
       *) [ -e "$source_dir/resources/$file" ] || fail "unexpected file $program_dir/$file" ;;
     esac
   done < <(cd "$root/$program_dir" && find . -type f -printf '%P\0')

@@ -13,7 +13,7 @@
 
 #include "app/texts/text_format.h"
 #include "desktop_fixture.h"
-#include "ui/browser_page.h"
+#include "ui/browser_addresses.h"
 #include "ui/browser_pane.h"
 
 namespace quillhaven {

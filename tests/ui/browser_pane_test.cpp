@@ -34,7 +34,7 @@
 #include "platform/qt_text.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
-#include "ui/browser_page.h"
+#include "ui/browser_addresses.h"
 
 namespace quillhaven {
 namespace {
@@ -79,6 +79,9 @@ class BrowserPaneTest : public ::testing::Test {
     secret.save(ToQt((m_folders.program / "Data" / "secret.png").string()));
   }
 
+  // The engine's web view, once the pane has made it.
+  QWebEngineView* View() { return qobject_cast<QWebEngineView*>(Pane().View()); }
+
   // Builds the pane once the test has set up history and settings.
   CViewRight& Pane() {
     if (!m_pane) {
@@ -99,8 +102,8 @@ class BrowserPaneTest : public ::testing::Test {
   bool Loads(Start start) {
     const int before = m_loads;
     start();
-    if (!m_connected && Pane().View() != nullptr) {
-      QObject::connect(Pane().View()->page(), &QWebEnginePage::loadFinished, [this] { ++m_loads; });
+    if (!m_connected && View() != nullptr) {
+      QObject::connect(View()->page(), &QWebEnginePage::loadFinished, [this] { ++m_loads; });
       m_connected = true;
     }
     return QTest::qWaitFor([&] { return m_loads > before; }, kWaitMs);
@@ -110,24 +113,24 @@ class BrowserPaneTest : public ::testing::Test {
   QVariant Evaluate(const QString& expression) {
     QVariant result;
     bool done = false;
-    Pane().View()->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
-                                         [&](const QVariant& value) {
-                                           result = value;
-                                           done = true;
-                                         });
+    View()->page()->runJavaScript(expression, QWebEngineScript::ApplicationWorld,
+                                  [&](const QVariant& value) {
+                                    result = value;
+                                    done = true;
+                                  });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
     return result;
   }
 
   // The pointer over a point of the page, as the engine's own widget receives it.
   void MouseTo(QPoint point) {
-    QWidget* target = Pane().View()->focusProxy();
+    QWidget* target = View()->focusProxy();
     QMouseEvent move(QEvent::MouseMove, point, target->mapToGlobal(point), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
   }
   void ClickAt(QPoint point) {
-    QWidget* target = Pane().View()->focusProxy();
+    QWidget* target = View()->focusProxy();
     const QPoint global = target->mapToGlobal(point);
     QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -199,7 +202,7 @@ TEST_F(BrowserPaneTest, HasTheBrowserToolbarWithTheAddressBoxLast) {
   EXPECT_EQ(Pane().Toolbar()->widgetForAction(Pane().Toolbar()->actions().last()),
             Pane().AddressBox());
   // The engine waits for the first page.
-  EXPECT_EQ(Pane().View(), nullptr);
+  EXPECT_EQ(View(), nullptr);
   // The box takes what the toolbar leaves.
   EXPECT_GT(Pane().AddressBox()->width(), Pane().width() / 2);
 }
@@ -210,7 +213,7 @@ TEST_F(BrowserPaneTest, ReturnInTheAddressBoxNavigatesAndAddsToTheHistoryOnce) {
   QWidget* box = TypeIntoAddressBox(address);
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     ASSERT_TRUE(Loads([&] { QTest::keyClick(box, key); }));
-    EXPECT_EQ(Pane().View()->title(), "A");
+    EXPECT_EQ(View()->title(), "A");
     EXPECT_EQ(History(), std::vector<std::string>{FromQt(address)});
     EXPECT_EQ(m_model.Locked()->settings.HistoryTimes.size(), 1u);
     EXPECT_EQ(Pane().AddressBox()->count(), 1);
@@ -228,7 +231,7 @@ TEST_F(BrowserPaneTest, ATypedScriptOrDataAddressRunsNothingAndStaysOutOfTheHist
     QWidget* box = TypeIntoAddressBox(typed);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::qWait(300);
-    EXPECT_EQ(Pane().View()->title(), "Shown");
+    EXPECT_EQ(View()->title(), "Shown");
     EXPECT_TRUE(History().empty());
     EXPECT_EQ(Pane().AddressBox()->count(), 0);
   }
@@ -247,7 +250,7 @@ TEST_F(BrowserPaneTest, ChoosingFromTheListNavigatesWithoutTouchingTheHistory) {
   const QRect second = list->visualRect(list->model()->index(1, 0));
   ASSERT_TRUE(
       Loads([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center()); }));
-  EXPECT_EQ(Pane().View()->title(), "Second");
+  EXPECT_EQ(View()->title(), "Second");
   EXPECT_EQ(History(), (std::vector<std::string>{m_server.Url("/first"), m_server.Url("/second")}));
   EXPECT_EQ(box->count(), 2);
 }
@@ -261,7 +264,7 @@ TEST_F(BrowserPaneTest, AGeneratedPageEmptiesTheAddressBoxAndAWebPageShowsItsAdd
   EXPECT_TRUE(History().empty());
 
   ASSERT_TRUE(Loads([&] { Pane().ShowPage("<title>Generated</title><p>Item</p>"); }));
-  EXPECT_EQ(Pane().View()->title(), "Generated");
+  EXPECT_EQ(View()->title(), "Generated");
   EXPECT_EQ(AddressText(), "");
   EXPECT_EQ(Pane().CurrentAddress(), GeneratedPageUrl().toString());
 }
@@ -271,12 +274,12 @@ TEST_F(BrowserPaneTest, ScriptRunsOnWebPagesOnlyNotOnGeneratedOnes) {
   Serve("/script", page);
   // Generated, web, generated again: the switch follows every navigation.
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
-  EXPECT_EQ(Pane().View()->title(), "before");
+  EXPECT_EQ(View()->title(), "before");
   ASSERT_TRUE(
       Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/script")), AddressOrigin::kOutside); }));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "after"; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return View()->title() == "after"; }, kWaitMs));
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
-  EXPECT_EQ(Pane().View()->title(), "before");
+  EXPECT_EQ(View()->title(), "before");
 }
 
 TEST_F(BrowserPaneTest, AGeneratedPageShowsTheProgramsPicturesButNoOtherLocalFile) {
@@ -386,7 +389,7 @@ TEST_F(BrowserPaneTest, OnlyWebAndMailAddressesReachTheDesktop) {
   ASSERT_TRUE(
       Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/opener")), AddressOrigin::kOutside); }));
   ASSERT_TRUE(HoverLink(kOverLink));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "opened"; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return View()->title() == "opened"; }, kWaitMs));
   ClickAt(QPoint(100, 250));
   ClickAt(QPoint(100, 350));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.empty(); }, kWaitMs));
@@ -407,7 +410,7 @@ TEST_F(BrowserPaneTest, AddressesFromOutsideOpenOnlyWhenTheyAreWebAddresses) {
     EXPECT_FALSE(Pane().OpenAddress(ToQt(address), AddressOrigin::kOutside));
   }
   QTest::qWait(300);
-  EXPECT_EQ(Pane().View()->title(), "Shown");
+  EXPECT_EQ(View()->title(), "Shown");
   EXPECT_EQ(Pane().CurrentAddress(), GeneratedPageUrl().toString());
 }
 
@@ -452,7 +455,7 @@ TEST_F(BrowserPaneTest, APagesAlertShowsNoDialog) {
   closer.start(200);
   ASSERT_TRUE(
       Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/alert")), AddressOrigin::kOutside); }));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Pane().View()->title() == "no"; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return View()->title() == "no"; }, kWaitMs));
   EXPECT_FALSE(sawDialog);
 }
 

@@ -142,7 +142,7 @@ class DesktopTest : public ::testing::Test {
 
   // The text of the page the browser pane shows once it has loaded; empty when none.
   QString PageText() {
-    QWebEngineView* view = Window()->Browser().View();
+    auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
     if (view == nullptr) {
       return {};
     }
@@ -161,7 +161,7 @@ class DesktopTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return PageText().contains(contains); }, 15000);
   }
   QUrl PageUrl() const {
-    QWebEngineView* view = Window()->Browser().View();
+    auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
     return view != nullptr ? view->url() : QUrl();
   }
 
@@ -169,8 +169,9 @@ class DesktopTest : public ::testing::Test {
   QVariant Evaluate(const QString& expression) {
     QVariant result;
     bool done = false;
-    Window()->Browser().View()->page()->runJavaScript(
-        expression, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+    qobject_cast<QWebEngineView*>(Window()->Browser().View())
+        ->page()
+        ->runJavaScript(expression, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
           result = value;
           done = true;
         });

@@ -373,6 +373,34 @@ TEST_F(TwoProcessTest, ASecondStartHandsItsFeedLinkToTheFirstAndEnds) {
   first->waitForFinished(10000);
 }
 
+// The web engine and the OpenGL it draws with come with the first web page: a start that shows
+// none has neither in its process, nor an engine process beside it.
+TEST_F(TwoProcessTest, AStartWithoutAWebPageLoadsNoWebEngine) {
+  WriteConfiguration([this](GroupList& groups) {
+    AddGroup(groups, "G", {{"Drei", m_server.Url("/three.xml")}});
+  });
+  auto program = Launch({});
+  ASSERT_TRUE(program->waitForStarted(10000));
+  const std::filesystem::path socket =
+      InstanceSocketFolder(::getuid()) / InstanceSocketName(::getuid(), m_data.Path());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 15000));
+  QTest::qWait(500);
+  const std::string pid = std::to_string(program->processId());
+  const std::string maps = test::ReadFile("/proc/" + pid + "/maps");
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("libQt6WebEngineCore"), std::string::npos);
+  EXPECT_EQ(maps.find("swrast_dri"), std::string::npos);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string status = test::ReadFile(entry.path() / "status");
+    if (status.find("PPid:\t" + pid + "\n") != std::string::npos) {
+      EXPECT_EQ(status.find("QtWebEngineProc"), std::string::npos) << "an engine process runs";
+    }
+  }
+  program->kill();
+  program->waitForFinished(10000);
+}
+
 TEST_F(TwoProcessTest, TerminationSignalsEndTheProgramThroughItsExitSave) {
   for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signalNumber);

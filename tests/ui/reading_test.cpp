@@ -22,7 +22,7 @@
 #include "app/pages/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
-#include "ui/browser_page.h"
+#include "ui/browser_addresses.h"
 
 namespace quillhaven {
 namespace {
@@ -112,7 +112,7 @@ class ReadingTest : public test::DesktopTest {
   }
   // The page takes the keyboard as it does when the pointer comes over it.
   void GiveThePageTheKeyboard() {
-    QWebEngineView* view = Window()->Browser().View();
+    auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
     ASSERT_NE(view, nullptr);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(view, &enter);

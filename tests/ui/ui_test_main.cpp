@@ -9,7 +9,7 @@
 
 #include "app/settings/settings_store_keys.h"
 #include "support/temp_folder.h"
-#include "ui/browser_page.h"
+#include "ui/browser_engine.h"
 
 int main(int argc, char** argv) {
   const quillhaven::test::TempFolder home;
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   ::unsetenv("WAYLAND_DISPLAY");
   ::setenv("LANG", "de_DE.UTF-8", 1);
 
-  // Before the application: the web engine's scheme, and its sandbox off when run as root.
-  quillhaven::RegisterBrowserSchemes();
+  // Before the application: what the web engine, loaded with the first page, needs then.
+  quillhaven::PrepareBrowserEngine();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
   QApplication::setApplicationName(quillhaven::settings_store::kApplication);
