@@ -3,7 +3,6 @@
 #include <system_error>
 #include <utility>
 
-
 #include <QBuffer>
 #include <QFile>
 #include <QWebEngineCertificateError>
