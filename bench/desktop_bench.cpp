@@ -1,81 +1,324 @@
-// Start-up of the desktop program to a shown window, and its memory when idle. Run under a
-// display (xvfb-run -a build/bin/desktop_bench); it works in a temporary HOME and data folder.
-// Prints: milliseconds from process start to the window on screen, and the proportional set
-// size (PSS) of the process after a few idle seconds.
+// The desktop program's start-up and idle memory next to a bare Qt Widgets window (a QMainWindow
+// with a menu bar, a tree view and a status bar) built into this bench, and how long the first web
+// page takes. Run under a display (xvfb-run -a build/bin/desktop_bench). Each start is a process
+// of its own in a temporary HOME and data folder, alternately, five times each after one warm-up
+// (a first start's own work done); printed are the medians of the time from the process's start
+// to its window mapped and painted, the PSS after three idle seconds, and the ratios.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QWindow>
 
+#include "app/refresh/shared_model.h"
+#include "app/settings/configuration.h"
+#include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "feeds/dates.h"
+#include "feeds/feed_store.h"
 #include "ui/application.h"
+#include "ui/browser_engine.h"
+#include "ui/browser_pane.h"
 #include "ui/main_window.h"
+#include "ui/navigation_tree.h"
 
 namespace {
 
-long PssKilobytes() {
+using quillhaven::DesktopProgram;
+
+constexpr int kRuns = 5;
+constexpr int kIdleMs = 3000;
+
+double MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double PssMegabytes() {
   std::ifstream rollup("/proc/self/smaps_rollup");
   std::string line;
   while (std::getline(rollup, line)) {
     if (line.rfind("Pss:", 0) == 0) {
-      return std::stol(line.substr(4));
+      return std::stod(line.substr(4)) / 1024.0;
     }
   }
   return -1;
 }
 
-}  // namespace
+// Paints of the window's widgets, the first one after the window was mapped.
+class FirstPaint : public QObject {
+ public:
+  double paintedAt = 0;
 
-int main(int argc, char** argv) {
-  QElapsedTimer sinceStart;
-  sinceStart.start();
-  char pattern[] = "/tmp/qh-desktop-bench-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && paintedAt == 0) {
+      paintedAt = -1;  // marked: the paint ends once this event is handled
+      QMetaObject::invokeMethod(
+          this, [this] { paintedAt = MonotonicMs(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Waits for the window on screen and its first paint, idles, and prints "mapped painted pss".
+int Measure(QWidget* window) {
+  FirstPaint paint;
+  QApplication::instance()->installEventFilter(&paint);
+  QWindow* handle = window->windowHandle();
+  if (!QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 30000)) {
+    std::fprintf(stderr, "the window was not shown within 30 s\n");
     return 1;
   }
-  const std::filesystem::path home = pattern;
+  const double mapped = MonotonicMs();
+  if (!QTest::qWaitFor([&] { return paint.paintedAt > 0; }, 10000)) {
+    std::fprintf(stderr, "the window was not painted within 10 s\n");
+    return 1;
+  }
+  QApplication::instance()->removeEventFilter(&paint);
+  QTest::qWait(kIdleMs);
+  std::printf("%.3f %.3f %.2f\n", mapped, paint.paintedAt, PssMegabytes());
+  return 0;
+}
+
+int RunBare(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QMainWindow window;
+  window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+  window.setCentralWidget(new QTreeView(&window));
+  window.statusBar()->showMessage(QStringLiteral("Ready"));
+  window.resize(1000, 700);
+  window.show();
+  return Measure(&window);
+}
+
+int RunOurs(int argc, char** argv) {
+  quillhaven::PrepareBrowserEngine();
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
+  QApplication::setApplicationName(quillhaven::settings_store::kApplication);
+  DesktopProgram program;
+  if (program.Start(QString()).has_value()) {
+    std::fprintf(stderr, "start-up ended early\n");
+    return 1;
+  }
+  const int status = Measure(program.Window());
+  program.Window()->ExitProgram();
+  return status;
+}
+
+// A configuration with one feed whose store file holds items, so that choosing it shows its
+// preview page.
+bool WriteFeedWithItems(const std::filesystem::path& data) {
+  using namespace quillhaven;
+  std::error_code error;
+  std::filesystem::create_directories(data, error);
+  Settings settings;
+  SetDefaults(settings, {});
+  settings.Schedule = 0;
+  settings.ShowMinimze = 0;
+  settings.AskForDefaultApp = 0;
+  CFeedGroup& group = settings.groups.Append(CFeedGroup::CreateGroup("Bench", -1, settings.groups));
+  group.Expanded = 1;
+  group.AddFeed("Items", "http://127.0.0.1:9/items.xml", settings.groups);
+  CFeedContent content;
+  for (unsigned i = 1; i <= 50; ++i) {
+    FeedItem item;
+    item.ID = i;
+    item.title = "Item " + std::to_string(i);
+    item.guid = "g" + std::to_string(i);
+    item.description = "<p>Text of item " + std::to_string(i) + "</p>";
+    item.RealPullTime = FormatDate(Now(), kPullTimeFormat);
+    content.items.push_back(item);
+  }
+  Log log(data / "bench.log");
+  if (WriteStoreFile(data / group.Feeds.back().FileName, content, "Items", log) != 1) {
+    return false;
+  }
+  const auto key = PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
+  if (!key) {
+    return false;
+  }
+  const PasswordProtector protector(*key);
+  return SaveConfiguration(settings, data / kConfigFileName,
+                           ConfigurationContext{data, &protector});
+}
+
+// From the choice of the feed in the tree to its preview page loaded in the pane.
+int RunFirstPage(int argc, char** argv) {
+  quillhaven::PrepareBrowserEngine();
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
+  QApplication::setApplicationName(quillhaven::settings_store::kApplication);
+  const char* data = std::getenv("QUILLHAVEN_DATA_DIR");
+  if (data == nullptr || !WriteFeedWithItems(data)) {
+    std::fprintf(stderr, "the bench's feed could not be written\n");
+    return 1;
+  }
+  DesktopProgram program;
+  if (program.Start(QString()).has_value()) {
+    return 1;
+  }
+  QWindow* handle = program.Window()->windowHandle();
+  if (!QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 30000)) {
+    return 1;
+  }
+  QTest::qWait(1000);
+  QTreeWidget* tree = program.Window()->Tree().Tree();
+  QTreeWidgetItem* feed = tree->topLevelItem(0)->child(0)->child(0);
+  bool loaded = false;
+  QObject::connect(&program.Window()->Browser(), &quillhaven::CViewRight::PageLoaded,
+                   [&] { loaded = true; });
+  QElapsedTimer clock;
+  clock.start();
+  tree->setCurrentItem(feed);
+  const bool shown = QTest::qWaitFor([&] { return loaded; }, 30000);
+  const qint64 ms = clock.elapsed();
+  std::printf("%lld %s\n", static_cast<long long>(ms), shown ? "shown" : "not-shown");
+  program.Window()->ExitProgram();
+  return shown ? 0 : 1;
+}
+
+// One child run in a fresh temporary HOME (kept across the runs of one kind, so only the warm-up
+// is a first start) and data folder; its output line, or empty.
+struct Sample {
+  double mappedMs = 0;
+  double paintedMs = 0;
+  double pss = 0;
+};
+
+QString RunChild(const QString& mode, const std::filesystem::path& home) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const auto& [name, sub] : {std::pair{"HOME", ""},
                                   {"XDG_CONFIG_HOME", "config"},
                                   {"XDG_DATA_HOME", "data"},
                                   {"XDG_RUNTIME_DIR", "run"}}) {
     std::filesystem::create_directories(home / sub);
     std::filesystem::permissions(home / sub, std::filesystem::perms::owner_all);
-    ::setenv(name, (home / sub).c_str(), 1);
+    environment.insert(name, QString::fromStdString((home / sub).string()));
   }
-  ::setenv("QUILLHAVEN_KEY_FILE", (home / "key").c_str(), 1);
-  ::unsetenv("QUILLHAVEN_DATA_DIR");
+  environment.insert("QUILLHAVEN_KEY_FILE", QString::fromStdString((home / "key").string()));
+  environment.insert("QUILLHAVEN_DATA_DIR", QString::fromStdString((home / "qh").string()));
+  // No feed lists: the assistant would wait for the user.
+  environment.insert("QUILLHAVEN_FEED_LISTS_DIR",
+                     QString::fromStdString((home / "no-lists").string()));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const double started = MonotonicMs();
+  child.start(QCoreApplication::applicationFilePath(), {mode});
+  if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+    return {};
+  }
+  const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+  return QString::number(started, 'f', 3) + ' ' + line;
+}
 
-  int status = 0;
-  {
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
-    QApplication::setApplicationName(quillhaven::settings_store::kApplication);
-    quillhaven::DesktopProgram program;
-    if (program.Start(QString()).has_value()) {
-      std::fprintf(stderr, "start-up ended early\n");
-      status = 1;
-    } else {
-      QWindow* window = program.Window()->windowHandle();
-      if (!QTest::qWaitFor([window] { return window != nullptr && window->isExposed(); }, 30000)) {
-        std::fprintf(stderr, "the window was not shown within 30 s\n");
-        status = 1;
+bool ParseSample(const QString& line, Sample* sample) {
+  const QStringList parts = line.split(' ');
+  if (parts.size() != 4) {
+    return false;
+  }
+  const double started = parts[0].toDouble();
+  sample->mappedMs = parts[1].toDouble() - started;
+  sample->paintedMs = parts[2].toDouble() - started;
+  sample->pss = parts[3].toDouble();
+  return true;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int RunAll() {
+  char pattern[] = "/tmp/qh-desktop-bench-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) {
+    return 1;
+  }
+  const std::filesystem::path root = pattern;
+  std::vector<Sample> bare;
+  std::vector<Sample> ours;
+  bool failed = false;
+  for (int run = 0; run <= kRuns && !failed; ++run) {
+    for (const QString& mode : {QStringLiteral("--bare"), QStringLiteral("--ours")}) {
+      Sample sample;
+      if (!ParseSample(RunChild(mode, root / mode.mid(2).toStdString()), &sample)) {
+        std::fprintf(stderr, "a %s start failed\n", qPrintable(mode));
+        failed = true;
+        break;
       }
-      const qint64 shownMs = sinceStart.elapsed();
-      QTest::qWait(3000);
-      std::printf("desktop start-up to shown window: %lld ms (first start, empty data folder)\n",
-                  static_cast<long long>(shownMs));
-      std::printf("desktop idle memory: PSS %.1f MB\n", PssKilobytes() / 1024.0);
-      program.Window()->ExitProgram();
+      // The first round is the warm-up.
+      if (run > 0) {
+        (mode == QLatin1String("--bare") ? bare : ours).push_back(sample);
+      }
     }
   }
+  int status = failed ? 1 : 0;
+  if (!failed) {
+    const auto median = [](const std::vector<Sample>& samples, double Sample::*field) {
+      std::vector<double> values;
+      for (const Sample& sample : samples) {
+        values.push_back(sample.*field);
+      }
+      return Median(values);
+    };
+    const double mapped[] = {median(ours, &Sample::mappedMs), median(bare, &Sample::mappedMs)};
+    const double painted[] = {median(ours, &Sample::paintedMs), median(bare, &Sample::paintedMs)};
+    const double pss[] = {median(ours, &Sample::pss), median(bare, &Sample::pss)};
+    std::printf("medians of %d ordinary starts each, Quillhaven / bare Qt window / ratio:\n",
+                kRuns);
+    std::printf("  mapped after   %7.0f ms / %7.0f ms / %.2fx\n", mapped[0], mapped[1],
+                mapped[0] / mapped[1]);
+    std::printf("  painted after  %7.0f ms / %7.0f ms / %.2fx\n", painted[0], painted[1],
+                painted[0] / painted[1]);
+    std::printf("  idle PSS       %7.1f MB / %7.1f MB / %.2fx\n", pss[0], pss[1], pss[0] / pss[1]);
+  }
+  const QString first = RunChild(QStringLiteral("--first-page"), root / "first-page");
+  const QStringList parts = first.split(' ');
+  if (parts.size() == 3 && parts[2] == QLatin1String("shown")) {
+    std::printf("first web page: %s ms from the choice of a feed to its page loaded\n",
+                qPrintable(parts[1]));
+  } else {
+    std::fprintf(stderr, "the first web page was not shown\n");
+    status = 1;
+  }
   std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
+  std::filesystem::remove_all(root, ignored);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--bare") {
+    return RunBare(argc, argv);
+  }
+  if (mode == "--ours") {
+    return RunOurs(argc, argv);
+  }
+  if (mode == "--first-page") {
+    return RunFirstPage(argc, argv);
+  }
+  // The parent only starts and reads the children.
+  QCoreApplication application(argc, argv);
+  return RunAll();
 }
