@@ -310,10 +310,10 @@ int main() {
     CFeedContent fetched;
     ReadRss(small, fetched, model.GetLog());
     int added = 0;
-    const double ms = bench::MedianMilliseconds(1, [&] {
-      added = Merge(model, hooks,
-                    KeyAt(model.Locked()->settings.groups, {0, 0}).value_or(FeedKey{}), fetched);
-    });
+    // The key first: the model's lock is not held while the merge takes it.
+    const FeedKey key = KeyAt(model.Locked()->settings.groups, {0, 0}).value_or(FeedKey{});
+    const double ms =
+        bench::MedianMilliseconds(1, [&] { added = Merge(model, hooks, key, fetched); });
     std::printf("merge of 100 items (%d new) into 10,000: %.1f ms (load, merge and save)\n", added,
                 ms);
   }
