@@ -200,8 +200,11 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
     result.kind = FetchKind::UnknownFormat;
     result.reason = {FailureCode::kUnexpected};
   }
-  std::error_code ignored;
-  std::filesystem::remove(request.targetPath, ignored);
+  // Only an answer with a body leaves a file to remove; the download removed any other.
+  if (result.httpStatus == 200) {
+    std::error_code ignored;
+    std::filesystem::remove(request.targetPath, ignored);
+  }
   return result;
 }
 

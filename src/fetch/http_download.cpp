@@ -1,6 +1,7 @@
 #include "fetch/http_download.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -204,10 +205,13 @@ class Session {
     return false;
   }
 
+  // Removes the body file this session wrote; an answer without a body (304) left none.
   void DiscardBody() {
     m_file.Close();
-    std::error_code ignored;
-    std::filesystem::remove(m_request.targetPath, ignored);
+    if (m_targetMade) {
+      std::error_code ignored;
+      std::filesystem::remove(m_request.targetPath, ignored);
+    }
   }
 
  private:
@@ -483,10 +487,18 @@ class Session {
       return false;
     }
     // The data folder may hold anything under the target's name, a symbolic link planted there
-    // too: remove the entry itself (never what it points at) and create a file of our own.
-    ::unlink(m_request.targetPath.c_str());
-    m_file = UniqueFd(::open(m_request.targetPath.c_str(),
+    // too: a file of our own is created, and an entry in the way is removed itself (never what it
+    // points at) before the second try.
+    const auto create = [this] {
+      return UniqueFd(::open(m_request.targetPath.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    };
+    m_file = create();
+    if (!m_file.Valid() && errno == EEXIST) {
+      ::unlink(m_request.targetPath.c_str());
+      m_file = create();
+    }
+    m_targetMade = m_targetMade || m_file.Valid();
     return m_file.Valid();
   }
 
@@ -502,6 +514,7 @@ class Session {
   int m_answerStatus = 0;
   std::size_t m_received = 0;
   UniqueFd m_file;
+  bool m_targetMade = false;
 };
 
 DownloadResult Run(const DownloadRequest& request, Session& session, const Address& feed) {
