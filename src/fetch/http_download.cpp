@@ -205,13 +205,11 @@ class Session {
     return false;
   }
 
-  // Removes the body file this session wrote; an answer without a body (304) left none.
+  // A failed download leaves nothing at the target, a stale file from before neither.
   void DiscardBody() {
     m_file.Close();
-    if (m_targetMade) {
-      std::error_code ignored;
-      std::filesystem::remove(m_request.targetPath, ignored);
-    }
+    std::error_code ignored;
+    std::filesystem::remove(m_request.targetPath, ignored);
   }
 
  private:
@@ -498,7 +496,6 @@ class Session {
       ::unlink(m_request.targetPath.c_str());
       m_file = create();
     }
-    m_targetMade = m_targetMade || m_file.Valid();
     return m_file.Valid();
   }
 
@@ -514,7 +511,6 @@ class Session {
   int m_answerStatus = 0;
   std::size_t m_received = 0;
   UniqueFd m_file;
-  bool m_targetMade = false;
 };
 
 DownloadResult Run(const DownloadRequest& request, Session& session, const Address& feed) {
