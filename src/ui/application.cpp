@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QStringList>
 
 #include <unistd.h>
@@ -34,6 +33,7 @@
 #include "base/atomic_file.h"
 #include "base/folders.h"
 #include "base/log.h"
+#include "platform/desktop_choices.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
@@ -185,17 +185,12 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
                                opened.configurationPath.string() + std::string(kUnreadableSuffix)));
   }
   const bool configExists = opened.configuration != ConfigurationReading::kNone;
-  const QSettings store;
   const bool firstStart = !configExists;
 
   program.hooks = std::make_unique<QueuedUiHooks>();
   program.worker = std::make_unique<RefreshWorker>(
       program.model, *program.hooks, [&texts](int number) { return texts.Text(number); });
-  bool jobsOk = false;
-  const int jobs = store.value(settings_store::kRefreshJobs).toInt(&jobsOk);
-  if (jobsOk && jobs > 0) {
-    program.worker->SetJobs(jobs);
-  }
+  program.worker->SetJobs(StoredDesktopChoices().RefreshJobs);
   program.connectivity = std::make_unique<Connectivity>();
   program.scheduler =
       std::make_unique<Scheduler>(program.model, *program.worker, *program.connectivity);

@@ -3,7 +3,6 @@
 #include <tuple>
 
 #include <QPalette>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -13,8 +12,8 @@
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
 #include "app/refresh/shared_model.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/texts/text_service.h"
+#include "platform/desktop_choices.h"
 #include "platform/qt_text.h"
 #include "ui/browser_addresses.h"
 #include "ui/browser_pane.h"
@@ -44,9 +43,7 @@ PageContext ArticlePresenter::PageSettings(PreviewSettings* preview, int* webDir
   context.texts = [this](int number) { return m_texts.Text(number); };
   context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
   context.picturePlaceholder = FromQt(ProgramImageUrl("picture-blocked.svg").toString());
-  context.remotePictures =
-      QSettings().value(settings_store::kLoadRemotePictures, true).toString().toLower() !=
-      QLatin1String("false");
+  context.remotePictures = StoredDesktopChoices().LoadRemotePictures != 0;
   const auto m = m_model.Locked();
   context.fontFace = m->settings.BrowserFont;
   context.fontSize = m->settings.BrowserSize;

@@ -7,6 +7,7 @@
 #include "app/settings/settings_store_keys.h"
 #include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"
+#include "platform/desktop_choices.h"
 #include "platform/sound_output.h"
 #include "platform/theme.h"
 #include "ui/article_presenter.h"
@@ -93,19 +94,7 @@ void CMainFrame::HistoryPruned() {
 }
 
 DesktopChoices CMainFrame::ReadDesktopChoices() const {
-  const QSettings store;
-  DesktopChoices choices;
-  choices.LoadRemotePictures =
-      store.value(settings_store::kLoadRemotePictures, true).toString().toLower() ==
-              QLatin1String("false")
-          ? 0
-          : 1;
-  bool ok = false;
-  const int jobs = store.value(settings_store::kRefreshJobs).toInt(&ok);
-  if (ok && jobs > 0) {
-    choices.RefreshJobs = jobs;
-  }
-  return choices;
+  return StoredDesktopChoices();
 }
 
 void CMainFrame::StoreDesktopChoices(const DesktopChoices& choices) {
