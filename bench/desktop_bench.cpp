@@ -17,13 +17,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "app/refresh/shared_model.h"
@@ -33,6 +36,7 @@
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"
 #include "ui/application.h"
+#include "ui/browser_addresses.h"
 #include "ui/browser_engine.h"
 #include "ui/browser_pane.h"
 #include "ui/main_window.h"
@@ -43,6 +47,7 @@ namespace {
 using quillhaven::DesktopProgram;
 
 constexpr int kRuns = 5;
+constexpr int kPageRuns = 3;
 constexpr int kIdleMs = 3000;
 
 double MonotonicMs() {
@@ -189,11 +194,56 @@ int RunFirstPage(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   tree->setCurrentItem(feed);
-  const bool shown = QTest::qWaitFor([&] { return loaded; }, 30000);
+  // A running event loop, not a polling wait: the engine's own tasks run on this thread's loop,
+  // and a poll that sleeps between rounds would add its sleep to each of them.
+  QEventLoop waiting;
+  QObject::connect(&program.Window()->Browser(), &quillhaven::CViewRight::PageLoaded, &waiting,
+                   &QEventLoop::quit);
+  QTimer::singleShot(30000, &waiting, &QEventLoop::quit);
+  waiting.exec();
+  const bool shown = loaded;
   const qint64 ms = clock.elapsed();
   std::printf("%lld %s\n", static_cast<long long>(ms), shown ? "shown" : "not-shown");
   program.Window()->ExitProgram();
   return shown ? 0 : 1;
+}
+
+// The engine alone in a plain window, from loading the module to a small page loaded: the part of
+// the first page that is not ours.
+int RunEngineAlone(int argc, char** argv) {
+  quillhaven::PrepareBrowserEngine();
+  QApplication application(argc, argv);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  window.resize(900, 600);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window, 30000)) {
+    return 1;
+  }
+  QTest::qWait(1000);
+  QEventLoop waiting;
+  QTimer::singleShot(30000, &waiting, &QEventLoop::quit);
+  bool loaded = false;
+  QElapsedTimer clock;
+  clock.start();
+  quillhaven::BrowserEngineFactory* engine = quillhaven::LoadBrowserEngine(nullptr);
+  if (engine == nullptr) {
+    return 1;
+  }
+  quillhaven::BrowserEngineEvents events;
+  events.loadFinished = [&](const QUrl&) {
+    loaded = true;
+    waiting.quit();
+  };
+  events.powersOf = [](const QString&, bool) { return quillhaven::PagePowers{}; };
+  auto view =
+      engine->CreateView(&window, std::filesystem::temp_directory_path(), false, std::move(events));
+  layout->addWidget(view->Widget());
+  view->SetGeneratedPage("<html><body><p>A page</p></body></html>");
+  view->Load(quillhaven::GeneratedPageUrl());
+  waiting.exec();
+  std::printf("%lld %s\n", static_cast<long long>(clock.elapsed()), loaded ? "shown" : "not-shown");
+  return loaded ? 0 : 1;
 }
 
 // One child run in a fresh temporary HOME (kept across the runs of one kind, so only the warm-up
@@ -291,14 +341,22 @@ int RunAll() {
                 painted[0] / painted[1]);
     std::printf("  idle PSS       %7.1f MB / %7.1f MB / %.2fx\n", pss[0], pss[1], pss[0] / pss[1]);
   }
-  const QString first = RunChild(QStringLiteral("--first-page"), root / "first-page");
-  const QStringList parts = first.split(' ');
-  if (parts.size() == 3 && parts[2] == QLatin1String("shown")) {
-    std::printf("first web page: %s ms from the choice of a feed to its page loaded\n",
-                qPrintable(parts[1]));
-  } else {
-    std::fprintf(stderr, "the first web page was not shown\n");
-    status = 1;
+  // Loading the first page, with the program around it and the engine alone: median of a few.
+  for (const auto& [mode, what] :
+       {std::pair{QStringLiteral("--first-page"), "from the choice of a feed to its page loaded"},
+        {QStringLiteral("--engine-alone"), "the engine alone, from its load to a small page"}}) {
+    std::vector<double> times;
+    for (int run = 0; run < kPageRuns; ++run) {
+      const QStringList parts = RunChild(mode, root / mode.mid(2).toStdString()).split(' ');
+      if (parts.size() == 3 && parts[2] == QLatin1String("shown")) {
+        times.push_back(parts[1].toDouble());
+      }
+    }
+    if (times.size() != static_cast<std::size_t>(kPageRuns)) {
+      std::fprintf(stderr, "a %s run showed no page\n", qPrintable(mode));
+      status = 1;
+    }
+    std::printf("first web page %7.0f ms (median of %zu): %s\n", Median(times), times.size(), what);
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
@@ -317,6 +375,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "--first-page") {
     return RunFirstPage(argc, argv);
+  }
+  if (mode == "--engine-alone") {
+    return RunEngineAlone(argc, argv);
   }
   // The parent only starts and reads the children.
   QCoreApplication application(argc, argv);
