@@ -1,13 +1,15 @@
 // Refreshes 200 feeds of 50 items each from a loopback server, first and unchanged, and merges 100
 // fetched items into a store of 10,000. Prints items per second and where the time goes.
 // Then the worker refreshes 200 feeds spread over 20 loopback addresses, one download at a time
-// and with the default number at once, with and without 100 ms added to each answer; and a probe
+// and with the default number at once, with and without 100 ms added to each answer; refreshes
+// them unchanged (all 304) from one and from 20 addresses beside a plain client; and a probe
 // thread measures the longest wait for the model lock while one 20,000-item feed is refreshed.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -103,6 +105,9 @@ constexpr int kBigFeedNewItems = 1000;
 class CountingHooks : public UiHooks {
  public:
   void FeedFinished(FeedKey, const std::string&, const RefreshOutcome& outcome) override {
+    if (outcome.kind == RefreshKind::NotModified) {
+      ++unchanged;
+    }
     if (outcome.Succeeded()) {
       ++succeeded;
       newItems += outcome.newItems;
@@ -110,7 +115,10 @@ class CountingHooks : public UiHooks {
   }
   std::atomic<int> succeeded{0};
   std::atomic<int> newItems{0};
+  std::atomic<int> unchanged{0};
 };
+
+const std::string kFeedVersion = "\"v1\"";
 
 // One server on each of 127.0.0.1 ... 127.0.0.<kAddresses>, answering /feed/<n> after the
 // latency set.
@@ -125,6 +133,12 @@ class SpreadServers {
                     const int latency = m_latencyMs;
                     if (latency > 0) {
                       std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+                    }
+                    // One version of every feed: a request that names it is answered 304.
+                    response.set_header("ETag", kFeedVersion);
+                    if (request.get_header_value("If-None-Match") == kFeedVersion) {
+                      response.status = 304;
+                      return;
                     }
                     response.set_content(FeedDocument(std::stoi(request.matches[1]), kItemsPerFeed),
                                          "application/rss+xml");
@@ -142,9 +156,9 @@ class SpreadServers {
                         [](const std::string& origin) { return origin.empty(); });
   }
   void SetLatency(int milliseconds) { m_latencyMs = milliseconds; }
-  // Feed n lives on address n modulo kAddresses, so neighbours in the list use different hosts.
-  std::string Link(int feed) const {
-    return m_origins[static_cast<std::size_t>(feed % kAddresses)] + "/feed/" + std::to_string(feed);
+  // Feed n lives on address n modulo `hosts`, so neighbours in the list use different hosts.
+  std::string Link(int feed, int hosts = kAddresses) const {
+    return m_origins[static_cast<std::size_t>(feed % hosts)] + "/feed/" + std::to_string(feed);
   }
 
  private:
@@ -206,6 +220,81 @@ void TimeWorkerRefresh(const SpreadServers& servers, int latencyMs, int jobs) {
   std::printf("\n");
 }
 
+// The same conditional requests the unchanged refresh makes, from a plain client: `parallel`
+// threads, each with one kept-alive connection per host, taking the feeds in list order.
+double TimePlainClient(const SpreadServers& servers, int hosts, int parallel) {
+  std::atomic<int> next{0};
+  std::atomic<int> unchanged{0};
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < parallel; ++t) {
+    threads.emplace_back([&] {
+      std::map<std::string, std::unique_ptr<httplib::Client>> clients;
+      for (int feed = next++; feed < kFeeds; feed = next++) {
+        const std::string link = servers.Link(feed, hosts);
+        const std::size_t path = link.find('/', link.find("//") + 2);
+        std::unique_ptr<httplib::Client>& client = clients[link.substr(0, path)];
+        if (!client) {
+          client = std::make_unique<httplib::Client>(link.substr(0, path));
+          client->set_keep_alive(true);
+        }
+        const auto answer = client->Get(link.substr(path), {{"If-None-Match", kFeedVersion}});
+        if (answer && answer->status == 304) {
+          ++unchanged;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  const double seconds = Seconds(Clock::now() - start);
+  return unchanged == kFeeds ? seconds : -1;
+}
+
+// A refresh of every feed after one that stored their validators: every answer is 304. Printed
+// next to what a plain client needs for the same requests at the same parallelism.
+void TimeUnchangedRefresh(const SpreadServers& servers, int hosts, int jobs) {
+  std::vector<std::string> links;
+  for (int f = 0; f < kFeeds; ++f) {
+    links.push_back(servers.Link(f, hosts));
+  }
+  BenchModel bench(links);
+  if (!bench.Ready()) {
+    std::printf("no scratch folder\n");
+    return;
+  }
+  CountingHooks first;
+  RefreshWorker filling(bench.Model(), first, [](int) { return std::string(); });
+  filling.SetJobs(jobs);
+  filling.Request(RefreshRequest::AllGroups(false));
+  filling.WaitUntilIdle();
+  std::vector<double> runs;
+  int unchanged = 0;
+  for (int run = 0; run < 5; ++run) {
+    CountingHooks hooks;
+    RefreshWorker worker(bench.Model(), hooks, [](int) { return std::string(); });
+    worker.SetJobs(jobs);
+    const auto start = Clock::now();
+    worker.Request(RefreshRequest::AllGroups(false));
+    worker.WaitUntilIdle();
+    runs.push_back(Seconds(Clock::now() - start));
+    unchanged = hooks.unchanged;
+  }
+  std::sort(runs.begin(), runs.end());
+  const int parallel = std::min(jobs, hosts * kMaxJobsPerHost);
+  std::vector<double> plain;
+  for (int run = 0; run < 5; ++run) {
+    plain.push_back(TimePlainClient(servers, hosts, parallel));
+  }
+  std::sort(plain.begin(), plain.end());
+  std::printf(
+      "  %2d host%s %2d jobs   refresh %6.1f ms (%d/%d answered 304)   plain client %6.1f ms"
+      "   ratio %.1fx\n",
+      hosts, hosts == 1 ? " " : "s", jobs, runs[2] * 1000, unchanged, kFeeds, plain[2] * 1000,
+      runs[2] / plain[2]);
+}
+
 // Refreshes the big feed once while a probe thread takes the model lock again and again, and
 // prints the probe's longest wait: what the windows would feel during the refresh.
 void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stored, bool open) {
@@ -260,7 +349,20 @@ void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stor
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "--unchanged": only the unchanged refreshes, e.g. under a profiler.
+  if (argc > 1 && std::string(argv[1]) == "--unchanged") {
+    SpreadServers spread;
+    if (!spread.Ready()) {
+      return 1;
+    }
+    for (const int hosts : {1, kAddresses}) {
+      for (const int jobs : {1, kDefaultRefreshJobs}) {
+        TimeUnchangedRefresh(spread, hosts, jobs);
+      }
+    }
+    return 0;
+  }
   const bench::ScratchFolder scratch;
   if (!scratch) {
     return 1;
@@ -329,6 +431,14 @@ int main() {
     spread.SetLatency(latencyMs);
     for (const int jobs : {1, kDefaultRefreshJobs}) {
       TimeWorkerRefresh(spread, latencyMs, jobs);
+    }
+  }
+
+  std::printf("\n%d feeds unchanged (every answer 304), median of 5\n", kFeeds);
+  spread.SetLatency(0);
+  for (const int hosts : {1, kAddresses}) {
+    for (const int jobs : {1, kDefaultRefreshJobs}) {
+      TimeUnchangedRefresh(spread, hosts, jobs);
     }
   }
 

@@ -16,7 +16,8 @@ namespace quillhaven {
 namespace {
 
 // Idle connections one multi handle keeps; also how many hosts it remembers having talked to.
-constexpr long kConnectionsPerMulti = 8;
+// Enough for one download at a time to keep a connection to each of a few dozen hosts.
+constexpr long kConnectionsPerMulti = 32;
 // Idle multi handles the cache keeps; about as many as downloads run at once are ever in use.
 constexpr std::size_t kMaxIdleMultis = 16;
 

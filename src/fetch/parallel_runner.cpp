@@ -27,8 +27,13 @@ ParallelRunner::ParallelRunner(std::vector<std::string> hostOfTask, int threads,
   }
   m_runningPerHost.assign(hostIndex.size(), 0);
 
+  // More threads than the hosts can keep busy would only wait and be woken for nothing.
+  std::size_t useful = m_count;
+  if (std::find(m_hostOfTask.begin(), m_hostOfTask.end(), -1) == m_hostOfTask.end()) {
+    useful = std::min(useful, hostIndex.size() * static_cast<std::size_t>(m_perHost));
+  }
   const std::size_t workers =
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), m_count);
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), useful);
   for (std::size_t slot = 0; slot < workers; ++slot) {
     try {
       m_workers.emplace_back([this, slot] { Work(static_cast<int>(slot)); });

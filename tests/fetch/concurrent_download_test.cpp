@@ -133,6 +133,30 @@ TEST_F(ConcurrentDownloadTest, DownloadsReuseAConnectionOnlyThroughASharedCache)
   }
 }
 
+// One download at a time over many servers, as a refresh of one job does: the second round finds
+// each server's connection still open.
+TEST_F(ConcurrentDownloadTest, OneAtATimeKeepsAConnectionToEachOfManyServers) {
+  constexpr int kServers = 20;
+  std::vector<std::unique_ptr<LoopbackServer>> servers;
+  for (int s = 0; s < kServers; ++s) {
+    servers.push_back(std::make_unique<LoopbackServer>());
+    Serve(*servers.back(), "/feed.xml", FeedBody("one"));
+  }
+  const auto cache = std::make_shared<ConnectionCache>();
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& server : servers) {
+      DownloadRequest request = RequestFor(server->Url("/feed.xml"));
+      request.connections = cache;
+      EXPECT_EQ(Download(request).status, 200);
+    }
+  }
+  for (const auto& server : servers) {
+    const std::vector<RecordedRequest> requests = server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].clientPort, requests[1].clientPort) << "server " << server->Port();
+  }
+}
+
 TEST_F(ConcurrentDownloadTest, ParallelDownloadsThroughOneCacheEachGetTheirOwnAnswer) {
   constexpr int kThreads = 4;
   constexpr int kPerThread = 5;
