@@ -191,6 +191,16 @@ class BenchModel {
   SharedModel m_model;
 };
 
+// Refreshes every feed of the model with the worker, `jobs` downloads at a time; the seconds taken.
+double RunWorker(SharedModel& model, CountingHooks& hooks, int jobs) {
+  RefreshWorker worker(model, hooks, [](int) { return std::string(); });
+  worker.SetJobs(jobs);
+  const auto start = Clock::now();
+  worker.Request(RefreshRequest::AllGroups(false));
+  worker.WaitUntilIdle();
+  return Seconds(Clock::now() - start);
+}
+
 // One worker run over every feed, `jobs` downloads at a time, into empty store files.
 void TimeWorkerRefresh(const SpreadServers& servers, int latencyMs, int jobs) {
   std::vector<std::string> links;
@@ -203,12 +213,7 @@ void TimeWorkerRefresh(const SpreadServers& servers, int latencyMs, int jobs) {
     return;
   }
   CountingHooks hooks;
-  RefreshWorker worker(bench.Model(), hooks, [](int) { return std::string(); });
-  worker.SetJobs(jobs);
-  const auto start = Clock::now();
-  worker.Request(RefreshRequest::AllGroups(false));
-  worker.WaitUntilIdle();
-  const double seconds = Seconds(Clock::now() - start);
+  const double seconds = RunWorker(bench.Model(), hooks, jobs);
   std::printf("  %3d ms added   %2d jobs   %6.2f s   %3d/%d feeds refreshed", latencyMs, jobs,
               seconds, hooks.succeeded.load(), kFeeds);
   if (latencyMs > 0) {
@@ -265,20 +270,12 @@ void TimeUnchangedRefresh(const SpreadServers& servers, int hosts, int jobs) {
     return;
   }
   CountingHooks first;
-  RefreshWorker filling(bench.Model(), first, [](int) { return std::string(); });
-  filling.SetJobs(jobs);
-  filling.Request(RefreshRequest::AllGroups(false));
-  filling.WaitUntilIdle();
+  RunWorker(bench.Model(), first, jobs);
   std::vector<double> runs;
   int unchanged = 0;
   for (int run = 0; run < 5; ++run) {
     CountingHooks hooks;
-    RefreshWorker worker(bench.Model(), hooks, [](int) { return std::string(); });
-    worker.SetJobs(jobs);
-    const auto start = Clock::now();
-    worker.Request(RefreshRequest::AllGroups(false));
-    worker.WaitUntilIdle();
-    runs.push_back(Seconds(Clock::now() - start));
+    runs.push_back(RunWorker(bench.Model(), hooks, jobs));
     unchanged = hooks.unchanged;
   }
   std::sort(runs.begin(), runs.end());
