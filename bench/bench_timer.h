@@ -3,12 +3,32 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
 
 namespace quillhaven::bench {
+
+// The middle value; 0 for none.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// This process's proportional set size in MB, -1 when unknown.
+inline double PssMegabytes() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Pss:", 0) == 0) {
+      return std::stod(line.substr(4)) / 1024.0;
+    }
+  }
+  return -1;
+}
 
 // Median wall time of `runs` calls, in milliseconds: robust against one slow run on a busy machine.
 template <typename Function>
@@ -21,8 +41,7 @@ double MedianMilliseconds(int runs, Function&& function) {
     const auto end = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return Median(std::move(times));
 }
 
 // A fresh folder under /tmp for one benchmark run, removed at its end.

@@ -33,6 +33,7 @@
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "bench_timer.h"
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"
 #include "ui/application.h"
@@ -54,17 +55,6 @@ double MonotonicMs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double PssMegabytes() {
-  std::ifstream rollup("/proc/self/smaps_rollup");
-  std::string line;
-  while (std::getline(rollup, line)) {
-    if (line.rfind("Pss:", 0) == 0) {
-      return std::stod(line.substr(4)) / 1024.0;
-    }
-  }
-  return -1;
 }
 
 // Paints of the window's widgets, the first one after the window was mapped.
@@ -99,7 +89,7 @@ int Measure(QWidget* window) {
   }
   QApplication::instance()->removeEventFilter(&paint);
   QTest::qWait(kIdleMs);
-  std::printf("%.3f %.3f %.2f\n", mapped, paint.paintedAt, PssMegabytes());
+  std::printf("%.3f %.3f %.2f\n", mapped, paint.paintedAt, quillhaven::bench::PssMegabytes());
   return 0;
 }
 
@@ -293,11 +283,6 @@ bool ParseSample(const QString& line, Sample* sample) {
   return true;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 int RunAll() {
   char pattern[] = "/tmp/qh-desktop-bench-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
@@ -328,7 +313,7 @@ int RunAll() {
       for (const Sample& sample : samples) {
         values.push_back(sample.*field);
       }
-      return Median(values);
+      return quillhaven::bench::Median(values);
     };
     const double mapped[] = {median(ours, &Sample::mappedMs), median(bare, &Sample::mappedMs)};
     const double painted[] = {median(ours, &Sample::paintedMs), median(bare, &Sample::paintedMs)};
@@ -356,7 +341,8 @@ int RunAll() {
       std::fprintf(stderr, "a %s run showed no page\n", qPrintable(mode));
       status = 1;
     }
-    std::printf("first web page %7.0f ms (median of %zu): %s\n", Median(times), times.size(), what);
+    std::printf("first web page %7.0f ms (median of %zu): %s\n", quillhaven::bench::Median(times),
+                times.size(), what);
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

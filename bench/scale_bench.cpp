@@ -33,6 +33,7 @@
 #include "app/settings/settings_store_keys.h"
 #include "base/folders.h"
 #include "bench_server.h"
+#include "bench_timer.h"
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"
 #include "ui/application.h"
@@ -53,32 +54,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double MedianMs(int runs, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(MsSince(start));
-  }
-  return Median(times);
-}
-
-double PssMegabytes() {
-  std::ifstream rollup("/proc/self/smaps_rollup");
-  std::string line;
-  while (std::getline(rollup, line)) {
-    if (line.rfind("Pss:", 0) == 0) {
-      return std::stod(line.substr(4)) / 1024.0;
-    }
-  }
-  return -1;
 }
 
 std::string FeedDocument(const std::string& feed) {
@@ -144,8 +119,9 @@ bool WriteSubscriptions(const std::filesystem::path& data, const std::string& or
   const ConfigurationContext context{data, &protector};
   const std::filesystem::path file = data / kConfigFileName;
   bool saved = true;
-  *saveMs = MedianMs(5, [&] { saved = saved && SaveConfiguration(settings, file, context); });
-  *loadMs = MedianMs(5, [&] {
+  *saveMs = bench::MedianMilliseconds(
+      5, [&] { saved = saved && SaveConfiguration(settings, file, context); });
+  *loadMs = bench::MedianMilliseconds(5, [&] {
     Settings loaded;
     LoadConfiguration(loaded, file, context);
   });
@@ -213,7 +189,7 @@ int RunSize(int argc, char** argv, int feeds) {
   const double startupMs = MsSince(start);
   QTest::qWait(500);
 
-  const double rebuildMs = MedianMs(5, [&] { window->Tree().RebuildTree(); });
+  const double rebuildMs = bench::MedianMilliseconds(5, [&] { window->Tree().RebuildTree(); });
   // A feed in the middle of the last group: its node is among the last found.
   const FeedKey middle = [&] {
     const auto m = program.Model()->Locked();
@@ -223,7 +199,8 @@ int RunSize(int argc, char** argv, int feeds) {
   RefreshOutcome unchanged;
   unchanged.kind = RefreshKind::NotModified;
   const double labelMs =
-      MedianMs(201, [&] { window->FeedFinished(middle, "Feed", unchanged); }) * 1000.0;
+      bench::MedianMilliseconds(201, [&] { window->FeedFinished(middle, "Feed", unchanged); }) *
+      1000.0;
 
   auto* progress = window->findChild<QProgressBar*>();
   const auto refreshStart = Clock::now();
@@ -236,7 +213,7 @@ int RunSize(int argc, char** argv, int feeds) {
   const double refreshMs = MsSince(refreshStart);
   QTest::qWait(500);
   std::printf("%d %.1f %.2f %.1f %.1f %.2f %.2f %.1f %.0f\n", feeds, startupMs, rebuildMs, labelMs,
-              refreshMs, saveMs, loadMs, PssMegabytes(), MsSince(started));
+              refreshMs, saveMs, loadMs, bench::PssMegabytes(), MsSince(started));
   window->ExitProgram();
   return 0;
 }
