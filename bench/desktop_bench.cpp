@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ using quillhaven::DesktopProgram;
 
 constexpr int kRuns = 5;
 constexpr int kPageRuns = 3;
+constexpr unsigned kLargeFeedItems = 5000;
 constexpr int kIdleMs = 3000;
 
 double MonotonicMs() {
@@ -121,7 +123,7 @@ int RunOurs(int argc, char** argv) {
 
 // A configuration with one feed whose store file holds items, so that choosing it shows its
 // preview page.
-bool WriteFeedWithItems(const std::filesystem::path& data) {
+bool WriteFeedWithItems(const std::filesystem::path& data, int feeds = 1, unsigned items = 50) {
   using namespace quillhaven;
   std::error_code error;
   std::filesystem::create_directories(data, error);
@@ -132,9 +134,8 @@ bool WriteFeedWithItems(const std::filesystem::path& data) {
   settings.AskForDefaultApp = 0;
   CFeedGroup& group = settings.groups.Append(CFeedGroup::CreateGroup("Bench", -1, settings.groups));
   group.Expanded = 1;
-  group.AddFeed("Items", "http://127.0.0.1:9/items.xml", settings.groups);
   CFeedContent content;
-  for (unsigned i = 1; i <= 50; ++i) {
+  for (unsigned i = 1; i <= items; ++i) {
     FeedItem item;
     item.ID = i;
     item.title = "Item " + std::to_string(i);
@@ -144,8 +145,13 @@ bool WriteFeedWithItems(const std::filesystem::path& data) {
     content.items.push_back(item);
   }
   Log log(data / "bench.log");
-  if (WriteStoreFile(data / group.Feeds.back().FileName, content, "Items", log) != 1) {
-    return false;
+  for (int feed = 0; feed < feeds; ++feed) {
+    const std::string title = "Items " + std::to_string(feed + 1);
+    group.AddFeed(title, "http://127.0.0.1:9/items.xml", settings.groups);
+    group.Feeds.back().Unread = items;
+    if (WriteStoreFile(data / group.Feeds.back().FileName, content, title, log) != 1) {
+      return false;
+    }
   }
   const auto key = PasswordProtector::LoadOrCreateKeyFile(PasswordProtector::DefaultKeyFilePath());
   if (!key) {
@@ -196,6 +202,81 @@ int RunFirstPage(int argc, char** argv) {
   std::printf("%lld %s\n", static_cast<long long>(ms), shown ? "shown" : "not-shown");
   program.Window()->ExitProgram();
   return shown ? 0 : 1;
+}
+
+// The first paint of a widget with something to show after Arm, and when it ended.
+class RowsPainted : public QObject {
+ public:
+  explicit RowsPainted(std::function<bool()> hasRows) : m_hasRows(std::move(hasRows)) {}
+  void Arm() { m_paintedAt = 0; }
+  bool Painted() const { return m_paintedAt > 0; }
+  double PaintedAt() const { return m_paintedAt; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (m_paintedAt == 0 && event->type() == QEvent::Paint && m_hasRows()) {
+      // Handled here, so that the time is the end of the paint, not when a wait looks again.
+      m_paintedAt = -1;
+      QCoreApplication::sendEvent(watched, event);
+      m_paintedAt = MonotonicMs();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool()> m_hasRows;
+  double m_paintedAt = -1;
+};
+
+// From the choice of a feed of kLargeFeedItems items in the tree to its rows painted: the first
+// feed opened (the web engine loads for its preview) and then another.
+int RunLargeFeed(int argc, char** argv) {
+  quillhaven::PrepareBrowserEngine();
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
+  QApplication::setApplicationName(quillhaven::settings_store::kApplication);
+  const char* data = std::getenv("QUILLHAVEN_DATA_DIR");
+  if (data == nullptr || !WriteFeedWithItems(data, 2, kLargeFeedItems)) {
+    std::fprintf(stderr, "the bench's feeds could not be written\n");
+    return 1;
+  }
+  DesktopProgram program;
+  if (program.Start(QString()).has_value()) {
+    return 1;
+  }
+  QWindow* handle = program.Window()->windowHandle();
+  if (!QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 30000)) {
+    return 1;
+  }
+  QTest::qWait(1000);
+  quillhaven::CViewRight1& list = program.Window()->ArticleList();
+  RowsPainted painted([&] { return list.Model().rowCount() == kLargeFeedItems; });
+  list.viewport()->installEventFilter(&painted);
+  QTreeWidget* tree = program.Window()->Tree().Tree();
+  QTreeWidgetItem* group = tree->topLevelItem(0)->child(0);
+  std::vector<double> times;
+  for (int feed = 0; feed < 2; ++feed) {
+    QEventLoop waiting;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &waiting, [&] {
+      if (painted.Painted()) {
+        waiting.quit();
+      }
+    });
+    poll.start(1);
+    QTimer::singleShot(30000, &waiting, &QEventLoop::quit);
+    painted.Arm();
+    const double clicked = MonotonicMs();
+    tree->setCurrentItem(group->child(feed));
+    waiting.exec();
+    times.push_back(painted.Painted() ? painted.PaintedAt() - clicked : -1);
+    // The preview's page loads before the next choice.
+    QTest::qWait(3000);
+  }
+  std::printf("%.1f %.1f\n", times[0], times[1]);
+  program.Window()->ExitProgram();
+  return times[0] >= 0 && times[1] >= 0 ? 0 : 1;
 }
 
 // The engine alone in a plain window, from loading the module to a small page loaded: the part of
@@ -344,6 +425,24 @@ int RunAll() {
     std::printf("first web page %7.0f ms (median of %zu): %s\n", quillhaven::bench::Median(times),
                 times.size(), what);
   }
+  std::vector<double> firstOpen;
+  std::vector<double> nextOpen;
+  for (int run = 0; run < kPageRuns; ++run) {
+    const QStringList parts = RunChild(QStringLiteral("--large-feed"), root / "large").split(' ');
+    if (parts.size() == 3) {
+      firstOpen.push_back(parts[1].toDouble());
+      nextOpen.push_back(parts[2].toDouble());
+    }
+  }
+  if (firstOpen.size() != static_cast<std::size_t>(kPageRuns)) {
+    std::fprintf(stderr, "a --large-feed run failed\n");
+    status = 1;
+  }
+  std::printf(
+      "feed of %u items, from its choice to its rows painted: %.0f ms the first (the web "
+      "engine loads), %.0f ms the next (median of %zu)\n",
+      kLargeFeedItems, quillhaven::bench::Median(firstOpen), quillhaven::bench::Median(nextOpen),
+      firstOpen.size());
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
   return status;
@@ -361,6 +460,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "--first-page") {
     return RunFirstPage(argc, argv);
+  }
+  if (mode == "--large-feed") {
+    return RunLargeFeed(argc, argv);
   }
   if (mode == "--engine-alone") {
     return RunEngineAlone(argc, argv);

@@ -128,6 +128,23 @@ bool WriteSubscriptions(const std::filesystem::path& data, const std::string& or
   return saved;
 }
 
+// Whether a widget was hidden after it was shown.
+class ShowAndHide : public QObject {
+ public:
+  bool shown = false;
+  bool hiddenAfterShown = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      shown = true;
+    } else if (event->type() == QEvent::Hide && shown) {
+      hiddenAfterShown = true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 // Runs the event loop until `done` holds (checked every millisecond) or 60 s passed.
 bool RunUntil(const std::function<bool()>& done) {
   QEventLoop loop;
@@ -202,11 +219,16 @@ int RunSize(int argc, char** argv, int feeds) {
       bench::MedianMilliseconds(201, [&] { window->FeedFinished(middle, "Feed", unchanged); }) *
       1000.0;
 
+  // The progress bar shows at the refresh's start and hides at its end, maybe within one turn of
+  // the event loop: its events tell.
   auto* progress = window->findChild<QProgressBar*>();
+  ShowAndHide seen;
+  if (progress != nullptr) {
+    progress->installEventFilter(&seen);
+  }
   const auto refreshStart = Clock::now();
   if (progress == nullptr || !window->RequestRefresh(RefreshRequest::AllGroups(false)) ||
-      !RunUntil([&] { return progress->isVisible(); }) ||
-      !RunUntil([&] { return !progress->isVisible(); })) {
+      !RunUntil([&] { return seen.hiddenAfterShown; })) {
     std::fprintf(stderr, "the refresh did not run\n");
     return 1;
   }

@@ -87,6 +87,7 @@ class BrowserPaneTest : public ::testing::Test {
     if (!m_pane) {
       m_pane = std::make_unique<CViewRight>(
           m_model, m_texts, [this](const std::string& text) { m_status.push_back(text); });
+      QObject::connect(m_pane.get(), &CViewRight::PageLoaded, [this] { ++m_loads; });
       m_pane->resize(900, 600);
       m_pane->show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pane.get()));
@@ -102,10 +103,6 @@ class BrowserPaneTest : public ::testing::Test {
   bool Loads(Start start) {
     const int before = m_loads;
     start();
-    if (!m_connected && View() != nullptr) {
-      QObject::connect(View()->page(), &QWebEnginePage::loadFinished, [this] { ++m_loads; });
-      m_connected = true;
-    }
     return QTest::qWaitFor([&] { return m_loads > before; }, kWaitMs);
   }
 
@@ -185,7 +182,6 @@ class BrowserPaneTest : public ::testing::Test {
   std::vector<std::string> m_status;
   std::unique_ptr<CViewRight> m_pane;
   int m_loads = 0;
-  bool m_connected = false;
 };
 
 // A link filling the top of the page, so a point there is over it.
