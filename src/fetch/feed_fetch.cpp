@@ -1,6 +1,7 @@
 #include "fetch/feed_fetch.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -9,7 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include <curl/curl.h>
+
 #include "base/file_io.h"
+#include "base/text.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
 #include "fetch/lossless_repair.h"
@@ -173,6 +177,19 @@ FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, Fetch
 
 }  // namespace
 
+long RetryAfterSeconds(const std::string& value, long now) {
+  const std::string_view text = Trim(value, " \t");
+  long seconds = 0;
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) {
+    // Digits past what a day needs only make the number larger.
+    seconds = text.size() > 9 ? kLongestRetryAfter : std::stol(std::string(text));
+  } else if (!text.empty()) {
+    const time_t when = curl_getdate(std::string(text).c_str(), nullptr);
+    seconds = when < 0 ? 0 : static_cast<long>(when) - now;
+  }
+  return std::clamp(seconds, 0L, kLongestRetryAfter);
+}
+
 FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
   FetchResult result;
   try {
@@ -183,12 +200,16 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
       result.reason = {FailureCode::kCancelled};
     } else if (download.status == 304) {
       result.kind = FetchKind::NotModified;
+      result.movedTo = download.movedTo;
     } else if (download.status != 200) {
       result.kind = FetchKind::DownloadFailed;
       result.reason = download.status == 0
                           ? download.reason
                           : FailureReason{FailureCode::kHttpStatus, download.status};
+      result.retryAfterSeconds =
+          RetryAfterSeconds(download.retryAfter, static_cast<long>(std::time(nullptr)));
     } else {
+      result.movedTo = download.movedTo;
       result.lastCheck = download.lastCheck;
       result.etag = download.etag;
       result = ReadDownloaded(request, log, std::move(result));

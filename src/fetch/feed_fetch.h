@@ -28,7 +28,18 @@ struct FetchResult {
   CFeedContent content;
   // Why it failed.
   FailureReason reason;
+  // Where the feed's address moved to for good (see DownloadResult), when the answer from there
+  // was 200 or 304; "" otherwise.
+  std::string movedTo;
+  // How long the server asked to be left alone (429 or 503 with Retry-After), at most a day;
+  // 0: it asked nothing.
+  long retryAfterSeconds = 0;
 };
+
+// The seconds a Retry-After value asks for, given as seconds or as an HTTP date, at most
+// kLongestRetryAfter; 0 when it reads as neither or lies in the past.
+inline constexpr long kLongestRetryAfter = 24 * 60 * 60;
+long RetryAfterSeconds(const std::string& value, long now);
 
 // Downloads one feed into request.targetPath, repairs and reads it. Touches no shared state and
 // calls no hooks, so several fetches may run at once (each with its own target path). The target

@@ -524,6 +524,8 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
   int status = session.Send(*current, feedHeaders, serverCredentials, proxyCredentials);
   result.lastCheck = session.Header("Last-Modified");
   result.etag = session.Header("ETag");
+  // Still on the path of permanent redirections from the feed's own address.
+  bool movedForGood = true;
 
   // Each pass answers one challenge or follows one redirection. A send answering a 401 may hold
   // curl's own round trip for the scheme (see Session::Configure); it still counts as one pass.
@@ -536,6 +538,11 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
       std::optional<Address> target = Split(session.Header("Location"), current->url.get());
       if (!target) {
         break;  // no usable Location: the redirection's own status is the result
+      }
+      movedForGood = movedForGood && (status == 301 || status == 308) &&
+                     !(feed.scheme == "https" && target->scheme == "http");
+      if (movedForGood) {
+        result.movedTo = target->text;
       }
       redirected = std::move(target);
       current = &*redirected;
@@ -550,6 +557,9 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
   }
 
   result.status = status;
+  if (status == 429 || status == 503) {
+    result.retryAfter = session.Header("Retry-After");
+  }
   if (status == 0) {
     const Failure& failure = session.LastFailure();
     result.failure = failure.kind;

@@ -59,6 +59,12 @@ struct DownloadResult {
   std::string error;     // curl's own text for the failure, "" when there was none
   std::string detail;    // a short English account for the log, e.g. "timed out after 5 s"
   FailureReason reason;  // the same for the user, as a value
+  // Where the address itself says the feed now lives for good: the target of the permanent
+  // redirections (301, 308) that were its first answers in a row; "" when the first answer was
+  // none. Never from https to http.
+  std::string movedTo;
+  // The Retry-After of a final 429 or 503, as the server wrote it; "" otherwise.
+  std::string retryAfter;
 };
 
 inline constexpr const char* kAcceptHeader =

@@ -60,5 +60,29 @@ TEST(FeedOutcomes, SkipLinesThatDoNotReadAndSurviveAMissingFile) {
   EXPECT_TRUE(FeedOutcomes::Load(folder.Path() / "missing").empty());
 }
 
+// What a refresh notes beside the outcome reaches the next start: a redirection seen once, and
+// the hosts that asked to be left alone. A file of an older version still reads.
+TEST(FeedOutcomes, KeepMovesAndWaitingHostsAndReadOlderLines) {
+  test::TempFolder folder;
+  FeedOutcomes outcomes;
+  outcomes.Record({1, 2}, "http://a/old", {RefreshKind::NotModified, 0, {}}, 10, "http://a/new");
+  outcomes.WaitForHost("busy.example", 5000);
+  outcomes.WaitForHost("done.example", 50);
+  ASSERT_TRUE(outcomes.Save(folder.Path() / kOutcomesFileName));
+
+  const FeedOutcomes loaded = FeedOutcomes::Load(folder.Path() / kOutcomesFileName);
+  ASSERT_NE(loaded.Find({1, 2}, "http://a/old"), nullptr);
+  EXPECT_EQ(loaded.Find({1, 2}, "http://a/old")->movedTo, "http://a/new");
+  EXPECT_EQ(loaded.HostWaitsUntil("busy.example", 100), 5000);
+  EXPECT_EQ(loaded.HostWaitsUntil("done.example", 100), std::nullopt) << "its time has passed";
+  EXPECT_EQ(loaded.HostWaitsUntil("other.example", 100), std::nullopt);
+
+  const FeedOutcomes older =
+      FeedOutcomes::FromText("1\t2\t10\tdownload failed\thttp-status\t410\t0\t\thttp://a/gone\n");
+  ASSERT_NE(older.Find({1, 2}, "http://a/gone"), nullptr);
+  EXPECT_TRUE(older.Find({1, 2}, "http://a/gone")->GoneForGood());
+  EXPECT_EQ(older.Find({1, 2}, "http://a/gone")->movedTo, "");
+}
+
 }  // namespace
 }  // namespace quillhaven

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -17,6 +19,8 @@
 #include "app/reading/feed_edit_operations.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
+#include "app/refresh/failure_text.h"
+#include "app/refresh/refresh.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "support/ends_within.h"
@@ -82,6 +86,12 @@ class RefreshWorkerTest : public ::testing::Test {
   }
   int GroupId(int group) {
     return m_model.Locked()->settings.groups[static_cast<std::size_t>(group)].GroupID;
+  }
+
+  std::optional<FeedOutcomeRecord> LastOutcome(FeedKey key, const std::string& link) {
+    const auto m = m_model.Locked();
+    const FeedOutcomeRecord* record = m->outcomes.Find(key, link);
+    return record != nullptr ? std::optional<FeedOutcomeRecord>(*record) : std::nullopt;
   }
 
   void RunAndWait(const RefreshRequest& request) {
@@ -295,6 +305,133 @@ TEST_F(RefreshWorkerTest, TwoRequestsAtTheSameInstantStartOneWorker) {
     release = true;
     m_worker.WaitUntilIdle();
     EXPECT_EQ(accepted.load(), 1);
+  }
+}
+
+// --- feeds that move or die ------------------------------------------------------------------
+
+// Answers `path` with a permanent redirection to `target`.
+void MovePermanently(test::LoopbackServer& server, const std::string& path,
+                     const std::string& target) {
+  server.Handle(path, [target](const httplib::Request&, httplib::Response& response) {
+    response.status = 301;
+    response.set_header("Location", target);
+  });
+}
+
+TEST_F(RefreshWorkerTest, AFeedMovedOnTwoRefreshesInARowTakesItsNewAddress) {
+  AddFeed("News", "Moved", "old", 200, "");
+  AddFeed("News", "Once", "once", 200, "");
+  AddFeed("News", "Private", "private", 200, "");
+  test::LoopbackServer elsewhere;
+  m_server.Handle("/new", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(FeedWithItems(1, "n"), "text/xml");
+  });
+  elsewhere.Handle("/new", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(FeedWithItems(1, "e"), "text/xml");
+  });
+  MovePermanently(m_server, "/old", m_server.Url("/new"));
+  MovePermanently(m_server, "/once", m_server.Url("/new"));
+  // A feed with credentials never follows a move to another server.
+  MovePermanently(m_server, "/private", elsewhere.Url("/new"));
+  {
+    auto m = m_model.Locked();
+    Feed& feed = m->settings.groups[0].Feeds[2];
+    feed.Auth = 1;
+    feed.User = "reader";
+    feed.Pass = "secret";
+  }
+  const auto links = [this] {
+    std::vector<std::string> all;
+    for (const Feed& feed : m_model.Locked()->settings.groups[0].Feeds) {
+      all.push_back(feed.Link);
+    }
+    return all;
+  };
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(links(), (std::vector<std::string>{m_server.Url("/old"), m_server.Url("/once"),
+                                               m_server.Url("/private")}))
+      << "one answer is no move yet";
+
+  // The publisher takes one redirection back before the second refresh.
+  m_server.Handle("/once", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(FeedWithItems(1, "o"), "text/xml");
+  });
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(links(), (std::vector<std::string>{m_server.Url("/new"), m_server.Url("/once"),
+                                               m_server.Url("/private")}));
+  const FeedKey key = Key(0, 0);
+  const std::optional<FeedOutcomeRecord> moved = LastOutcome(key, m_server.Url("/new"));
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->reason, (FailureReason{FailureCode::kAddressMoved, 0, m_server.Url("/new")}));
+  EXPECT_FALSE(moved->Failed());
+
+  MovePermanently(m_server, "/once", m_server.Url("/new"));
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(links()[1], m_server.Url("/once")) << "a 200 in between starts the count again";
+  EXPECT_EQ(links()[2], m_server.Url("/private"));
+}
+
+TEST_F(RefreshWorkerTest, AFeedGoneForGoodIsAskedForAgainOnlyByHand) {
+  AddFeed("News", "Gone", "gone", 410, "");
+  AddFeed("News", "Alive", "alive", 200, FeedWithItems(1, "a"));
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(m_server.RequestsFor("/gone").size(), 1u);
+  EXPECT_EQ(m_server.RequestsFor("/alive").size(), 2u);
+  const std::string notice = LastFailureNotice(*m_model.Locked(), {0, 0},
+                                               [this](int number) { return m_texts.Text(number); });
+  EXPECT_NE(notice.find("410"), std::string::npos) << notice;
+
+  RunAndWait(RefreshRequest::OneFeed(Key(0, 0)));
+  EXPECT_EQ(m_server.RequestsFor("/gone").size(), 2u) << "by hand it is asked again";
+  // A new address is tried at once.
+  m_server.Handle("/back", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(FeedWithItems(1, "b"), "text/xml");
+  });
+  m_model.Locked()->settings.groups[0].Feeds[0].Link = m_server.Url("/back");
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(m_server.RequestsFor("/back").size(), 1u);
+}
+
+TEST_F(RefreshWorkerTest, AHostAskingToWaitIsLeftAloneInThisRunAndTheNext) {
+  m_worker.SetJobs(1);
+  for (const int status : {429, 503}) {
+    SCOPED_TRACE(status);
+    test::LoopbackServer busy;
+    busy.Handle("/first", [status](const httplib::Request&, httplib::Response& response) {
+      response.status = status;
+      response.set_header("Retry-After", "120");
+    });
+    busy.Handle("/second", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(FeedWithItems(1, "s"), "text/xml");
+    });
+    {
+      auto m = m_model.Locked();
+      GroupList& groups = m->settings.groups;
+      CFeedGroup& group = groups.Append(CFeedGroup::CreateGroup("Busy", -1, groups));
+      group.AddFeed("First", busy.Url("/first"), groups);
+      group.AddFeed("Second", busy.Url("/second"), groups);
+    }
+    const int g = static_cast<int>(m_model.Locked()->settings.groups.size()) - 1;
+
+    RunAndWait(RefreshRequest::WholeGroup(GroupId(g)));
+    EXPECT_EQ(busy.RequestsFor("/first").size(), 1u);
+    EXPECT_EQ(busy.RequestsFor("/second").size(), 0u) << "the same run leaves the host alone";
+    const std::optional<FeedOutcomeRecord> second = LastOutcome(Key(g, 1), busy.Url("/second"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->reason.code, FailureCode::kHostWaits);
+    EXPECT_GT(second->reason.number, 100);
+
+    // The next run, here after a save and a load as at the next start.
+    std::filesystem::create_directories(m_data.Path() / "Cache");
+    ASSERT_TRUE(SaveLastOutcomes(m_model));
+    m_model.Locked()->outcomes = {};
+    LoadLastOutcomes(m_model);
+    RunAndWait(RefreshRequest::WholeGroup(GroupId(g)));
+    EXPECT_EQ(busy.Requests().size(), 1u);
   }
 }
 

@@ -181,5 +181,27 @@ TEST_F(WildFeedTest, RepairsKeepEntityBombsAndExternalEntitiesOut) {
   }
 }
 
+TEST(RetryAfterTest, SecondsOrADateWithinADay) {
+  constexpr long kNow = 1'800'000'000;  // 2027-01-15 08:00:00 UTC
+  const struct {
+    const char* value;
+    long seconds;
+  } cases[] = {
+      {"120", 120},
+      {" 30 ", 30},
+      {"0", 0},
+      {"99999999999999999999", kLongestRetryAfter},
+      {"172800", kLongestRetryAfter},
+      {"Fri, 15 Jan 2027 08:01:00 GMT", 60},
+      {"Fri, 15 Jan 2027 07:00:00 GMT", 0},
+      {"soon", 0},
+      {"-5", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RetryAfterSeconds(c.value, kNow), c.seconds) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace quillhaven

@@ -472,6 +472,49 @@ TEST_F(HttpDownloadTest, FollowsFourRedirectionsAndReturnsTheFifthAnswer) {
   EXPECT_EQ(test::ReadFile(Target()), kFeedBody);
 }
 
+// Only permanent redirections from the feed's own address tell where it now lives.
+TEST_F(HttpDownloadTest, PermanentRedirectionsFromTheStartTellWhereTheFeedMoved) {
+  struct Case {
+    const char* name;
+    std::vector<int> hops;  // the statuses of /m0, /m1, ...; the last one serves the feed
+    const char* movedTo;    // path, or "" for none
+  };
+  const std::vector<Case> cases = {
+      {"301", {301}, "/m1"},
+      {"308", {308}, "/m1"},
+      {"302", {302}, ""},
+      {"307", {307}, ""},
+      {"301 then 302", {301, 302}, "/m1"},
+      {"301 then 308", {301, 308}, "/m2"},
+      {"302 then 301", {302, 301}, ""},
+      {"none", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server;
+    for (std::size_t hop = 0; hop < c.hops.size(); ++hop) {
+      Redirect(server, "/m" + std::to_string(hop), c.hops[hop], "/m" + std::to_string(hop + 1));
+    }
+    Serve(server, "/m" + std::to_string(c.hops.size()), kFeedBody);
+    const DownloadResult result = Download(RequestFor(server.Url("/m0")));
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.movedTo, std::string(c.movedTo).empty() ? "" : server.Url(c.movedTo));
+  }
+}
+
+TEST_F(HttpDownloadTest, TheWaitAskedForBy429And503IsReturned) {
+  for (const int status : {429, 503, 500}) {
+    SCOPED_TRACE(status);
+    m_server.Handle("/busy.xml", [status](const httplib::Request&, httplib::Response& response) {
+      response.status = status;
+      response.set_header("Retry-After", "120");
+    });
+    const DownloadResult result = Download(RequestFor(m_server.Url("/busy.xml")));
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.retryAfter, status == 500 ? "" : "120");
+  }
+}
+
 TEST_F(HttpDownloadTest, ARedirectionWithoutAUsableLocationKeepsItsStatus) {
   m_server.Handle("/none.xml", [](const httplib::Request&, httplib::Response& response) {
     response.status = 301;

@@ -39,7 +39,10 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
   switch (reason.code) {
     case FailureCode::kNone:
     case FailureCode::kCancelled:
+    case FailureCode::kAddressMoved:
       return {};
+    case FailureCode::kHostWaits:
+      return {kTextReasonHostWaits, {reason.subject, number}};
     case FailureCode::kBadAddress:
       return {kTextReasonBadAddress, {}};
     case FailureCode::kHostNotFound:
@@ -63,7 +66,8 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
     case FailureCode::kTransferError:
       return {kTextReasonTransferError, {}};
     case FailureCode::kHttpStatus:
-      return {kTextReasonHttpStatus, {number}};
+      return reason.number == 410 ? ReasonText{kTextReasonGoneForGood, {}}
+                                  : ReasonText{kTextReasonHttpStatus, {number}};
     case FailureCode::kNotXml:
       return reason.number > 0 ? ReasonText{kTextReasonNotXmlAtLine, {number}}
                                : ReasonText{kTextReasonNotXml, {}};

@@ -17,7 +17,11 @@ constexpr std::array kKinds = {RefreshKind::NotModified, RefreshKind::Updated,
                                RefreshKind::Gone,        RefreshKind::DownloadFailed,
                                RefreshKind::Unreadable,  RefreshKind::SaveFailed,
                                RefreshKind::Cancelled};
-constexpr std::size_t kFieldCount = 9;
+// Records of older versions lack the last field, the permanent redirection.
+constexpr std::size_t kFieldCount = 10;
+constexpr std::size_t kOlderFieldCount = 9;
+// A waiting host's line: the marker, the host, until when.
+constexpr std::string_view kHostWaitMarker = "host-waits";
 // Caps a file that someone else wrote, so a huge one cannot take the memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
 
@@ -63,11 +67,24 @@ std::optional<RefreshKind> RefreshKindFromName(std::string_view name) {
 }
 
 void FeedOutcomes::Record(FeedKey key, const std::string& link, const RefreshOutcome& outcome,
-                          std::int64_t when) {
+                          std::int64_t when, const std::string& movedTo) {
   if (outcome.kind == RefreshKind::Gone) {
     return;
   }
-  m_records[key] = {link, when, outcome.kind, outcome.newItems, outcome.reason};
+  m_records[key] = {link, when, outcome.kind, outcome.newItems, outcome.reason, movedTo};
+}
+
+void FeedOutcomes::WaitForHost(const std::string& host, std::int64_t until) {
+  m_hostWaits[host] = until;
+}
+
+std::optional<std::int64_t> FeedOutcomes::HostWaitsUntil(const std::string& host,
+                                                         std::int64_t now) const {
+  const auto found = m_hostWaits.find(host);
+  if (found == m_hostWaits.end() || found->second <= now) {
+    return std::nullopt;
+  }
+  return found->second;
 }
 
 const FeedOutcomeRecord* FeedOutcomes::Find(FeedKey key, const std::string& link) const {
@@ -82,7 +99,11 @@ std::string FeedOutcomes::ToText() const {
             std::to_string(record.when) + '\t' + RefreshKindName(record.kind) + '\t' +
             FailureCodeName(record.reason.code) + '\t' + std::to_string(record.reason.number) +
             '\t' + std::to_string(record.newItems) + '\t' + OneLine(record.reason.subject) + '\t' +
-            OneLine(record.link) + '\n';
+            OneLine(record.link) + '\t' + OneLine(record.movedTo) + '\n';
+  }
+  for (const auto& [host, until] : m_hostWaits) {
+    text +=
+        std::string(kHostWaitMarker) + '\t' + OneLine(host) + '\t' + std::to_string(until) + '\n';
   }
   return text;
 }
@@ -97,7 +118,12 @@ FeedOutcomes FeedOutcomes::FromText(std::string_view text) {
     }
     const std::vector<std::string_view> fields = Fields(text.substr(start, end - start));
     start = end + 1;
-    if (fields.size() != kFieldCount) {
+    std::int64_t until = 0;
+    if (fields.size() == 3 && fields[0] == kHostWaitMarker && ParseNumber(fields[2], until)) {
+      outcomes.m_hostWaits[std::string(fields[1])] = until;
+      continue;
+    }
+    if (fields.size() != kFieldCount && fields.size() != kOlderFieldCount) {
       continue;
     }
     FeedKey key;
@@ -113,6 +139,9 @@ FeedOutcomes FeedOutcomes::FromText(std::string_view text) {
     record.reason.code = *code;
     record.reason.subject = std::string(fields[7]);
     record.link = std::string(fields[8]);
+    if (fields.size() == kFieldCount) {
+      record.movedTo = std::string(fields[9]);
+    }
     outcomes.m_records[key] = std::move(record);
   }
   return outcomes;

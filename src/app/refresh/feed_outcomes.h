@@ -22,8 +22,15 @@ struct FeedOutcomeRecord {
   RefreshKind kind = RefreshKind::NotModified;
   int newItems = 0;
   FailureReason reason;
+  // The address the answer came from through permanent redirections; "" when it came directly.
+  std::string movedTo;
 
   bool Failed() const { return kind != RefreshKind::NotModified && kind != RefreshKind::Updated; }
+  // The server said the feed is gone for good (410): no scheduled refresh asks for it again.
+  bool GoneForGood() const {
+    return kind == RefreshKind::DownloadFailed && reason.code == FailureCode::kHttpStatus &&
+           reason.number == 410;
+  }
 };
 
 // The last outcome of every feed, by feed key. A record counts for a feed only while the feed
@@ -31,12 +38,18 @@ struct FeedOutcomeRecord {
 class FeedOutcomes {
  public:
   void Record(FeedKey key, const std::string& link, const RefreshOutcome& outcome,
-              std::int64_t when);
+              std::int64_t when, const std::string& movedTo = {});
   const FeedOutcomeRecord* Find(FeedKey key, const std::string& link) const;
-  bool empty() const { return m_records.empty(); }
+  bool empty() const { return m_records.empty() && m_hostWaits.empty(); }
 
-  // One line per feed, tab-separated; lines that do not read (those of older versions too) are
-  // skipped.
+  // A host that asked to be left alone until `until` (seconds since 1970); a later wish replaces
+  // an earlier one.
+  void WaitForHost(const std::string& host, std::int64_t until);
+  // Until when the host asked to be left alone, if that is still after `now`.
+  std::optional<std::int64_t> HostWaitsUntil(const std::string& host, std::int64_t now) const;
+
+  // One line per feed, tab-separated, and one per waiting host; lines that do not read (those
+  // of older versions too) are skipped.
   std::string ToText() const;
   static FeedOutcomes FromText(std::string_view text);
   // Written atomically; false when it could not be.
@@ -46,6 +59,7 @@ class FeedOutcomes {
 
  private:
   std::map<FeedKey, FeedOutcomeRecord> m_records;
+  std::map<std::string, std::int64_t> m_hostWaits;
 };
 
 std::optional<RefreshKind> RefreshKindFromName(std::string_view name);

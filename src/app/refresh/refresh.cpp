@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "feeds/feed_store.h"
 #include "feeds/merge.h"
 #include "feeds/retention.h"
+#include "fetch/web_address.h"
 
 namespace quillhaven {
 
@@ -203,8 +205,50 @@ std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key) {
   return job;
 }
 
-RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
-                          FetchResult fetched) {
+namespace {
+
+// A feed with credentials follows a move only within its own server: the address must not become a
+// way to send the user's password elsewhere.
+bool MayFollowMove(const Feed& feed, const std::string& movedTo) {
+  if (feed.Auth == 0) {
+    return true;
+  }
+  const std::optional<web::Address> from = web::Split(feed.Link, nullptr);
+  const std::optional<web::Address> to = web::Split(movedTo, nullptr);
+  return from && to && web::SameOrigin(*from, *to);
+}
+
+// The answer came through permanent redirections: the second refresh in a row that sees the same
+// ones makes their target the feed's address; the first only notes it.
+RefreshOutcome FollowMove(SharedModel& model, const FeedIdentity& identity,
+                          const std::string& movedTo, const std::string& earlierMove,
+                          RefreshOutcome outcome) {
+  if (outcome.kind != RefreshKind::NotModified && outcome.kind != RefreshKind::Updated) {
+    return outcome;
+  }
+  std::string title;
+  {
+    auto m = model.Locked();
+    Feed* feed = FindFeed(*m, identity.key, &identity.link);
+    if (feed == nullptr) {
+      return outcome;
+    }
+    if (movedTo != earlierMove || !MayFollowMove(*feed, movedTo)) {
+      m->outcomes.Record(identity.key, identity.link, outcome, SecondsNow(), movedTo);
+      return outcome;
+    }
+    feed->Link = movedTo;
+    title = feed->Title;
+    outcome.reason = {FailureCode::kAddressMoved, 0, movedTo};
+    m->outcomes.Record(identity.key, movedTo, outcome, SecondsNow());
+  }
+  model.GetLog().WriteLog("Refresh : \"" + title + "\" moved for good from " + identity.link +
+                          " to " + movedTo + "; its address now says so");
+  return outcome;
+}
+
+RefreshOutcome TakeFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
+                         FetchResult fetched) {
   const FeedIdentity& identity = job.identity;
   switch (fetched.kind) {
     case FetchKind::Cancelled:
@@ -238,6 +282,25 @@ RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& 
     default:
       return Noted(*m, identity, Outcome(RefreshKind::DownloadFailed, fetched));
   }
+}
+
+}  // namespace
+
+RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
+                          FetchResult fetched) {
+  const std::string movedTo = fetched.movedTo;
+  if (movedTo.empty()) {
+    return TakeFetch(model, hooks, job, std::move(fetched));
+  }
+  std::string earlierMove;
+  {
+    const auto m = model.Locked();
+    if (const FeedOutcomeRecord* earlier = m->outcomes.Find(job.identity.key, job.identity.link)) {
+      earlierMove = earlier->movedTo;
+    }
+  }
+  return FollowMove(model, job.identity, movedTo, earlierMove,
+                    TakeFetch(model, hooks, job, std::move(fetched)));
 }
 
 RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,

@@ -1,8 +1,12 @@
 #include "app/refresh/refresh_worker.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,8 +15,10 @@
 #include "app/refresh/refresh.h"
 #include "app/texts/text_format.h"
 #include "app/texts/texts.h"
+#include "base/text.h"
 #include "fetch/feed_fetch.h"
 #include "fetch/parallel_runner.h"
+#include "fetch/web_address.h"
 
 namespace quillhaven {
 
@@ -55,6 +61,69 @@ std::string FailedFeedNames(const std::vector<std::string>& titles, const TextLo
   }
   return names;
 }
+
+// The servers that asked to be left alone (429 or 503 with Retry-After), in this run and in the
+// earlier ones: their feeds are not asked for until then. Fetch threads share it; the model is
+// read before the run and written after it.
+class HostWaits {
+ public:
+  HostWaits(SharedModel& model, const std::vector<std::string>& hosts) : m_model(model) {
+    const std::int64_t now = SecondsNow();
+    const auto m = m_model.Locked();
+    for (const std::string& host : hosts) {
+      if (const std::optional<std::int64_t> until = m->outcomes.HostWaitsUntil(host, now)) {
+        m_until[host] = *until;
+      }
+    }
+  }
+
+  // The result a feed of the host gets without a request while the host waits.
+  std::optional<FetchResult> Asked(const std::string& host) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_until.find(host);
+    const std::int64_t now = SecondsNow();
+    if (host.empty() || found == m_until.end() || found->second <= now) {
+      return std::nullopt;
+    }
+    FetchResult waiting;
+    waiting.kind = FetchKind::DownloadFailed;
+    waiting.reason = {FailureCode::kHostWaits, static_cast<int>(found->second - now), host};
+    return waiting;
+  }
+
+  void Note(const std::string& host, long seconds) {
+    if (seconds <= 0 || host.empty()) {
+      return;
+    }
+    const std::lock_guard lock(m_mutex);
+    m_until[host] = std::max(m_until[host], SecondsNow() + seconds);
+    m_changed = true;
+  }
+
+  // Hands what the hosts asked in this run to the model, for the runs after it.
+  void Keep() {
+    const std::lock_guard lock(m_mutex);
+    if (!m_changed) {
+      return;
+    }
+    auto m = m_model.Locked();
+    for (const auto& [host, until] : m_until) {
+      m->outcomes.WaitForHost(host, until);
+    }
+  }
+
+ private:
+  static std::int64_t SecondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
+  SharedModel& m_model;
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::int64_t> m_until;
+  bool m_changed = false;
+};
 
 }  // namespace
 
@@ -172,7 +241,12 @@ std::vector<RefreshJob> RefreshWorker::CollectJobs(const RefreshRequest& request
         continue;
       }
       for (const Feed& feed : g.Feeds) {
-        feeds.push_back({g.GroupID, feed.ID});
+        // A feed its server called gone for good is asked for again only by hand, or under a
+        // new address.
+        const FeedOutcomeRecord* last = m->outcomes.Find({g.GroupID, feed.ID}, feed.Link);
+        if (last == nullptr || !last->GoneForGood()) {
+          feeds.push_back({g.GroupID, feed.ID});
+        }
       }
     }
   }
@@ -202,19 +276,35 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
   for (const RefreshJob& job : jobs) {
     hosts.push_back(HostOf(job.request.url));
   }
+  // Waits are kept per server: scheme, host and port.
+  std::vector<std::string> serverOfTask;
+  serverOfTask.reserve(jobs.size());
+  for (const RefreshJob& job : jobs) {
+    const std::optional<web::Address> address = web::Split(job.request.url, nullptr);
+    serverOfTask.push_back(address ? address->scheme + "://" + AsciiLower(address->host) + ":" +
+                                         address->port
+                                   : std::string());
+  }
   const std::shared_ptr<ConnectionCache> connections = std::make_shared<ConnectionCache>();
   std::vector<std::optional<FetchResult>> results(jobs.size());
   const std::filesystem::path dataFolder = m_model.GetFolders().data;
   const Log& log = m_model.GetLog();
+  HostWaits waits(m_model, serverOfTask);
   // Fetch threads write only their own result slot; the runner hands each one over, in order,
   // to this thread, which alone touches the shared model and the hooks. With one thread the
   // downloads run one after the other.
   ParallelRunner runner(std::move(hosts), threads, kMaxJobsPerHost,
                         static_cast<std::size_t>(threads) * 2, [&](std::size_t task, int slot) {
+                          const std::string& host = serverOfTask[task];
+                          if (std::optional<FetchResult> waiting = waits.Asked(host)) {
+                            results[task] = std::move(waiting);
+                            return;
+                          }
                           DownloadRequest request = jobs[task].request;
                           request.targetPath = TemporaryDownloadPath(dataFolder, slot);
                           request.connections = connections;
                           results[task] = FetchFeed(request, log);
+                          waits.Note(host, results[task]->retryAfterSeconds);
                         });
   for (std::size_t task = 0; task < jobs.size(); ++task) {
     if (m_abort) {
@@ -242,6 +332,8 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
     runner.Cancel();
     run.summary.aborted = true;
   }
+  // Every task taken has run; after an abort one still running may add no more wishes.
+  waits.Keep();
   return run;
 }
 
