@@ -7,7 +7,7 @@ namespace quillhaven {
 
 namespace {
 
-constexpr std::array<std::pair<FailureCode, const char*>, 18> kNames = {{
+constexpr std::array<std::pair<FailureCode, const char*>, 19> kNames = {{
     {FailureCode::kNone, "none"},
     {FailureCode::kBadAddress, "bad-address"},
     {FailureCode::kHostNotFound, "host-not-found"},
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<FailureCode, const char*>, 18> kNames = {{
     {FailureCode::kStoreNotWritten, "store-not-written"},
     {FailureCode::kUnexpected, "unexpected"},
     {FailureCode::kCancelled, "cancelled"},
+    {FailureCode::kNotJsonFeed, "not-json-feed"},
 }};
 
 }  // namespace

@@ -28,6 +28,7 @@ enum class FailureCode {
   kStoreNotWritten,     // the feed's store file could not be written
   kUnexpected,          // anything else
   kCancelled,           // the run was aborted during the download
+  kNotJsonFeed,         // read as JSON (by its type or first byte), but no JSON Feed came out
 };
 
 struct FailureReason {

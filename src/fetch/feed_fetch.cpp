@@ -12,6 +12,7 @@
 #include "base/file_io.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
+#include "fetch/json_feed_reader.h"
 #include "fetch/lossless_repair.h"
 
 namespace quillhaven {
@@ -19,6 +20,8 @@ namespace quillhaven {
 namespace {
 
 constexpr int kMaxLoads = 5;
+// Enough of the start of a download to tell JSON from XML.
+constexpr std::uintmax_t kSniffBytes = 4096;
 
 // The download is a scratch file of this fetch alone, so it is simply overwritten.
 bool Rewrite(const std::filesystem::path& path, std::string_view bytes) {
@@ -148,7 +151,32 @@ bool ReadDocument(const XmlDocument& document, CFeedContent& record, const Log& 
   return false;
 }
 
-FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, FetchResult result) {
+FetchResult ReadJsonDownload(const DownloadRequest& request, const Log& log, FetchResult result) {
+  const std::optional<std::string> bytes = ReadBytes(request.targetPath, request.maxBodyBytes);
+  JsonFeedReading reading;
+  if (bytes) {
+    reading = ReadJsonFeed(*bytes, result.content, log);
+  } else {
+    reading.error = "cannot read " + request.targetPath.string();
+  }
+  if (!reading.ok) {
+    log.WriteLog("JSON Feed not read : " + reading.error + " " + request.url);
+    result.kind = FetchKind::NotRepairable;
+    result.reason = {FailureCode::kNotJsonFeed};
+    return result;
+  }
+  result.kind = FetchKind::Fetched;
+  result.channelTitle = std::move(reading.title);
+  result.reason = {};
+  return result;
+}
+
+FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, FetchResult result,
+                           const std::string& contentType) {
+  if (const std::optional<std::string> head = ReadBytes(request.targetPath, kSniffBytes);
+      head && IsJsonFeedCandidate(contentType, *head)) {
+    return ReadJsonDownload(request, log, std::move(result));
+  }
   XmlDocument document;
   switch (LoadWithRepair(document, request, log, result.reason)) {
     case LoadOutcome::Unrepairable:
@@ -167,6 +195,7 @@ FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, Fetch
     return result;
   }
   result.kind = FetchKind::Fetched;
+  result.channelTitle = ChannelTitle(document);
   result.reason = {};
   return result;
 }
@@ -191,7 +220,7 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
     } else {
       result.lastCheck = download.lastCheck;
       result.etag = download.etag;
-      result = ReadDownloaded(request, log, std::move(result));
+      result = ReadDownloaded(request, log, std::move(result), download.contentType);
     }
   } catch (const std::exception& error) {
     result.kind = FetchKind::UnknownFormat;

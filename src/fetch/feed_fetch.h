@@ -14,7 +14,7 @@ enum class FetchKind {
   NotModified,     // 304: nothing new
   Fetched,         // 200 and read: `content` holds the items
   DownloadFailed,  // no answer, or an answer other than 200 and 304
-  NotRepairable,   // 200, but not XML even after the line repair
+  NotRepairable,   // 200, but not XML even after the line repair, or JSON but no JSON Feed
   UnknownFormat,   // XML, but neither RSS, RDF nor Atom
   Cancelled,       // the run was aborted during the download
 };
@@ -26,6 +26,8 @@ struct FetchResult {
   std::string lastCheck;
   std::string etag;
   CFeedContent content;
+  // The feed's own title as the document gives it (the record has no place for it).
+  std::string channelTitle;
   // Why it failed.
   FailureReason reason;
 };

@@ -550,6 +550,8 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
   }
 
   result.status = status;
+  result.contentType = session.Header("Content-Type");
+  result.finalUrl = current->text;
   if (status == 0) {
     const Failure& failure = session.LastFailure();
     result.failure = failure.kind;

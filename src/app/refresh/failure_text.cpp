@@ -73,6 +73,8 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
       return {kTextReasonStoreNotWritten, {}};
     case FailureCode::kUnexpected:
       return {kTextReasonUnexpected, {}};
+    case FailureCode::kNotJsonFeed:
+      return {kTextReasonNotJsonFeed, {}};
   }
   return {};
 }

@@ -314,6 +314,7 @@ constexpr TextEntry kTexts[] = {
     {kTextReasonUnknownFormat, "weder RSS, RDF noch Atom"},
     {kTextReasonStoreNotWritten, "die Datei des Feeds kann nicht geschrieben werden"},
     {kTextReasonUnexpected, "unerwarteter Fehler"},
+    {kTextReasonNotJsonFeed, "kein gültiger JSON Feed"},
     {kTextFeedNotRefreshed, "Dieser Feed konnte nicht aktualisiert werden: %s"},
     {kTextSummaryNamesFailed, "%s Nicht aktualisiert: %s"},
     {kTextFailedFeedsAndMore, "%s und %d weitere"},

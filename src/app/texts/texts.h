@@ -317,6 +317,7 @@ inline constexpr int kTextReasonNotXml = 41023;
 inline constexpr int kTextReasonUnknownFormat = 41024;
 inline constexpr int kTextReasonStoreNotWritten = 41025;
 inline constexpr int kTextReasonUnexpected = 41026;
+inline constexpr int kTextReasonNotJsonFeed = 41027;
 inline constexpr int kTextFeedNotRefreshed = 41030;
 inline constexpr int kTextSummaryNamesFailed = 41031;
 inline constexpr int kTextFailedFeedsAndMore = 41032;
