@@ -11,6 +11,7 @@
 
 #include "base/file_io.h"
 #include "feeds/xml_document.h"
+#include "feeds/xml_encoding.h"
 #include "fetch/feed_readers.h"
 #include "fetch/json_feed_reader.h"
 #include "fetch/lossless_repair.h"
@@ -62,10 +63,11 @@ enum class LoadOutcome { Loaded, NotLoaded, Unrepairable };
 // Cuts the line before the one the parser reports and loads again, starting from a failed load
 // and counting it, at most five loads in all.
 LoadOutcome DropLinesUntilLoaded(XmlDocument& document, const std::filesystem::path& path,
-                                 XmlLoadResult result, FailureReason& reason) {
+                                 std::string_view charset, XmlLoadResult result,
+                                 FailureReason& reason) {
   for (int pass = 1; pass <= kMaxLoads; ++pass) {
     if (pass > 1) {
-      result = document.LoadFile(path);
+      result = document.LoadFile(path, charset);
     }
     if (result.ok) {
       return LoadOutcome::Loaded;
@@ -101,21 +103,22 @@ void LogRepair(const Log& log, const MendedDocument& mended, std::string_view lo
 // Loads the downloaded file, repairing a document that is not well-formed: first what loses
 // nothing (see MendLosslessly), then by cutting lines, and when that gives up, whatever a
 // recovering parse of the mended bytes can read.
+// `charset` is the one the server named for the document.
 LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request, const Log& log,
-                           FailureReason& reason) {
+                           std::string_view charset, FailureReason& reason) {
   const std::filesystem::path& path = request.targetPath;
-  XmlLoadResult result = document.LoadFile(path);
+  XmlLoadResult result = document.LoadFile(path, charset);
   if (result.ok) {
     return LoadOutcome::Loaded;
   }
   std::optional<std::string> downloaded = ReadBytes(path, request.maxBodyBytes + 1);
   if (!downloaded || downloaded->size() > request.maxBodyBytes) {
-    return DropLinesUntilLoaded(document, path, std::move(result), reason);
+    return DropLinesUntilLoaded(document, path, charset, std::move(result), reason);
   }
-  MendedDocument mended = MendLosslessly(*downloaded);
+  MendedDocument mended = MendLosslessly(*downloaded, charset);
   downloaded.reset();
   if (mended.Changed()) {
-    result = document.LoadMemory(mended.bytes);
+    result = document.LoadMemory(mended.bytes, charset);
     if (result.ok) {
       LogRepair(log, mended, {}, request.url);
       return LoadOutcome::Loaded;
@@ -124,13 +127,13 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request
   // The line cuts work on the mended text, so they cost only what is still broken.
   LoadOutcome cut = LoadOutcome::Unrepairable;
   if (!mended.Changed() || Rewrite(path, mended.bytes)) {
-    cut = DropLinesUntilLoaded(document, path, std::move(result), reason);
+    cut = DropLinesUntilLoaded(document, path, charset, std::move(result), reason);
   }
   if (cut == LoadOutcome::Loaded) {
     LogRepair(log, mended, "lines dropped", request.url);
     return cut;
   }
-  if (document.LoadMemoryRecovering(mended.bytes)) {
+  if (document.LoadMemoryRecovering(mended.bytes, charset)) {
     LogRepair(log, mended, "recovered", request.url);
     return LoadOutcome::Loaded;
   }
@@ -178,7 +181,7 @@ FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, Fetch
     return ReadJsonDownload(request, log, std::move(result));
   }
   XmlDocument document;
-  switch (LoadWithRepair(document, request, log, result.reason)) {
+  switch (LoadWithRepair(document, request, log, CharsetParameter(contentType), result.reason)) {
     case LoadOutcome::Unrepairable:
       result.kind = FetchKind::NotRepairable;
       return result;

@@ -238,5 +238,32 @@ TEST_F(WildFeedTest, AJsonFeedThatDoesNotReadFailsWithItsReasonInTheLog) {
   }
 }
 
+// As old servers send them: an RSS 0.91 feed with its DTD and HTML's entities, whose DTD names
+// this very server (it must not be asked for it), and text in Windows-1252 with only the server's
+// Latin-1 charset to say so.
+TEST_F(WildFeedTest, OldFeedsReadAsTheirWritersMeantWithoutFetchingTheirDtd) {
+  const std::string dtd = m_server.Url("/rss-0.91.dtd");
+  const FetchResult entities = Fetch(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" \"" +
+      dtd + "\" [\n<!ENTITY net SYSTEM \"" + m_server.Url("/secret") +
+      "\">\n<!ENTITY file SYSTEM \"file:///etc/passwd\">\n]>\n"
+      "<rss version=\"0.91\"><channel>\n" +
+      Item("Caf&eacute;&nbsp;&mdash; &net;&file;\x93x\x94") + "</channel></rss>\n");
+  ASSERT_EQ(entities.kind, FetchKind::Fetched) << FailureCodeName(entities.reason.code);
+  EXPECT_EQ(Titles(entities), (std::vector<std::string>{"Caf\u00e9\u00a0\u2014 \u201cx\u201d"}));
+  EXPECT_EQ(m_server.Requests().size(), 1u) << "only the feed itself was asked for";
+  EXPECT_EQ(LogText(), "") << "nothing needed a repair";
+
+  const FetchResult latin1 = Fetch("<rss><channel>\n" +
+                                       Item("\x84Gr\xFC\xDF"
+                                            "e\x93 & Co") +
+                                       "</channel></rss>\n",
+                                   "text/xml; charset=ISO-8859-1");
+  ASSERT_EQ(latin1.kind, FetchKind::Fetched) << FailureCodeName(latin1.reason.code);
+  EXPECT_EQ(Titles(latin1), (std::vector<std::string>{"\u201eGr\u00fc\u00dfe\u201c & Co"}))
+      << "mended as the Windows-1252 it is, not as broken UTF-8";
+}
+
 }  // namespace
 }  // namespace quillhaven
