@@ -203,11 +203,33 @@ FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, Fetch
   return result;
 }
 
+// Runs the work; an unexpected failure in it fails the fetch with its text, and nothing escapes.
+template <typename Work>
+void Guarded(FetchResult& result, Work work) noexcept {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    result.kind = FetchKind::UnknownFormat;
+    result.reason = {FailureCode::kUnexpected, 0, error.what()};
+  } catch (...) {
+    result.kind = FetchKind::UnknownFormat;
+    result.reason = {FailureCode::kUnexpected};
+  }
+}
+
 }  // namespace
+
+FetchResult ReadDownloadedFeed(const DownloadRequest& request, const Log& log,
+                               const std::string& contentType) {
+  FetchResult result;
+  result.httpStatus = 200;
+  Guarded(result, [&] { result = ReadDownloaded(request, log, std::move(result), contentType); });
+  return result;
+}
 
 FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
   FetchResult result;
-  try {
+  Guarded(result, [&] {
     const DownloadResult download = Download(request);
     result.httpStatus = download.status;
     if (request.cancel != nullptr && request.cancel->load()) {
@@ -225,13 +247,7 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
       result.etag = download.etag;
       result = ReadDownloaded(request, log, std::move(result), download.contentType);
     }
-  } catch (const std::exception& error) {
-    result.kind = FetchKind::UnknownFormat;
-    result.reason = {FailureCode::kUnexpected, 0, error.what()};
-  } catch (...) {
-    result.kind = FetchKind::UnknownFormat;
-    result.reason = {FailureCode::kUnexpected};
-  }
+  });
   // Only an answer with a body leaves a file to remove; the download removed any other.
   if (result.httpStatus == 200) {
     std::error_code ignored;

@@ -37,4 +37,10 @@ struct FetchResult {
 // file never survives it.
 FetchResult FetchFeed(const DownloadRequest& request, const Log& log);
 
+// Reads what a download of `request` left in request.targetPath (a 200 answer of that
+// Content-Type) as FetchFeed does after its download: JSON Feed or repaired XML. The file stays
+// (the repair may have rewritten it); the caller removes it.
+FetchResult ReadDownloadedFeed(const DownloadRequest& request, const Log& log,
+                               const std::string& contentType);
+
 }  // namespace quillhaven

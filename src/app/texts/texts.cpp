@@ -318,6 +318,13 @@ constexpr TextEntry kTexts[] = {
     {kTextFeedNotRefreshed, "Dieser Feed konnte nicht aktualisiert werden: %s"},
     {kTextSummaryNamesFailed, "%s Nicht aktualisiert: %s"},
     {kTextFailedFeedsAndMore, "%s und %d weitere"},
+    {kTextSiteNoFeed, "Unter %s wurde kein Feed gefunden."},
+    {kTextSiteNotPageOrFeed, "%s ist weder eine Webseite noch ein Feed."},
+    {kTextSiteNotLoaded, "%s konnte nicht geladen werden: %s"},
+    {kTextSiteFeedUnreadable, "Der Feed %s kann nicht gelesen werden: %s"},
+    {kTextMsgFeedLinkExists, "Diese Adresse ist in der Gruppe bereits abonniert."},
+    {kTextSiteChooseFeed, "Diese Seite bietet mehrere Feeds an. Welchen möchten Sie abonnieren?"},
+    {kTextSiteSearching, "Suche Feeds unter %s ..."},
 };
 
 constexpr bool IsStrictlyAscending() {

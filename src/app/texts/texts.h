@@ -322,6 +322,15 @@ inline constexpr int kTextFeedNotRefreshed = 41030;
 inline constexpr int kTextSummaryNamesFailed = 41031;
 inline constexpr int kTextFailedFeedsAndMore = 41032;
 
+// Beyond the Windows program: subscribing by the address of a site.
+inline constexpr int kTextSiteNoFeed = 41040;
+inline constexpr int kTextSiteNotPageOrFeed = 41041;
+inline constexpr int kTextSiteNotLoaded = 41042;
+inline constexpr int kTextSiteFeedUnreadable = 41043;
+inline constexpr int kTextMsgFeedLinkExists = 41044;
+inline constexpr int kTextSiteChooseFeed = 41045;
+inline constexpr int kTextSiteSearching = 41046;
+
 // One text with its German default.
 struct TextEntry {
   int number;
