@@ -194,6 +194,12 @@ void FindAtCommonPaths(const DownloadRequest& request, const Log& log, Discovery
   const std::optional<web::Address> page = web::Split(discovery.pageUrl, nullptr);
   if (page) {
     for (const std::string_view path : kCommonFeedPaths) {
+      if (request.cancel != nullptr && request.cancel->load()) {
+        discovery.kind = DiscoveryKind::kFailed;
+        discovery.failure = DiscoveryFailure::kDownload;
+        discovery.reason = {FailureCode::kCancelled};
+        return;
+      }
       const std::optional<web::Address> candidate = web::Split(path, page->url.get());
       if (!candidate) {
         continue;

@@ -24,9 +24,13 @@ std::string Comparable(std::string_view link) {
   return address ? web::ComparisonKey(*address) : std::string(Trim(link, kXmlWhiteSpace));
 }
 
-DownloadRequest SiteRequest(const SharedModel& model, const std::string& url) {
-  return SettingsDownloadRequest(model.Locked()->settings, url,
-                                 TemporaryDownloadPath(model.GetFolders().data, kSiteDownloadSlot));
+DownloadRequest SiteRequest(const SharedModel& model, const std::string& url,
+                            const std::atomic<bool>* cancel) {
+  DownloadRequest request =
+      SettingsDownloadRequest(model.Locked()->settings, url,
+                              TemporaryDownloadPath(model.GetFolders().data, kSiteDownloadSlot));
+  request.cancel = cancel;
+  return request;
 }
 
 // The reason's text, or the general one for a reason that has none.
@@ -51,8 +55,9 @@ std::string SiteAddress(std::string_view typed) {
   return "http://" + std::string(text);
 }
 
-Discovery FindSiteFeeds(const SharedModel& model, const std::string& address) {
-  return DiscoverFeeds(SiteRequest(model, address), model.GetLog());
+Discovery FindSiteFeeds(const SharedModel& model, const std::string& address,
+                        const std::atomic<bool>* cancel) {
+  return DiscoverFeeds(SiteRequest(model, address, cancel), model.GetLog());
 }
 
 std::string DiscoveryFailureText(const Discovery& discovery, const std::string& address,
@@ -74,13 +79,15 @@ std::string DiscoveryFailureText(const Discovery& discovery, const std::string& 
   return {};
 }
 
-FoundFeedTitle TitleOfFoundFeed(const SharedModel& model, const FoundFeed& feed) {
+FoundFeedTitle TitleOfFoundFeed(const SharedModel& model, const FoundFeed& feed,
+                                const std::atomic<bool>* cancel) {
   FoundFeedTitle result;
   std::string own;
   if (feed.ownTitle) {
     own = feed.title;
   } else {
-    const FetchResult fetched = FetchFeedOnce(SiteRequest(model, feed.link), model.GetLog());
+    const FetchResult fetched =
+        FetchFeedOnce(SiteRequest(model, feed.link, cancel), model.GetLog());
     if (fetched.kind != FetchKind::Fetched) {
       result.reason = fetched.reason;
       return result;

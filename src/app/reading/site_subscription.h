@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,10 @@ std::string SiteAddress(std::string_view typed);
 
 // Finds the feeds behind the address with the connection settings every feed's download uses
 // (proxy, time-out, size limit), downloading into the data folder's own file of kSiteDownloadSlot.
-// The model lock is held only to copy the settings.
-Discovery FindSiteFeeds(const SharedModel& model, const std::string& address);
+// The model lock is held only to copy the settings. `cancel` turning true ends a download in
+// progress (the finding then fails as cancelled).
+Discovery FindSiteFeeds(const SharedModel& model, const std::string& address,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // Why finding failed, in the user's language; "" when it did not fail.
 std::string DiscoveryFailureText(const Discovery& discovery, const std::string& address,
@@ -38,7 +41,8 @@ struct FoundFeedTitle {
 
 // The feed's own title (an announced feed is fetched once to know it); when the feed names none,
 // the title the page gave it, else the host of its address. Not ok when the feed does not read.
-FoundFeedTitle TitleOfFoundFeed(const SharedModel& model, const FoundFeed& feed);
+FoundFeedTitle TitleOfFoundFeed(const SharedModel& model, const FoundFeed& feed,
+                                const std::atomic<bool>* cancel = nullptr);
 // Why the title could not be known, in the user's language.
 std::string FoundFeedFailureText(const FoundFeed& feed, const FoundFeedTitle& title,
                                  const TextLookup& texts);
