@@ -32,6 +32,10 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
 // The value of a hexadecimal digit in either letter case, or -1 for any other character.
 int HexDigitValue(char c) noexcept;
 
+// Appends the text with the five characters that mean markup in HTML (& < > " ') written as
+// references, so that it shows as the same characters in a page or an attribute value.
+void AppendHtmlEscaped(std::string& out, std::string_view text);
+
 // The pieces between the separators, empty ones included; nothing for an empty text. A text that
 // ends with the separator has no empty piece after it, as a file's last line break ends a line.
 std::vector<std::string_view> SplitAt(std::string_view text, char separator);

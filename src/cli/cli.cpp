@@ -14,6 +14,7 @@
 
 #include "app/desktop/data_folder.h"
 #include "app/opml.h"
+#include "app/reading/site_subscription.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
@@ -22,6 +23,7 @@
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "base/folders.h"
+#include "base/text.h"
 #include "base/version.h"
 #include "cli/console_hooks.h"
 #include "cli/console_text.h"
@@ -44,12 +46,18 @@ constexpr const char* kUsage =
     "                           refresh all feeds, one group or one feed, N downloads at once\n"
     "                           (default 16; 1: one after the other)\n"
     "  items GROUP FEED         the items of a feed: read mark, dates, title\n"
+    "  add [--group GROUP] [--pick N] [--title TEXT] ADDRESS\n"
+    "                           subscribe to the feed at ADDRESS, or to the one a web site at\n"
+    "                           ADDRESS announces (several are listed numbered: choose with\n"
+    "                           --pick N); default group: the first, else a new one; default\n"
+    "                           title: the feed's own\n"
     "  import-opml FILE         import a subscription list\n"
     "  export-opml [FILE]       export every group as OPML (to standard output without FILE)\n"
     "  --help                   this text\n"
     "\n"
     "GROUP and FEED are names or numbers as 'list' shows them.\n"
-    "Exit status: 0 done, 1 failed (refresh: at least one feed failed), 2 bad arguments,\n"
+    "Exit status: 0 done, 1 failed (refresh: at least one feed failed), 2 bad arguments\n"
+    "(add: also when several feeds were found and none was picked),\n"
     "3 a file or the data folder cannot be read or written, 4 Quillhaven is busy,\n"
     "128+N ended by signal N (Ctrl+C: 130) after saving what was done.\n";
 
@@ -116,6 +124,50 @@ std::optional<int> FindFeed(const CFeedGroup& group, const std::string& key) {
     }
   }
   return std::nullopt;
+}
+
+// What "add" was asked for.
+struct AddArguments {
+  std::optional<std::string> group;
+  std::size_t pick = 0;  // 0: none picked
+  std::string title;     // "": the feed's own
+  std::string address;
+};
+
+// Reads add's options and address; the text of what is wrong, "" when nothing is.
+std::string ParseAddArguments(const std::vector<std::string>& args, AddArguments& arguments) {
+  std::vector<std::string> addresses;
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    const std::string& word = args[at];
+    if (word != "--group" && word != "--pick" && word != "--title") {
+      if (word.rfind("--", 0) == 0) {
+        return "add does not know " + word;
+      }
+      addresses.push_back(word);
+      continue;
+    }
+    if (at + 1 >= args.size()) {
+      return word + " needs a value";
+    }
+    const std::string& value = args[++at];
+    if (word == "--group") {
+      arguments.group = value;
+    } else if (word == "--title") {
+      arguments.title = std::string(Trim(value, kCWhiteSpace));
+    } else {
+      constexpr std::size_t kMaxDigits = 3;
+      if (value.empty() || value.size() > kMaxDigits ||
+          value.find_first_not_of("0123456789") != std::string::npos || std::stoul(value) < 1) {
+        return "--pick needs the number of a feed found, from 1";
+      }
+      arguments.pick = std::stoul(value);
+    }
+  }
+  if (addresses.size() != 1) {
+    return "add needs one ADDRESS";
+  }
+  arguments.address = addresses.front();
+  return {};
 }
 
 // One run of the front end: the folders, the lock, the configuration and the texts.
@@ -357,6 +409,78 @@ class Session {
     return kExitOk;
   }
 
+  int Add(const std::vector<std::string>& args) {
+    AddArguments arguments;
+    if (const std::string wrong = ParseAddArguments(args, arguments); !wrong.empty()) {
+      return Usage(wrong);
+    }
+    const std::size_t pick = arguments.pick;
+    std::string title = arguments.title;
+    const std::optional<std::string>& groupKey = arguments.group;
+    if (const int check = CheckCanSave(); check != kExitOk) {
+      return check;
+    }
+    int groupIndex = -1;
+    if (groupKey) {
+      const auto group = FindGroup(m_model.Locked()->settings.groups, *groupKey);
+      if (!group) {
+        return NoSuch("group", *groupKey);
+      }
+      groupIndex = *group;
+    }
+
+    const std::string address = SiteAddress(arguments.address);
+    const Discovery found = FindSiteFeeds(m_model, address);
+    if (found.kind == DiscoveryKind::kFailed) {
+      m_err << "quillhaven-cli: " << ConsoleSafe(DiscoveryFailureText(found, address, Texts()))
+            << '\n';
+      return kExitFailed;
+    }
+    const std::size_t count = found.feeds.size();
+    if (count > 1 && pick == 0) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const FoundFeed& feed = found.feeds[i];
+        m_out << (i + 1) << ". " << ConsoleSafe(feed.title.empty() ? feed.link : feed.title) << " <"
+              << ConsoleSafe(feed.link) << ">\n";
+      }
+      m_err << "quillhaven-cli: " << count << " feeds found; choose one with --pick N\n";
+      return kExitUsage;
+    }
+    if (pick > count) {
+      return Usage("--pick " + std::to_string(pick) + ": only " + std::to_string(count) +
+                   (count == 1 ? " feed was" : " feeds were") + " found");
+    }
+    const FoundFeed& chosen = found.feeds[pick == 0 ? 0 : pick - 1];
+    if (title.empty()) {
+      const FoundFeedTitle own = TitleOfFoundFeed(m_model, chosen);
+      if (!own.ok) {
+        m_err << "quillhaven-cli: " << ConsoleSafe(FoundFeedFailureText(chosen, own, Texts()))
+              << '\n';
+        return kExitFailed;
+      }
+      title = own.title;
+    }
+    if (groupIndex < 0) {
+      groupIndex = DefaultTargetGroup(m_model, m_texts.Text(kTextDefaultGroupName));
+    }
+    const SubscribeResult added = AddCheckedFeed(m_model, groupIndex, title, chosen.link);
+    if (!added.added) {
+      // Nothing is saved, so a default group made for the feed goes as well.
+      m_err << "quillhaven-cli: "
+            << (added.message != 0 ? ConsoleSafe(m_texts.Text(added.message)) : "no such group")
+            << " (" << ConsoleSafe(title) << " <" << ConsoleSafe(chosen.link) << ">)\n";
+      return kExitFailed;
+    }
+    if (const int saved = Save(); saved != kExitOk) {
+      return saved;
+    }
+    m_out << "Added " << ConsoleSafe(title) << " <" << ConsoleSafe(chosen.link) << "> to "
+          << ConsoleSafe(
+                 m_model.Locked()->settings.groups[static_cast<std::size_t>(groupIndex)].Name)
+          << '\n';
+    return kExitOk;
+  }
+
   int Usage(const std::string& message) {
     m_err << "quillhaven-cli: " << message << " (try --help)\n";
     return kExitUsage;
@@ -398,7 +522,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   const std::string& command = arguments->command;
   const bool known = command == "list" || command == "refresh" || command == "items" ||
-                     command == "import-opml" || command == "export-opml";
+                     command == "import-opml" || command == "export-opml" || command == "add";
   if (!known) {
     err << "quillhaven-cli: unknown command '" << command << "' (try --help)\n";
     return kExitUsage;
@@ -427,6 +551,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   if (command == "import-opml") {
     return session.Import(rest);
+  }
+  if (command == "add") {
+    return session.Add(rest);
   }
   return session.Export(rest);
 }

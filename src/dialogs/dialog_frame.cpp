@@ -163,6 +163,12 @@ void InputDialog::PutTheButtonsLastInTheTabOrder() {
 
 void InputDialog::OnOk() {
   const int message = TakeInput();
+  if (message != kInputPending) {
+    Conclude(message);
+  }
+}
+
+void InputDialog::Conclude(int message) {
   if (message != 0) {
     ShowWarning(this, m_texts, message);
     return;

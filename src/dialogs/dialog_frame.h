@@ -21,6 +21,10 @@ inline constexpr int kIdTabs = 1019;
 // The room between one labelled input and the next, in pixels.
 inline constexpr int kRowGap = 10;
 
+// What TakeInput returns while its check goes on without blocking: the dialog stays open and
+// says nothing until the check calls Conclude.
+inline constexpr int kInputPending = -1;
+
 // Input controls (edits, lists, the tab container) keep their control id too, as their object
 // name, so that a caller or test finds them by id; they carry no text a language file could
 // replace, so they stay out of retexting.
@@ -52,8 +56,10 @@ class InputDialog : public QDialog {
   bool IsClosing() const { return m_closing; }
 
   // Takes the input over from the controls and checks it: 0 when the dialog may close, else the
-  // number of the one message to show.
+  // number of the one message to show, or kInputPending for a check that concludes later.
   virtual int TakeInput() = 0;
+  // Ends a check: closes the dialog for 0, else shows the message and keeps the input.
+  void Conclude(int message);
   // When the dialog opens, after it was retexted.
   virtual void OnOpen() {}
 

@@ -1,20 +1,26 @@
 #include "feeds/xml_document.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <mutex>
 #include <new>
 #include <span>
 
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #include "base/atomic_file.h"
+#include "base/file_io.h"
 #include "base/text.h"
 #include "base/utf8.h"
+#include "feeds/xml_encoding.h"
 
 namespace quillhaven {
 namespace {
@@ -25,11 +31,84 @@ namespace {
 constexpr int kParseOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_COMPACT;
 constexpr int kRecoveringParseOptions = kParseOptions | XML_PARSE_RECOVER;
 constexpr int kSaveOptions = XML_SAVE_FORMAT | XML_SAVE_NO_DECL;
+// The XML declaration stands within a document's first bytes.
+constexpr std::size_t kEncodingPeekBytes = 1024;
+
+// The DTDs that declare HTML's entities, by public identifier and by the system identifier
+// documents give without one. Their entities come from libxml2's HTML table: the DTD itself is
+// never fetched, and no other external DTD lends a document its entities.
+constexpr std::array<std::string_view, 13> kHtmlEntityPublicIds = {
+    "-//Netscape Communications//DTD RSS 0.91//EN",
+    "-//W3C//DTD XHTML 1.0 Strict//EN",
+    "-//W3C//DTD XHTML 1.0 Transitional//EN",
+    "-//W3C//DTD XHTML 1.0 Frameset//EN",
+    "-//W3C//DTD XHTML 1.1//EN",
+    "-//W3C//DTD XHTML Basic 1.0//EN",
+    "-//W3C//DTD XHTML Basic 1.1//EN",
+    "-//W3C//DTD HTML 4.01//EN",
+    "-//W3C//DTD HTML 4.01 Transitional//EN",
+    "-//W3C//DTD HTML 4.01 Frameset//EN",
+    "-//W3C//DTD HTML 4.0//EN",
+    "-//W3C//DTD HTML 4.0 Transitional//EN",
+    "-//W3C//DTD HTML 4.0 Frameset//EN",
+};
+constexpr std::array<std::string_view, 4> kHtmlEntitySystemIds = {
+    "http://my.netscape.com/publish/formats/rss-0.91.dtd",
+    "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd",
+    "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd",
+    "http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd",
+};
+
 constexpr char kSaveEncoding[] = "UTF-8";
 
 xmlParserInputPtr RefuseExternalEntity(const char* /*url*/, const char* /*id*/,
                                        xmlParserCtxtPtr /*context*/) {
   return nullptr;
+}
+
+template <std::size_t N>
+bool IsOneOf(const xmlChar* identifier, const std::array<std::string_view, N>& known) {
+  if (identifier == nullptr) {
+    return false;
+  }
+  const std::string_view text = Trim(reinterpret_cast<const char*>(identifier), kXmlWhiteSpace);
+  for (const std::string_view name : known) {
+    if (EqualsIgnoringAsciiCase(text, name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DeclaresHtmlEntities(const xmlDtd* dtd) {
+  return dtd != nullptr && (IsOneOf(dtd->ExternalID, kHtmlEntityPublicIds) ||
+                            IsOneOf(dtd->SystemID, kHtmlEntitySystemIds));
+}
+
+// Looks an entity up as libxml2 does; an entity the document does not declare, referred to in a
+// document whose DTD is one of HTML's, is declared from the HTML table on first use, so that
+// "Caf&eacute;" reads as the café its DTD means and not as "Caf".
+xmlEntityPtr GetEntity(void* data, const xmlChar* name) {
+  xmlEntityPtr entity = xmlSAX2GetEntity(data, name);
+  auto* context = static_cast<xmlParserCtxtPtr>(data);
+  if (entity != nullptr || context == nullptr || context->inSubset != 0 ||
+      context->myDoc == nullptr || !DeclaresHtmlEntities(context->myDoc->intSubset)) {
+    return entity;
+  }
+  const htmlEntityDesc* html = htmlEntityLookup(name);
+  if (html == nullptr) {
+    return nullptr;
+  }
+  std::string content;
+  const char32_t value = html->value;
+  if (value == U'<' || value == U'>' || value == U'&' || value == U'"' || value == U'\'') {
+    // The replacement text is parsed again; markup characters stay characters.
+    content = "&#" + std::to_string(static_cast<unsigned>(value)) + ";";
+  } else {
+    AppendUtf8(content, value);
+  }
+  return xmlAddDocEntity(context->myDoc, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr,
+                         reinterpret_cast<const xmlChar*>(content.c_str()));
 }
 
 void InitialiseLibrary() {
@@ -506,6 +585,7 @@ XmlLoadResult Parse(OwnedDoc& target, Acceptance acceptance, Read read) {
   ErrorCollector errors;
   context->_private = &errors;
   context->sax->serror = ErrorCollector::Collect;
+  context->sax->getEntity = GetEntity;
   QuietErrors quiet;
   OwnedDoc doc(read(context.get()));
   const bool accepted =
@@ -530,9 +610,23 @@ XmlLoadResult Parse(OwnedDoc& target, Acceptance acceptance, Read read) {
   return result;
 }
 
+// Whether the file, read from its start, may be one Windows1252AsUtf8 converts: its declaration
+// names such a label, or it names none and the server did. Leaves the file at its start.
+bool MayNeedWindows1252(std::FILE& file, std::string_view serverCharset) {
+  std::string head(kEncodingPeekBytes, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), &file));
+  std::rewind(&file);
+  if (HasEncodingMark(head)) {
+    return false;
+  }
+  const std::string declared = DeclaredEncoding(head);
+  return declared.empty() ? IsWindows1252Label(serverCharset) : IsWindows1252Label(declared);
+}
+
 }  // namespace
 
-XmlLoadResult XmlDocument::LoadFile(const std::filesystem::path& path) {
+XmlLoadResult XmlDocument::LoadFile(const std::filesystem::path& path,
+                                    std::string_view serverCharset) {
   // Read through our own callback: libxml2 would open the path through the entity loader, which
   // refuses everything.
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -541,6 +635,18 @@ XmlLoadResult XmlDocument::LoadFile(const std::filesystem::path& path) {
     XmlLoadResult result;
     result.message = "cannot open " + path.string();
     return result;
+  }
+  if (MayNeedWindows1252(*file, serverCharset)) {
+    // Converted in memory; the file itself is left as it is.
+    file.reset();
+    const std::optional<std::string> bytes = ReadBytes(path);
+    if (!bytes) {
+      m_doc.reset();
+      XmlLoadResult result;
+      result.message = "cannot read " + path.string();
+      return result;
+    }
+    return LoadBytes(*bytes, serverCharset, false);
   }
   m_doc.reset();
   const std::string url = path.string();
@@ -553,16 +659,22 @@ XmlLoadResult XmlDocument::LoadFile(const std::filesystem::path& path) {
   return result;
 }
 
-XmlLoadResult XmlDocument::LoadMemory(std::string_view bytes) {
-  return LoadBytes(bytes, false);
+XmlLoadResult XmlDocument::LoadMemory(std::string_view bytes, std::string_view serverCharset) {
+  return LoadBytes(bytes, serverCharset, false);
 }
 
-XmlLoadResult XmlDocument::LoadMemoryRecovering(std::string_view bytes) {
-  return LoadBytes(bytes, true);
+XmlLoadResult XmlDocument::LoadMemoryRecovering(std::string_view bytes,
+                                                std::string_view serverCharset) {
+  return LoadBytes(bytes, serverCharset, true);
 }
 
-XmlLoadResult XmlDocument::LoadBytes(std::string_view bytes, bool recovering) {
+XmlLoadResult XmlDocument::LoadBytes(std::string_view bytes, std::string_view serverCharset,
+                                     bool recovering) {
   m_doc.reset();
+  const std::optional<std::string> converted = Windows1252AsUtf8(bytes, serverCharset);
+  if (converted) {
+    bytes = *converted;
+  }
   if (bytes.size() > static_cast<size_t>(INT_MAX)) {
     XmlLoadResult result;
     result.message = "the document is too large";

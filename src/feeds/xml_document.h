@@ -76,12 +76,15 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  XmlLoadResult LoadFile(const std::filesystem::path& path);
-  XmlLoadResult LoadMemory(std::string_view bytes);
+  // `serverCharset` is the charset a server named for the bytes, if any. A document labelled
+  // Latin-1 or ASCII is read as Windows-1252 (see Windows1252AsUtf8); other encodings are
+  // libxml2's. An entity a document with an HTML or RSS 0.91 DTD does not declare is HTML's.
+  XmlLoadResult LoadFile(const std::filesystem::path& path, std::string_view serverCharset = {});
+  XmlLoadResult LoadMemory(std::string_view bytes, std::string_view serverCharset = {});
   // The last resort for a document that is not well-formed: libxml2's recovery mode keeps what it
   // can read, under the same protections. Succeeds when a document element came out; the result
   // still names the first error.
-  XmlLoadResult LoadMemoryRecovering(std::string_view bytes);
+  XmlLoadResult LoadMemoryRecovering(std::string_view bytes, std::string_view serverCharset = {});
 
   // The document element, or nothing.
   XmlNode DocumentElement() const;
@@ -101,7 +104,7 @@ class XmlDocument {
   std::string ToString() const;
 
  private:
-  XmlLoadResult LoadBytes(std::string_view bytes, bool recovering);
+  XmlLoadResult LoadBytes(std::string_view bytes, std::string_view serverCharset, bool recovering);
 
   struct Deleter {
     void operator()(_xmlDoc* doc) const;

@@ -7,7 +7,7 @@ namespace quillhaven {
 
 namespace {
 
-constexpr std::array<std::pair<FailureCode, const char*>, 20> kNames = {{
+constexpr std::array<std::pair<FailureCode, const char*>, 21> kNames = {{
     {FailureCode::kNone, "none"},
     {FailureCode::kBadAddress, "bad-address"},
     {FailureCode::kHostNotFound, "host-not-found"},
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<FailureCode, const char*>, 20> kNames = {{
     {FailureCode::kStoreNotWritten, "store-not-written"},
     {FailureCode::kUnexpected, "unexpected"},
     {FailureCode::kCancelled, "cancelled"},
+    {FailureCode::kNotJsonFeed, "not-json-feed"},
     {FailureCode::kAddressMoved, "address-moved"},
     {FailureCode::kHostWaits, "host-waits"},
 }};

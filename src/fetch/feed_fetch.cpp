@@ -15,7 +15,9 @@
 #include "base/file_io.h"
 #include "base/text.h"
 #include "feeds/xml_document.h"
+#include "feeds/xml_encoding.h"
 #include "fetch/feed_readers.h"
+#include "fetch/json_feed_reader.h"
 #include "fetch/lossless_repair.h"
 
 namespace quillhaven {
@@ -23,6 +25,8 @@ namespace quillhaven {
 namespace {
 
 constexpr int kMaxLoads = 5;
+// Enough of the start of a download to tell JSON from XML.
+constexpr std::uintmax_t kSniffBytes = 4096;
 
 // The download is a scratch file of this fetch alone, so it is simply overwritten.
 bool Rewrite(const std::filesystem::path& path, std::string_view bytes) {
@@ -63,10 +67,11 @@ enum class LoadOutcome { Loaded, NotLoaded, Unrepairable };
 // Cuts the line before the one the parser reports and loads again, starting from a failed load
 // and counting it, at most five loads in all.
 LoadOutcome DropLinesUntilLoaded(XmlDocument& document, const std::filesystem::path& path,
-                                 XmlLoadResult result, FailureReason& reason) {
+                                 std::string_view charset, XmlLoadResult result,
+                                 FailureReason& reason) {
   for (int pass = 1; pass <= kMaxLoads; ++pass) {
     if (pass > 1) {
-      result = document.LoadFile(path);
+      result = document.LoadFile(path, charset);
     }
     if (result.ok) {
       return LoadOutcome::Loaded;
@@ -102,21 +107,22 @@ void LogRepair(const Log& log, const MendedDocument& mended, std::string_view lo
 // Loads the downloaded file, repairing a document that is not well-formed: first what loses
 // nothing (see MendLosslessly), then by cutting lines, and when that gives up, whatever a
 // recovering parse of the mended bytes can read.
+// `charset` is the one the server named for the document.
 LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request, const Log& log,
-                           FailureReason& reason) {
+                           std::string_view charset, FailureReason& reason) {
   const std::filesystem::path& path = request.targetPath;
-  XmlLoadResult result = document.LoadFile(path);
+  XmlLoadResult result = document.LoadFile(path, charset);
   if (result.ok) {
     return LoadOutcome::Loaded;
   }
   std::optional<std::string> downloaded = ReadBytes(path, request.maxBodyBytes + 1);
   if (!downloaded || downloaded->size() > request.maxBodyBytes) {
-    return DropLinesUntilLoaded(document, path, std::move(result), reason);
+    return DropLinesUntilLoaded(document, path, charset, std::move(result), reason);
   }
-  MendedDocument mended = MendLosslessly(*downloaded);
+  MendedDocument mended = MendLosslessly(*downloaded, charset);
   downloaded.reset();
   if (mended.Changed()) {
-    result = document.LoadMemory(mended.bytes);
+    result = document.LoadMemory(mended.bytes, charset);
     if (result.ok) {
       LogRepair(log, mended, {}, request.url);
       return LoadOutcome::Loaded;
@@ -125,13 +131,13 @@ LoadOutcome LoadWithRepair(XmlDocument& document, const DownloadRequest& request
   // The line cuts work on the mended text, so they cost only what is still broken.
   LoadOutcome cut = LoadOutcome::Unrepairable;
   if (!mended.Changed() || Rewrite(path, mended.bytes)) {
-    cut = DropLinesUntilLoaded(document, path, std::move(result), reason);
+    cut = DropLinesUntilLoaded(document, path, charset, std::move(result), reason);
   }
   if (cut == LoadOutcome::Loaded) {
     LogRepair(log, mended, "lines dropped", request.url);
     return cut;
   }
-  if (document.LoadMemoryRecovering(mended.bytes)) {
+  if (document.LoadMemoryRecovering(mended.bytes, charset)) {
     LogRepair(log, mended, "recovered", request.url);
     return LoadOutcome::Loaded;
   }
@@ -152,9 +158,34 @@ bool ReadDocument(const XmlDocument& document, CFeedContent& record, const Log& 
   return false;
 }
 
-FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, FetchResult result) {
+FetchResult ReadJsonDownload(const DownloadRequest& request, const Log& log, FetchResult result) {
+  const std::optional<std::string> bytes = ReadBytes(request.targetPath, request.maxBodyBytes);
+  JsonFeedReading reading;
+  if (bytes) {
+    reading = ReadJsonFeed(*bytes, result.content, log);
+  } else {
+    reading.error = "cannot read " + request.targetPath.string();
+  }
+  if (!reading.ok) {
+    log.WriteLog("JSON Feed not read : " + reading.error + " " + request.url);
+    result.kind = FetchKind::NotRepairable;
+    result.reason = {FailureCode::kNotJsonFeed};
+    return result;
+  }
+  result.kind = FetchKind::Fetched;
+  result.channelTitle = std::move(reading.title);
+  result.reason = {};
+  return result;
+}
+
+FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, FetchResult result,
+                           const std::string& contentType) {
+  if (const std::optional<std::string> head = ReadBytes(request.targetPath, kSniffBytes);
+      head && IsJsonFeedCandidate(contentType, *head)) {
+    return ReadJsonDownload(request, log, std::move(result));
+  }
   XmlDocument document;
-  switch (LoadWithRepair(document, request, log, result.reason)) {
+  switch (LoadWithRepair(document, request, log, CharsetParameter(contentType), result.reason)) {
     case LoadOutcome::Unrepairable:
       result.kind = FetchKind::NotRepairable;
       return result;
@@ -171,8 +202,23 @@ FetchResult ReadDownloaded(const DownloadRequest& request, const Log& log, Fetch
     return result;
   }
   result.kind = FetchKind::Fetched;
+  result.channelTitle = ChannelTitle(document);
   result.reason = {};
   return result;
+}
+
+// Runs the work; an unexpected failure in it fails the fetch with its text, and nothing escapes.
+template <typename Work>
+void Guarded(FetchResult& result, Work work) noexcept {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    result.kind = FetchKind::UnknownFormat;
+    result.reason = {FailureCode::kUnexpected, 0, error.what()};
+  } catch (...) {
+    result.kind = FetchKind::UnknownFormat;
+    result.reason = {FailureCode::kUnexpected};
+  }
 }
 
 }  // namespace
@@ -190,9 +236,17 @@ long RetryAfterSeconds(const std::string& value, long now) {
   return std::clamp(seconds, 0L, kLongestRetryAfter);
 }
 
+FetchResult ReadDownloadedFeed(const DownloadRequest& request, const Log& log,
+                               const std::string& contentType) {
+  FetchResult result;
+  result.httpStatus = 200;
+  Guarded(result, [&] { result = ReadDownloaded(request, log, std::move(result), contentType); });
+  return result;
+}
+
 FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
   FetchResult result;
-  try {
+  Guarded(result, [&] {
     const DownloadResult download = Download(request);
     result.httpStatus = download.status;
     if (request.cancel != nullptr && request.cancel->load()) {
@@ -212,15 +266,9 @@ FetchResult FetchFeed(const DownloadRequest& request, const Log& log) {
       result.movedTo = download.movedTo;
       result.lastCheck = download.lastCheck;
       result.etag = download.etag;
-      result = ReadDownloaded(request, log, std::move(result));
+      result = ReadDownloaded(request, log, std::move(result), download.contentType);
     }
-  } catch (const std::exception& error) {
-    result.kind = FetchKind::UnknownFormat;
-    result.reason = {FailureCode::kUnexpected, 0, error.what()};
-  } catch (...) {
-    result.kind = FetchKind::UnknownFormat;
-    result.reason = {FailureCode::kUnexpected};
-  }
+  });
   // Only an answer with a body leaves a file to remove; the download removed any other.
   if (result.httpStatus == 200) {
     std::error_code ignored;

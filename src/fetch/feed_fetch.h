@@ -14,7 +14,7 @@ enum class FetchKind {
   NotModified,     // 304: nothing new
   Fetched,         // 200 and read: `content` holds the items
   DownloadFailed,  // no answer, or an answer other than 200 and 304
-  NotRepairable,   // 200, but not XML even after the line repair
+  NotRepairable,   // 200, but not XML even after the line repair, or JSON but no JSON Feed
   UnknownFormat,   // XML, but neither RSS, RDF nor Atom
   Cancelled,       // the run was aborted during the download
 };
@@ -26,6 +26,8 @@ struct FetchResult {
   std::string lastCheck;
   std::string etag;
   CFeedContent content;
+  // The feed's own title as the document gives it (the record has no place for it).
+  std::string channelTitle;
   // Why it failed.
   FailureReason reason;
   // Where the feed's address moved to for good (see DownloadResult), when the answer from there
@@ -45,5 +47,11 @@ long RetryAfterSeconds(const std::string& value, long now);
 // calls no hooks, so several fetches may run at once (each with its own target path). The target
 // file never survives it.
 FetchResult FetchFeed(const DownloadRequest& request, const Log& log);
+
+// Reads what a download of `request` left in request.targetPath (a 200 answer of that
+// Content-Type) as FetchFeed does after its download: JSON Feed or repaired XML. The file stays
+// (the repair may have rewritten it); the caller removes it.
+FetchResult ReadDownloadedFeed(const DownloadRequest& request, const Log& log,
+                               const std::string& contentType);
 
 }  // namespace quillhaven

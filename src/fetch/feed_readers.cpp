@@ -79,17 +79,6 @@ void ReadChannelRows(const XmlDocument& doc, std::span<const ChannelRow> rows,
   }
 }
 
-// Every item starts unread and active, with a fresh ID and the time it was fetched, before any of
-// its fields is read.
-FeedItem NewItem(ItemIdDraw& ids) {
-  FeedItem item;
-  item.ID = ids.Draw();
-  item.Readed = 0;
-  item.Active = 1;
-  item.RealPullTime = FormatDate(Now(), kPullTimeFormat);
-  return item;
-}
-
 // The item date from the first existing date element only: one that does not read gives the
 // fetch time even when a later element would have read.
 std::string ItemDate(const XmlNode& item, std::initializer_list<std::string_view> paths) {
@@ -149,7 +138,7 @@ void ReadRssChannel(const XmlDocument& doc, FeedChannel& channel) {
 }
 
 FeedItem ReadRssItem(const XmlNode& node, ItemIdDraw& ids) {
-  FeedItem item = NewItem(ids);
+  FeedItem item = NewFetchedItem(ids);
   item.title = TextOf(node, {"title"});
   item.link = TextOf(node, {"link"});
   item.description = TextOf(node, {"description"});
@@ -206,7 +195,7 @@ void ReadRdfChannel(const XmlDocument& doc, FeedChannel& channel) {
 }
 
 FeedItem ReadRdfItem(const XmlNode& node, ItemIdDraw& ids) {
-  FeedItem item = NewItem(ids);
+  FeedItem item = NewFetchedItem(ids);
   item.title = TextOf(node, {"title", "dc:title"});
   item.link = TextOf(node, {"link"});
   item.description = TextOf(node, {"description", "dc:description"});
@@ -282,7 +271,7 @@ void ReadAtomChannel(const XmlDocument& doc, FeedChannel& channel) {
 }
 
 FeedItem ReadAtomEntry(const XmlNode& node, ItemIdDraw& ids) {
-  FeedItem item = NewItem(ids);
+  FeedItem item = NewFetchedItem(ids);
   item.title = TextOf(node, {"title"});
   item.link = ChooseLink(node.SelectNodes("link"));
   item.description = TextOf(node, {"content", "summary"});
@@ -348,6 +337,31 @@ bool IsHost(std::string_view host) {
 
 }  // namespace
 
+FeedItem NewFetchedItem(ItemIdDraw& ids) {
+  FeedItem item;
+  item.ID = ids.Draw();
+  item.Readed = 0;
+  item.Active = 1;
+  item.RealPullTime = FormatDate(Now(), kPullTimeFormat);
+  return item;
+}
+
+std::string ChannelTitle(const XmlDocument& document) {
+  return TextOf(document, {"rss/channel/title", "rdf:RDF/channel/title", "feed/title"});
+}
+
+void LogDroppedItems(const Log& log, std::size_t dropped) noexcept {
+  if (dropped == 0) {
+    return;
+  }
+  try {
+    log.WriteLog("Feed document holds too many items: kept the first " +
+                 std::to_string(kMaxItemsPerDocument) + ", dropped " + std::to_string(dropped));
+  } catch (...) {
+    // Out of memory for the message: the items are dropped all the same.
+  }
+}
+
 std::size_t KeepFirstItems(CFeedContent& record, const Log& log) noexcept {
   if (record.items.size() <= kMaxItemsPerDocument) {
     return 0;
@@ -355,12 +369,7 @@ std::size_t KeepFirstItems(CFeedContent& record, const Log& log) noexcept {
   const std::size_t dropped = record.items.size() - kMaxItemsPerDocument;
   record.items.erase(record.items.begin() + static_cast<std::ptrdiff_t>(kMaxItemsPerDocument),
                      record.items.end());
-  try {
-    log.WriteLog("Feed document holds too many items: kept the first " +
-                 std::to_string(kMaxItemsPerDocument) + ", dropped " + std::to_string(dropped));
-  } catch (...) {
-    // Out of memory for the message: the items are dropped all the same.
-  }
+  LogDroppedItems(log, dropped);
   return dropped;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "feeds/feed_model.h"
+#include "feeds/new_id.h"
 #include "feeds/xml_document.h"
 
 namespace quillhaven {
@@ -20,6 +21,10 @@ int ReadAtom(const XmlDocument& document, CFeedContent& record, const Log& log);
 // newest first): a runaway or hostile feed must not grow a store without bound.
 inline constexpr std::size_t kMaxItemsPerDocument = 10000;
 
+// Writes to the log, once, how many items past kMaxItemsPerDocument a document lost; nothing when
+// it lost none.
+void LogDroppedItems(const Log& log, std::size_t dropped) noexcept;
+
 // Drops the items past kMaxItemsPerDocument and logs how many went, once; the readers do this
 // themselves. Returns the number dropped.
 std::size_t KeepFirstItems(CFeedContent& record, const Log& log) noexcept;
@@ -30,6 +35,15 @@ std::size_t KeepFirstItems(CFeedContent& record, const Log& log) noexcept;
 using ReaderWork = void (*)(const XmlDocument& document, CFeedContent& record);
 int RunReader(ReaderWork work, const XmlDocument& document, CFeedContent& record,
               const Log& log) noexcept;
+
+// A new item as every reader starts one, before any of its fields is read: unread, active, with a
+// fresh ID and the fetch time.
+FeedItem NewFetchedItem(ItemIdDraw& ids);
+
+// The feed's own title: "rss/channel/title", "rdf:RDF/channel/title" or "feed/title", trimmed;
+// "" when the document has none. The readers leave it out of the record (a subscription keeps the
+// title its user gave); finding a feed by its site's address offers it.
+std::string ChannelTitle(const XmlDocument& document);
 
 // Whether a text is an absolute URL: a scheme ([A-Za-z][A-Za-z0-9+.-]*), "://", a non-empty host
 // of at most 2047 characters (an optional user part before "@" and numeric port after ":"), and a

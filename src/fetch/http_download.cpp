@@ -560,6 +560,8 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
   if (status == 429 || status == 503) {
     result.retryAfter = session.Header("Retry-After");
   }
+  result.contentType = session.Header("Content-Type");
+  result.finalUrl = current->text;
   if (status == 0) {
     const Failure& failure = session.LastFailure();
     result.failure = failure.kind;

@@ -55,6 +55,10 @@ struct DownloadResult {
   int status = 0;         // 0 when the URL does not split or the transfer failed
   std::string lastCheck;  // Last-Modified of the first answer, "" when absent
   std::string etag;       // ETag of the first answer, "" when absent
+  // The last answer's Content-Type as sent ("application/rss+xml; charset=utf-8"), "" when absent.
+  std::string contentType;
+  // The address the last answer came from, after the redirections followed.
+  std::string finalUrl;
   DownloadFailure failure = DownloadFailure::kNone;
   std::string error;     // curl's own text for the failure, "" when there was none
   std::string detail;    // a short English account for the log, e.g. "timed out after 5 s"

@@ -2,20 +2,19 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include <libxml/HTMLparser.h>
 
 #include "base/utf8.h"
 #include "feeds/xml_document.h"
+#include "feeds/xml_encoding.h"
 
 namespace quillhaven {
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-// The declaration's attributes all stand within its first bytes; a longer search finds nothing
-// that belongs to it.
-constexpr std::size_t kDeclarationSearch = 1024;
 constexpr std::array<std::string_view, 5> kXmlEntities = {"lt", "gt", "amp", "quot", "apos"};
 
 bool IsAsciiLetter(char c) {
@@ -33,10 +32,6 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) {
   return IsNameStart(c) || IsDigit(c) || c == '-' || c == '.';
-}
-
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Length of a numeric character reference ("&#233;", "&#xE9;") at the start of text, or 0.
@@ -74,15 +69,16 @@ bool IsXmlEntity(std::string_view name) {
   return false;
 }
 
-// Writes the character an HTML entity stands for; false when HTML knows no such name.
-bool AppendHtmlEntity(std::string_view name, std::string& out) {
+// Writes the character an HTML entity stands for; false when HTML knows no such name. In a
+// document that is not UTF-8 the character is written as a reference, which every encoding holds.
+bool AppendHtmlEntity(std::string_view name, bool utf8, std::string& out) {
   const std::string key(name);
   const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(key.c_str()));
   if (entity == nullptr) {
     return false;
   }
   const char32_t value = entity->value;
-  if (value == U'<' || value == U'>' || value == U'&' || value == U'"' || value == U'\'') {
+  if (!utf8 || value == U'<' || value == U'>' || value == U'&' || value == U'"' || value == U'\'') {
     // Markup characters stay references, or the mended text would open tags.
     out += "&#" + std::to_string(static_cast<unsigned>(value)) + ";";
   } else {
@@ -111,7 +107,7 @@ std::size_t VerbatimSectionLength(std::string_view text) {
 
 // Writes out HTML entities and escapes bare ampersands; false when nothing needed it or the
 // result would grow past `limit`.
-bool MendEntities(std::string_view text, std::string& out, std::size_t limit) {
+bool MendEntities(std::string_view text, bool utf8, std::string& out, std::size_t limit) {
   out.clear();
   out.reserve(text.size());
   bool changed = false;
@@ -138,7 +134,7 @@ bool MendEntities(std::string_view text, std::string& out, std::size_t limit) {
       continue;
     }
     out.append(text.substr(copied, next - copied));
-    if (!name.empty() && AppendHtmlEntity(name, out)) {
+    if (!name.empty() && AppendHtmlEntity(name, utf8, out)) {
       at = next + name.size() + 2;
     } else if (!name.empty()) {
       // A name HTML does not know may be declared by the document itself.
@@ -164,61 +160,42 @@ bool MendEntities(std::string_view text, std::string& out, std::size_t limit) {
 }  // namespace
 
 bool IsDeclaredUtf8(std::string_view document) {
-  if (document.starts_with(kUtf8ByteOrderMark)) {
+  if (document.starts_with("\xEF\xBB\xBF")) {
     return true;
   }
   // UTF-16 or UTF-32, with or without a byte order mark: libxml2 reads those itself.
-  if (document.starts_with("\xFE\xFF") || document.starts_with("\xFF\xFE") ||
-      (document.size() >= 2 && (document[0] == '\0' || document[1] == '\0'))) {
+  if (HasEncodingMark(document)) {
     return false;
   }
-  if (!document.starts_with("<?xml")) {
-    return true;
-  }
-  std::string_view declaration = document.substr(0, kDeclarationSearch);
-  declaration = declaration.substr(0, declaration.find("?>"));
-  const std::size_t keyword = declaration.find("encoding");
-  if (keyword == std::string_view::npos) {
-    return true;
-  }
-  std::size_t at = keyword + std::string_view("encoding").size();
-  const auto skipSpace = [&] {
-    while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '\t' ||
-                                       declaration[at] == '\r' || declaration[at] == '\n')) {
-      ++at;
-    }
-  };
-  skipSpace();
-  if (at >= declaration.size() || declaration[at] != '=') {
-    return true;
-  }
-  ++at;
-  skipSpace();
-  if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) {
-    return true;
-  }
-  const char quote = declaration[at++];
-  const std::size_t end = declaration.find(quote, at);
-  std::string name;
-  for (const char c : declaration.substr(at, end == std::string_view::npos ? 0 : end - at)) {
-    name += AsciiLower(c);
-  }
-  return name == "utf-8" || name == "utf8";
+  const std::string name = DeclaredEncoding(document);
+  return name.empty() || name == "utf-8" || name == "utf8";
 }
 
-MendedDocument MendLosslessly(std::string_view document) {
+MendedDocument MendLosslessly(std::string_view document, std::string_view serverCharset) {
   MendedDocument mended;
+  // Mended as what it will be read as: a Latin-1 label means Windows-1252 in UTF-8.
+  std::optional<std::string> converted = Windows1252AsUtf8(document, serverCharset);
+  const bool utf8 = converted || IsDeclaredUtf8(document);
   std::string readable;
-  if (IsDeclaredUtf8(document)) {
-    readable = XmlSafeText(document);
-    mended.encodingMended = readable != document;
+  if (utf8) {
+    const std::string_view source = converted ? std::string_view(*converted) : document;
+    readable = XmlSafeText(source);
+    mended.encodingMended = readable != source;
   } else {
     readable = std::string(document);
   }
+  converted.reset();
   const std::size_t limit = 2 * readable.size() + 4096;
   std::string escaped;
-  mended.entitiesMended = MendEntities(readable, escaped, limit);
-  mended.bytes = mended.entitiesMended ? std::move(escaped) : std::move(readable);
+  mended.entitiesMended = MendEntities(readable, utf8, escaped, limit);
+  if (mended.entitiesMended) {
+    mended.bytes = std::move(escaped);
+  } else if (mended.encodingMended) {
+    mended.bytes = std::move(readable);
+  } else {
+    // Nothing mended: the document as it came, its label still saying how to read it.
+    mended.bytes = std::string(document);
+  }
   return mended;
 }
 

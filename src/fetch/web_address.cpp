@@ -28,6 +28,15 @@ bool SameOrigin(const Address& a, const Address& b) {
   return a.scheme == b.scheme && EqualsIgnoringAsciiCase(a.host, b.host) && a.port == b.port;
 }
 
+std::string ComparisonKey(const Address& address) {
+  std::string key = address.scheme + "://" + AsciiLower(address.host) + ":" + address.port;
+  key += UrlPart(address.url.get(), CURLUPART_PATH);
+  if (const std::string query = UrlPart(address.url.get(), CURLUPART_QUERY); !query.empty()) {
+    key += "?" + query;
+  }
+  return key;
+}
+
 std::optional<Address> Split(std::string_view text, CURLU* base) {
   const std::string trimmed(Trim(text, kXmlWhiteSpace));
   if (trimmed.empty()) {

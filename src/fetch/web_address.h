@@ -26,6 +26,10 @@ struct Address {
 
 bool SameOrigin(const Address& a, const Address& b);
 
+// The address as one text to compare two addresses by: scheme, host in lower case and port (the
+// default one written out), then path and query as the splitter normalised them.
+std::string ComparisonKey(const Address& address);
+
 // Splits an absolute address, or resolves a relative one against base. Only http and https with a
 // host count as splittable.
 std::optional<Address> Split(std::string_view text, CURLU* base);

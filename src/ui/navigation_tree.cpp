@@ -499,7 +499,7 @@ void NavigationTree::NewFeed() {
     }
     return group != nullptr ? group->GroupID : 0;
   }();
-  CDlgNewFeed dialog(m_texts, CopyGroups(m_model), selected.group, QString(), this);
+  CDlgNewFeed dialog(m_texts, &m_model, CopyGroups(m_model), selected.group, QString(), this);
   if (dialog.exec() != QDialog::Accepted) {
     return;
   }
@@ -530,7 +530,7 @@ void NavigationTree::AddFeedFromLink(const std::string& link) {
 }
 
 void NavigationTree::AddFeedAtStart(const std::string& link) {
-  CDlgNewFeed dialog(m_texts, CopyGroups(m_model), -1, ToQt(link), this);
+  CDlgNewFeed dialog(m_texts, &m_model, CopyGroups(m_model), -1, ToQt(link), this);
   if (dialog.exec() != QDialog::Accepted) {
     return;
   }

@@ -250,6 +250,46 @@ TEST_F(RefreshTest, EveryFormatIsRecognisedByItsDocumentElement) {
   }
 }
 
+// A JSON Feed is recognised by its type or, served as anything else, by its first byte, and lands
+// in the store file as the XML formats do; known items stay known by their id.
+TEST_F(RefreshTest, AJsonFeedLandsInTheStoreFileAndCountsUnread) {
+  const std::string json = test::ReadFile(test::Fixture("feeds/json_feed_11.json"));
+  for (const char* type : {"application/feed+json", "text/plain"}) {
+    SCOPED_TRACE(type);
+    std::filesystem::remove(StorePath());
+    m_server.Handle("/feed.xml",
+                    [&json, type](const httplib::Request&, httplib::Response& response) {
+                      response.set_content(json, type);
+                    });
+    EXPECT_EQ(Refresh(), 2);
+    EXPECT_EQ(TheFeed().Unread, 2u);
+    const CFeedContent stored = Stored();
+    ASSERT_EQ(stored.items.size(), 2u);
+    EXPECT_EQ(stored.channel.link, "https://blog.example.org/");
+    EXPECT_EQ(stored.items[0].title, "Grüße aus Köln");
+    EXPECT_EQ(stored.items[0].guid, "https://blog.example.org/2024/erster");
+    EXPECT_EQ(stored.items[0].enclosureUrl, "https://blog.example.org/folge1.mp3");
+    EXPECT_EQ(stored.items[0].enclosureLength, 12345678u);
+    EXPECT_EQ(stored.items[1].description,
+              "<p>a &lt; b &amp; c</p>\n<p>Neuer Absatz<br>\nzweite Zeile</p>");
+    EXPECT_EQ(Refresh(), 0) << "the same items again are nothing new";
+    EXPECT_EQ(TheFeed().Unread, 2u);
+    ExpectNoTemporaryFile();
+  }
+}
+
+TEST_F(RefreshTest, ABrokenJsonFeedFailsLikeABrokenXmlFeed) {
+  m_server.Handle("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"version": "https://jsonfeed.org/version/1.1", "items": [{)",
+                         "application/feed+json");
+  });
+  const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, m_key);
+  EXPECT_EQ(Code(outcome), kDownloadFailed);
+  EXPECT_EQ(outcome.reason.code, FailureCode::kNotJsonFeed);
+  EXPECT_FALSE(std::filesystem::exists(StorePath()));
+  ExpectNoTemporaryFile();
+}
+
 TEST_F(RefreshTest, ABrokenDocumentIsRepairedLineByLine) {
   ServeFixture("unclosed_tag.xml");  // the stray tag on line 6 is reported on line 7
 

@@ -51,6 +51,12 @@ TEST(HexDigits, ReadEitherCaseAndRefuseTheRest) {
   }
 }
 
+TEST(HtmlEscaping, WritesTheFiveMarkupCharactersAsReferencesAndAppends) {
+  std::string out = "kept ";
+  AppendHtmlEscaped(out, "<a href=\"x\">Tom & Jerry's</a> \u00e9");
+  EXPECT_EQ(out, "kept &lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt; \u00e9");
+}
+
 TEST(Splitting, KeepsEmptyPiecesButNoneAfterAFinalSeparator) {
   using Pieces = std::vector<std::string_view>;
   EXPECT_EQ(SplitAt("", ';'), Pieces{});

@@ -337,6 +337,7 @@ TEST_F(CliTest, RefusesBadArgumentsAndUnreadableFiles) {
       {"refresh --jobs many", 2},
       {"refresh --jobs 2 a b c", 2},
       {"import-opml /nonexistent.opml", 1},
+      {"add --pick", 2},
       {"export-opml /nonexistent/folder/out.opml", 3},
       {"--help", 0},
   };
@@ -411,9 +412,97 @@ TEST_F(CliTest, RefusesWhileAnotherQuillhavenWorksOnTheDataFolder) {
   std::filesystem::create_directories(Data());
   const auto lock = InstanceLock::TryAcquire(Data());
   ASSERT_TRUE(lock);
-  const CliRun run = Cli("list");
-  EXPECT_EQ(run.status, 4);
-  EXPECT_NE(run.output.find("running"), std::string::npos) << run.output;
+  ServeFeed("/feed.xml", 1);
+  for (const std::string& arguments : {std::string("list"), "add " + m_server.Url("/feed.xml")}) {
+    SCOPED_TRACE(arguments);
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.output.find("running"), std::string::npos) << run.output;
+  }
+  EXPECT_TRUE(m_server.Requests().empty()) << "nothing is looked up for a folder in use";
+}
+
+// add: a site's feeds are listed when there are several, the one picked (or the only one) is
+// added with its own title to the first group, a duplicate is refused, failures say why.
+TEST_F(CliTest, AddsTheFeedASiteOffers) {
+  test::LoopbackServer other;
+  m_server.Handle("/", [&other](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        "<html><head><title>Site A</title>"
+        "<link rel=\"alternate\" type=\"application/rss+xml\" title=\"Alles\" href=\"/alpha.xml\">"
+        "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"Kommentare\" href=\"" +
+            other.Url("/beta.atom") + "\"></head><body>hi</body></html>",
+        "text/html");
+  });
+  m_server.Handle("/alpha.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        "<rss><channel><title>Alpha Nachrichten</title><item><title>a1</title>"
+        "<guid>a1</guid></item></channel></rss>",
+        "application/rss+xml");
+  });
+  m_server.Handle("/feed.json", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        R"({"version": "https://jsonfeed.org/version/1.1", "title": "Json Feed", "items": [
+            {"id": "j1", "title": "Eins", "content_text": "Hallo"},
+            {"id": "j2", "title": "Zwei", "content_html": "<p>Text</p>"}]})",
+        "application/feed+json");
+  });
+  m_server.Handle("/empty/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<html><body>no links</body></html>", "text/html");
+  });
+  ServeFeed("/feed.xml", 1);
+  m_server.Handle("/picture", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("\x89PNG", "image/png");
+  });
+  const std::string site = m_server.Url("/");
+
+  const CliRun several = Cli("add " + site);
+  EXPECT_EQ(several.status, 2) << several.output;
+  EXPECT_NE(several.output.find("1. Alles <" + m_server.Url("/alpha.xml") + ">\n"),
+            std::string::npos)
+      << several.output;
+  EXPECT_NE(several.output.find("2. Kommentare <" + other.Url("/beta.atom") + ">\n"),
+            std::string::npos)
+      << several.output;
+  EXPECT_FALSE(std::filesystem::exists(Data() / "Quillhaven.config")) << "nothing was added";
+
+  const struct {
+    std::string arguments;
+    int status;
+    std::string said;
+  } cases[] = {
+      {"add --pick 3 " + site, 2, "only 2 feeds"},
+      {"add --pick 0 " + site, 2, "--pick"},
+      {"add --pick 1 " + site, 0, "Alpha Nachrichten <" + m_server.Url("/alpha.xml") + ">"},
+      {"add --pick 1 " + site, 1, "already subscribed"},
+      {"add --title 'Alpha, anders' " + m_server.Url("/alpha.xml"), 1, "already subscribed"},
+      {"add " + m_server.Url("/feed.json"), 0, "Json Feed"},
+      {"add " + m_server.Url("/empty/"), 0, m_server.Url("/feed.xml")},
+      {"add --group Nirgends " + m_server.Url("/feed.json"), 2, "no group"},
+      {"add " + m_server.Url("/missing"), 1, "HTTP 404"},
+      {"add " + m_server.Url("/picture"), 1, "neither a web page nor a feed"},
+      {"add", 2, "ADDRESS"},
+      {"add a b", 2, "ADDRESS"},
+      {"add --colour red " + site, 2, "--colour"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+  }
+
+  ASSERT_EQ(Cli("refresh").status, 0);
+  const CliRun listed = Cli("list");
+  EXPECT_NE(listed.output.find("0  My Feeds\n"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("0  Alpha Nachrichten (1)  " + m_server.Url("/alpha.xml")),
+            std::string::npos)
+      << listed.output;
+  EXPECT_NE(listed.output.find("1  Json Feed (2)  " + m_server.Url("/feed.json")),
+            std::string::npos)
+      << listed.output;
+  EXPECT_NE(listed.output.find("2  127.0.0.1 (1)  " + m_server.Url("/feed.xml")), std::string::npos)
+      << "a feed without a title is named by its host: " << listed.output;
 }
 
 // Temporaries a crash left behind go at the next start, but only once the data folder is ours.

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "feeds/xml_encoding.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -241,6 +242,81 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Labelled Latin-1 or ASCII, feeds are written in Windows-1252, as browsers take them to be; the
+// server's charset counts for a document that declares none and is no UTF-8.
+TEST(XmlDocumentEncoding, ReadsLatin1AndAsciiLabelsAsWindows1252) {
+  const struct {
+    const char* name;
+    std::string document;
+    std::string serverCharset;
+    std::string text;
+  } cases[] = {
+      {"ISO-8859-1 declared",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t>\x93Zitat\x94 \x80 \x96 \xE9</t>", "",
+       "\u201cZitat\u201d \u20ac \u2013 \u00e9"},
+      {"latin1 declared", "<?xml version='1.0' encoding='latin1'?><t>\x85\x99</t>", "",
+       "\u2026\u2122"},
+      {"US-ASCII declared with bytes above ASCII",
+       "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><t>\x84"
+       "a\x93</t>",
+       "", "\u201ea\u201c"},
+      {"bytes Windows-1252 leaves undefined keep their code points",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t>\x81\x8D\x8F\x90\x9D\x80</t>", "",
+       "\u0081\u008d\u008f\u0090\u009d\u20ac"},
+      {"the server's Latin-1 for an undeclared document that is no UTF-8", "<t>\x93x\x94</t>",
+       "ISO-8859-1", "\u201cx\u201d"},
+      {"an undeclared document that is UTF-8 stays UTF-8", "<t>\xC3\xA9</t>", "iso-8859-1",
+       "\u00e9"},
+      {"the declaration wins over the server",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>\xC3\xA9</t>", "ISO-8859-1", "\u00e9"},
+      {"other declared encodings are converted as declared",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><t>\xA3\xF3"
+       "d\xBC</t>",
+       "", "\u0141\u00f3d\u017a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFile(folder / "feed.xml", c.document);
+    XmlDocument fromMemory;
+    ASSERT_TRUE(fromMemory.LoadMemory(c.document, c.serverCharset));
+    EXPECT_EQ(fromMemory.DocumentElement().Text(), c.text);
+    XmlDocument fromFile;
+    ASSERT_TRUE(fromFile.LoadFile(folder / "feed.xml", c.serverCharset));
+    EXPECT_EQ(fromFile.DocumentElement().Text(), c.text);
+    EXPECT_EQ(ReadFile(folder / "feed.xml"), c.document) << "the file is left as it is";
+  }
+}
+
+TEST(XmlDocumentEncoding, ReadsTheCharsetAServerNames) {
+  const struct {
+    std::string_view contentType;
+    std::string charset;
+    bool windows1252;
+  } cases[] = {
+      {"text/xml; charset=ISO-8859-1", "ISO-8859-1", true},
+      {"application/rss+xml;charset=\"latin1\"", "latin1", true},
+      {"text/xml; format=x; Charset = us-ascii ", "us-ascii", true},
+      {"text/xml; charset=utf-8", "utf-8", false},
+      {"text/xml; charset=iso-8859-15", "iso-8859-15", false},
+      {"text/xml", "", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    EXPECT_EQ(CharsetParameter(c.contentType), c.charset);
+    EXPECT_EQ(IsWindows1252Label(c.charset), c.windows1252);
+  }
+}
+
+TEST(XmlDocumentEncoding, AConvertedDocumentKeepsItsErrorLines) {
+  XmlDocument doc;
+  const XmlLoadResult loaded =
+      doc.LoadMemory("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<t>\x93\n\x94<b></t>\n");
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(loaded.errorLine, 3);
+}
+
 // ---- hostile and broken input -----------------------------------------------------------------
 
 // A loopback listener that notices whether the parser tried to fetch anything.
@@ -301,24 +377,85 @@ XmlLoadResult Load(XmlDocument& doc, LoadWay way, const std::filesystem::path& p
   return {};
 }
 
+// Also with the RSS 0.91 DTD, whose entities HTML's table supplies: the DTD itself, file and
+// network entities stay out all the same.
 TEST(XmlDocumentSafety, FetchesNeitherDtdNorExternalEntities) {
   Listener listener;
   ASSERT_NE(listener.Port(), 0);
-  std::string bytes = ReadFile(Fixture("xml/external-entity.xml"));
-  const std::string nowhere = "127.0.0.1:9/";
-  const std::string here = "127.0.0.1:" + std::to_string(listener.Port()) + "/";
-  for (size_t at = bytes.find(nowhere); at != std::string::npos; at = bytes.find(nowhere, at)) {
-    bytes.replace(at, nowhere.size(), here);
+  for (const char* fixture : {"xml/external-entity.xml", "xml/external-entity-html-dtd.xml"}) {
+    std::string bytes = ReadFile(Fixture(fixture));
+    const std::string nowhere = "127.0.0.1:9/";
+    const std::string here = "127.0.0.1:" + std::to_string(listener.Port()) + "/";
+    for (size_t at = bytes.find(nowhere); at != std::string::npos; at = bytes.find(nowhere, at)) {
+      bytes.replace(at, nowhere.size(), here);
+    }
+    for (const LoadWay way : kEveryLoadWay) {
+      SCOPED_TRACE(std::string(fixture) + " " + LoadWayName(way));
+      TempFolder folder;
+      WriteFile(folder / "feed.xml", bytes);
+      XmlDocument doc;
+      const XmlLoadResult loaded = Load(doc, way, folder / "feed.xml", bytes);
+      ASSERT_TRUE(loaded) << loaded.message;
+      EXPECT_EQ(doc.SelectSingleNode("rss/channel/title").Text(), "beforeafter");
+      EXPECT_FALSE(listener.WasContacted());
+    }
   }
-  for (const LoadWay way : kEveryLoadWay) {
-    SCOPED_TRACE(LoadWayName(way));
-    TempFolder folder;
-    WriteFile(folder / "feed.xml", bytes);
+}
+
+// Entities of the DTDs that declare HTML's come from libxml2's HTML table, never from the DTD;
+// other DTDs lend nothing, and what the document declares itself comes first.
+TEST(XmlDocumentEntities, HtmlDtdsLendHtmlEntitiesAndNoOthersDo) {
+  const auto withDoctype = [](std::string_view doctype, std::string_view body) {
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE rss " + std::string(doctype) + ">\n<rss>" +
+           std::string(body) + "</rss>";
+  };
+  constexpr std::string_view kBody = "<t a=\"&eacute;\">Caf&eacute;&nbsp;&mdash;&euro;&lt;</t>";
+  constexpr std::string_view kResolved = "Caf\u00e9\u00a0\u2014\u20ac<";
+  const struct {
+    const char* name;
+    std::string document;
+    std::string text;
+    std::string attribute;
+  } cases[] = {
+      {"RSS 0.91",
+       withDoctype("PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
+                   "\"http://my.netscape.com/publish/formats/rss-0.91.dtd\"",
+                   kBody),
+       std::string(kResolved), "\u00e9"},
+      {"RSS 0.91 by its system identifier alone",
+       withDoctype("SYSTEM \"http://my.netscape.com/publish/formats/rss-0.91.dtd\"", kBody),
+       std::string(kResolved), "\u00e9"},
+      {"XHTML 1.0 Strict",
+       withDoctype("PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                   "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"",
+                   kBody),
+       std::string(kResolved), "\u00e9"},
+      {"XHTML 1.1", withDoctype("PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"x.dtd\"", kBody),
+       std::string(kResolved), "\u00e9"},
+      {"HTML 4.01 Transitional",
+       withDoctype("PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" \"x.dtd\"", kBody),
+       std::string(kResolved), "\u00e9"},
+      {"another DTD lends nothing", withDoctype("SYSTEM \"http://127.0.0.1:9/rss.dtd\"", kBody),
+       "Caf<", ""},
+      {"a public identifier alike but not the same",
+       withDoctype("PUBLIC \"-//Example//DTD RSS 0.91//EN\" \"x.dtd\"", kBody), "Caf<", ""},
+      {"the document's own declaration comes first",
+       withDoctype("PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"x.dtd\" "
+                   "[<!ENTITY eacute \"E\">]",
+                   kBody),
+       "CafE\u00a0\u2014\u20ac<", "E"},
+      {"a name HTML does not know stays unresolved",
+       withDoctype("PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"x.dtd\"", "<t a=\"\">a&bogus;b</t>"),
+       "ab", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     XmlDocument doc;
-    const XmlLoadResult loaded = Load(doc, way, folder / "feed.xml", bytes);
+    const XmlLoadResult loaded = doc.LoadMemory(c.document);
     ASSERT_TRUE(loaded) << loaded.message;
-    EXPECT_EQ(doc.SelectSingleNode("rss/channel/title").Text(), "beforeafter");
-    EXPECT_FALSE(listener.WasContacted());
+    const XmlNode t = doc.SelectSingleNode("rss/t");
+    EXPECT_EQ(t.Text(), c.text);
+    EXPECT_EQ(t.Attribute("a").value_or("?"), c.attribute);
   }
 }
 

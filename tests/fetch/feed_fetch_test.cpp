@@ -16,10 +16,11 @@ namespace {
 // Feeds as servers really send them, fetched from the loopback server.
 class WildFeedTest : public ::testing::Test {
  protected:
-  FetchResult Fetch(const std::string& body) {
-    m_server.Handle("/feed.xml", [body](const httplib::Request&, httplib::Response& response) {
-      response.set_content(body, "application/rss+xml");
-    });
+  FetchResult Fetch(const std::string& body, const std::string& type = "application/rss+xml") {
+    m_server.Handle("/feed.xml",
+                    [body, type](const httplib::Request&, httplib::Response& response) {
+                      response.set_content(body, type);
+                    });
     DownloadRequest request;
     request.url = m_server.Url("/feed.xml");
     request.targetPath = m_folder / "tmp.xml";
@@ -179,6 +180,89 @@ TEST_F(WildFeedTest, RepairsKeepEntityBombsAndExternalEntitiesOut) {
       EXPECT_EQ(title.find("root:"), std::string::npos);
     }
   }
+}
+
+// The readers leave the feed's own title out of the record; the fetch hands it on beside it.
+TEST_F(WildFeedTest, EveryFormatHandsOnItsOwnTitle) {
+  const struct {
+    const char* name;
+    std::string body;
+    std::string type;
+    std::string title;
+  } cases[] = {
+      {"RSS", Rss("<title> Kanal </title>" + Item("One")), "application/rss+xml", "Kanal"},
+      {"RDF",
+       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><channel>"
+       "<title>Erde</title></channel></rdf:RDF>",
+       "application/rdf+xml", "Erde"},
+      {"Atom", "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Atom Titel</title></feed>",
+       "application/atom+xml", "Atom Titel"},
+      {"JSON Feed", test::ReadFile(test::Fixture("feeds/json_feed_10.json")),
+       "application/feed+json", "Version One"},
+      {"JSON Feed served as XML",
+       R"({"version": "https://jsonfeed.org/version/1.1", "title": "Verkleidet", "items": []})",
+       "text/xml", "Verkleidet"},
+      {"RSS without a title", Rss(Item("One")), "application/rss+xml", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FetchResult result = Fetch(c.body, c.type);
+    ASSERT_EQ(result.kind, FetchKind::Fetched) << FailureCodeName(result.reason.code);
+    EXPECT_EQ(result.channelTitle, c.title);
+  }
+}
+
+TEST_F(WildFeedTest, AJsonFeedThatDoesNotReadFailsWithItsReasonInTheLog) {
+  const struct {
+    const char* name;
+    std::string body;
+    std::string type;
+    std::string logged;
+  } cases[] = {
+      {"broken JSON", R"({"version": "https://jsonfeed.org/version/1.1", "items": [)",
+       "application/feed+json", "parse error"},
+      {"labelled JSON, no feed", R"(["a", "b"])", "application/json", "no JSON object"},
+      {"too deep", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}",
+       "application/octet-stream", "nested deeper"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(m_log.Path());
+    const FetchResult result = Fetch(c.body, c.type);
+    EXPECT_EQ(result.kind, FetchKind::NotRepairable);
+    EXPECT_EQ(result.reason.code, FailureCode::kNotJsonFeed);
+    EXPECT_TRUE(result.content.items.empty());
+    EXPECT_NE(LogText().find("JSON Feed not read : "), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find(Url()), std::string::npos) << LogText();
+  }
+}
+
+// As old servers send them: an RSS 0.91 feed with its DTD and HTML's entities, whose DTD names
+// this very server (it must not be asked for it), and text in Windows-1252 with only the server's
+// Latin-1 charset to say so.
+TEST_F(WildFeedTest, OldFeedsReadAsTheirWritersMeantWithoutFetchingTheirDtd) {
+  const std::string dtd = m_server.Url("/rss-0.91.dtd");
+  const FetchResult entities = Fetch(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" \"" +
+      dtd + "\" [\n<!ENTITY net SYSTEM \"" + m_server.Url("/secret") +
+      "\">\n<!ENTITY file SYSTEM \"file:///etc/passwd\">\n]>\n"
+      "<rss version=\"0.91\"><channel>\n" +
+      Item("Caf&eacute;&nbsp;&mdash; &net;&file;\x93x\x94") + "</channel></rss>\n");
+  ASSERT_EQ(entities.kind, FetchKind::Fetched) << FailureCodeName(entities.reason.code);
+  EXPECT_EQ(Titles(entities), (std::vector<std::string>{"Caf\u00e9\u00a0\u2014 \u201cx\u201d"}));
+  EXPECT_EQ(m_server.Requests().size(), 1u) << "only the feed itself was asked for";
+  EXPECT_EQ(LogText(), "") << "nothing needed a repair";
+
+  const FetchResult latin1 = Fetch("<rss><channel>\n" +
+                                       Item("\x84Gr\xFC\xDF"
+                                            "e\x93 & Co") +
+                                       "</channel></rss>\n",
+                                   "text/xml; charset=ISO-8859-1");
+  ASSERT_EQ(latin1.kind, FetchKind::Fetched) << FailureCodeName(latin1.reason.code);
+  EXPECT_EQ(Titles(latin1), (std::vector<std::string>{"\u201eGr\u00fc\u00dfe\u201c & Co"}))
+      << "mended as the Windows-1252 it is, not as broken UTF-8";
 }
 
 TEST(RetryAfterTest, SecondsOrADateWithinADay) {

@@ -136,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Fish & Chips \u2013 \u201Cquoted\u201D", "Example & Sons", "Mixed"}},
         FixtureCase{"rss_iso8859_1.xml", Dialect::kRss, {"Grüße aus Köln"}},
         FixtureCase{"rss_windows1252.xml", Dialect::kRss, {"Preis: 10 €"}},
+        // HTML's entities through the RSS 0.91 DTD that is never loaded.
+        FixtureCase{
+            "rss091_html_entities.xml", Dialect::kRss, {"Café — neu eröffnet", "Über «uns»"}},
+        // Labelled Latin-1 or ASCII, written in Windows-1252.
+        FixtureCase{"rss_latin1_is_cp1252.xml", Dialect::kRss, {"“Zitat” – 10 €"}},
+        FixtureCase{"rss_ascii_is_cp1252.xml", Dialect::kRss, {"„Grüße“ — ™"}},
         FixtureCase{"rss_utf8_bom.xml", Dialect::kRss, {"Mit BOM: Grüße"}},
         FixtureCase{"rdf_full.xml",
                     Dialect::kRdf,
@@ -221,6 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Before <i>inside</i> after"},
         ItemTextCase{"rss_iso8859_1.xml", kRss, 0, QH_FIELD(description), "Straße, Ärger, ½ Preis"},
         ItemTextCase{"rss_windows1252.xml", kRss, 0, QH_FIELD(description), "„Zitat“ … – Ende"}));
+
+// Feeds as old servers write them: an RSS 0.91 DTD for HTML's entities, a Latin-1 or ASCII label
+// on Windows-1252 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    OldAndMislabelled, ItemText,
+    ::testing::Values(
+        ItemTextCase{"rss091_html_entities.xml", kRss, 0, QH_FIELD(description),
+                     "<b>Preis</b>: 3\u00a0€ © …"},
+        ItemTextCase{"rss091_html_entities.xml", kRss, 0, QH_FIELD(link),
+                     "http://cafe.example.com/?a=1&b=2"},
+        // Bytes Windows-1252 leaves undefined keep their Latin-1 code points, as in browsers.
+        ItemTextCase{"rss_latin1_is_cp1252.xml", kRss, 0, QH_FIELD(description),
+                     "Straße … ‘x’ \u0081"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rdf, ItemText,
@@ -444,7 +463,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelTextCase{"rss091_doctype.xml", kRss, QH_CHANNEL(link), "http://old.example.com/"},
         ChannelTextCase{"rss091_doctype.xml", kRss, QH_CHANNEL(language), "en"},
         ChannelTextCase{"rss091_doctype.xml", kRss, QH_CHANNEL(styleType), ""},
-        ChannelTextCase{"rss_utf8_bom.xml", kRss, QH_CHANNEL(link), "http://example.com/bom"}));
+        ChannelTextCase{"rss_utf8_bom.xml", kRss, QH_CHANNEL(link), "http://example.com/bom"},
+        ChannelTextCase{"rss091_html_entities.xml", kRss, QH_CHANNEL(description),
+                        "Kaffee\u00a0&\u00a0Kuchen"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rdf, ChannelText,

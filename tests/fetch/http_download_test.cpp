@@ -190,6 +190,8 @@ TEST_F(HttpDownloadTest, SavesTheBodyOfA200AndReturnsItsValidators) {
   EXPECT_EQ(result.status, 200);
   EXPECT_EQ(result.etag, "\"abc\"");
   EXPECT_EQ(result.lastCheck, "Sun, 02 Jan 2022 08:00:00 GMT");
+  EXPECT_EQ(result.contentType, "application/octet-stream");
+  EXPECT_EQ(result.finalUrl, m_server.Url("/feed.xml"));
   EXPECT_EQ(test::ReadFile(Target()), body);
   EXPECT_EQ(result.failure, DownloadFailure::kNone);
   EXPECT_EQ(result.error, "");
@@ -432,6 +434,8 @@ TEST_P(HttpRedirectTest, FollowsToTheNewAddressWithAPlainRequest) {
   EXPECT_EQ(result.status, 200);
   EXPECT_EQ(test::ReadFile(Target()), "<rss>moved here</rss>");
   EXPECT_EQ(result.etag, "\"old\"") << "validators come from the first answer";
+  EXPECT_EQ(result.finalUrl, destination.Url("/dir/new.xml")) << "where the answer came from";
+  EXPECT_EQ(result.contentType, "application/rss+xml") << "the last answer's type";
   const std::vector<RecordedRequest> followed = destination.RequestsFor("/dir/new.xml");
   ASSERT_EQ(followed.size(), 1u);
   EXPECT_FALSE(followed[0].HasHeader("If-None-Match"));

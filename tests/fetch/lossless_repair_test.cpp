@@ -46,8 +46,19 @@ TEST(LosslessRepair, MendsOnlyWhatLosesNothing) {
        "<t>abc\tx\r\ny</t>", true, false},
       {"both at once", "<t>\xFC & x</t>", "<t>\uFFFD &amp; x</t>", true, true},
       {"other encodings are left to the parser",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><t>\xCC\xE8\xF0\x01</t>",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><t>\xCC\xE8\xF0\x01</t>", false, false},
+      {"entities of other encodings become references",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><t>\xCC &mdash; &eacute;</t>",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?><t>\xCC &#8212; &#233;</t>", false, true},
+      // Mended as the Windows-1252 it is read as, so an entity written out is no mojibake.
+      {"Latin-1 is mended as the UTF-8 it is read as",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t>Caf&eacute; \x93q\x94 \xE9</t>",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>Caf\u00e9 \u201cq\u201d \u00e9</t>", false,
+       true},
+      {"Latin-1 with a control byte",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t>Gr\xFC\x01</t>",
-       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t>Gr\xFC\x01</t>", false, false},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>Gr\u00fc</t>", true, false},
   };
   for (const MendCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,6 +68,18 @@ TEST(LosslessRepair, MendsOnlyWhatLosesNothing) {
     EXPECT_EQ(mended.entitiesMended, c.entities);
     EXPECT_EQ(mended.Changed(), c.encoding || c.entities);
   }
+}
+
+// A document that declares nothing is read in the charset its server named when it is no UTF-8.
+TEST(LosslessRepair, TakesTheServersLatin1ForAnUndeclaredDocumentThatIsNoUtf8) {
+  const MendedDocument latin1 = MendLosslessly(
+      "<t>\x84"
+      "Caf&eacute;\x93</t>",
+      "ISO-8859-1");
+  EXPECT_EQ(latin1.bytes, "<t>\u201eCaf\u00e9\u201c</t>");
+  EXPECT_FALSE(latin1.encodingMended);
+  const MendedDocument utf8 = MendLosslessly("<t>Caf\u00e9 &amp; Tom & Jerry</t>", "ISO-8859-1");
+  EXPECT_EQ(utf8.bytes, "<t>Caf\u00e9 &amp; Tom &amp; Jerry</t>") << "valid UTF-8 stays UTF-8";
 }
 
 TEST(LosslessRepair, KeepsLineBreaksSoParserLinesStayValid) {

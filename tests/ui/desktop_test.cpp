@@ -45,8 +45,9 @@ TEST_F(DesktopTest, GroupsAndFeedsComeThroughTheDialogsAndShowTheirCounts) {
   EXPECT_EQ(Window()->windowTitle(), "Quillhaven - Technik");
   const QString link = ToQt(m_server.Url("/three.xml"));
   {
-    // A missing title is refused first, then the feed is added.
-    test::ModalAnswers answers({FillAndOk({{1015, ""}, {1003, link}}), test::PressOk(),
+    // A missing title is refused first (what is no address is not searched for a title), then
+    // the feed is added.
+    test::ModalAnswers answers({FillAndOk({{1015, ""}, {1003, "no address"}}), test::PressOk(),
                                 FillAndOk({{1015, "News"}, {1003, link}})});
     Run(kCmdNewFeed);
     EXPECT_TRUE(answers.AllUsed());

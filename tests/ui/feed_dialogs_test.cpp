@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "app/language_test_files.h"
 #include "app/reading/feed_edit_operations.h"
@@ -29,6 +34,7 @@
 #include "dialogs/group_dialogs.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
+#include "support/loopback_server.h"
 #include "support/temp_folder.h"
 #include "ui/modal_answer.h"
 
@@ -93,11 +99,18 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   }
 }
 
-// Clicks OK and answers every message box it brings; returns their texts.
+// How long a search for a site's feeds on the loopback server may take at most.
+constexpr int kSearchWaitMs = 15000;
+
+// Clicks OK and answers every message box it brings; returns their texts. A new-feed dialog may
+// first look for the feeds behind its link; the answer comes when that is done.
 std::vector<QString> ClickOk(InputDialog& dialog) {
   // Two answers, so that a second message would be seen and answered rather than hang the test.
   ModalAnswers answers({PressOk(), PressOk()});
   QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  if (auto* feed = qobject_cast<CDlgNewFeed*>(&dialog)) {
+    EXPECT_TRUE(QTest::qWaitFor([feed] { return !feed->IsSearching(); }, kSearchWaitMs));
+  }
   return answers.Seen();
 }
 
@@ -132,7 +145,7 @@ class DialogTest : public testing::Test {
 
 TEST_F(DialogTest, NewFeedChecksTitleThenLinkThenDuplicateAndKeepsTheInput) {
   const GroupList groups = TwoGroups();
-  CDlgNewFeed dialog(m_texts, groups, 0, {});
+  CDlgNewFeed dialog(m_texts, nullptr, groups, 0, {});
   Open(dialog);
   QLineEdit* title = Edit(&dialog, kIdFeedTitleEdit);
   QLineEdit* link = Edit(&dialog, kIdFeedLinkEdit);
@@ -160,7 +173,7 @@ TEST_F(DialogTest, NewFeedChecksTitleThenLinkThenDuplicateAndKeepsTheInput) {
 
 TEST_F(DialogTest, TheKeyboardStartsOnTheFirstFieldAndTheButtonsComeLast) {
   const GroupList groups = TwoGroups();
-  CDlgNewFeed feed(m_texts, groups, 0, {});
+  CDlgNewFeed feed(m_texts, nullptr, groups, 0, {});
   CDlgNewGroup group(m_texts);
   for (InputDialog* dialog : std::vector<InputDialog*>{&feed, &group}) {
     SCOPED_TRACE(dialog->metaObject()->className());
@@ -201,7 +214,7 @@ TEST_F(DialogTest, NewFeedLooksForDuplicatesInTheTargetGroupOnly) {
   const GroupList groups = TwoGroups();
   for (const DuplicateCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CDlgNewFeed dialog(m_texts, groups, c.targetGroup, ToQt(kLink));
+    CDlgNewFeed dialog(m_texts, nullptr, groups, c.targetGroup, ToQt(kLink));
     Open(dialog);
     TypeInto(Edit(&dialog, kIdFeedTitleEdit), QString::fromUtf8(c.title));
     const std::vector<QString> seen = ClickOk(dialog);
@@ -309,7 +322,7 @@ TEST_F(DialogTest, NewFeedDialogsPrefillTheLinkWhenTheyOpen) {
   for (const PrefillCase& c : cases) {
     SCOPED_TRACE(c.name);
     QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
-    CDlgNewFeed plain(m_texts, GroupList{}, -1, QString::fromUtf8(c.preset));
+    CDlgNewFeed plain(m_texts, nullptr, GroupList{}, -1, QString::fromUtf8(c.preset));
     CDlgNewFeedGroupSel withGroups(m_texts, model, QString::fromUtf8(c.preset));
     for (CDlgNewFeed* dialog : std::vector<CDlgNewFeed*>{&plain, &withGroups}) {
       Open(*dialog);
@@ -320,7 +333,7 @@ TEST_F(DialogTest, NewFeedDialogsPrefillTheLinkWhenTheyOpen) {
 }
 
 TEST_F(DialogTest, ActivationPutsTheStoredLinkBackAndTakesANewClipboardLink) {
-  CDlgNewFeed dialog(m_texts, GroupList{}, -1, {});
+  CDlgNewFeed dialog(m_texts, nullptr, GroupList{}, -1, {});
   Open(dialog);
   QLineEdit* link = Edit(&dialog, kIdFeedLinkEdit);
   TypeInto(link, "http://typed.example/");
@@ -343,7 +356,7 @@ TEST_F(DialogTest, TheLinkTypedAtOkStaysWhenTheClosingWindowLosesTheActivation) 
   QWidget mainWindow;
   mainWindow.resize(300, 200);
   Open(mainWindow);
-  CDlgNewFeed dialog(m_texts, GroupList{}, -1, {}, &mainWindow);
+  CDlgNewFeed dialog(m_texts, nullptr, GroupList{}, -1, {}, &mainWindow);
   Open(dialog);
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -361,10 +374,14 @@ TEST_F(DialogTest, TheLinkTypedAtOkStaysWhenTheClosingWindowLosesTheActivation) 
 
 class GroupChoiceTest : public DialogTest {
  protected:
-  GroupChoiceTest() : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}) {}
+  GroupChoiceTest() : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}) {
+    SetDefaults(m_model.Locked()->settings, {});
+  }
 
   TempFolder m_data;
   SharedModel m_model;
+  // Answers 404: the search finds nothing, and the typed link with its title is taken.
+  test::LoopbackServer m_server;
 };
 
 TEST_F(GroupChoiceTest, TheDialogChangesNoGroupsAndListsOnlyLiveOnes) {
@@ -394,7 +411,8 @@ TEST_F(GroupChoiceTest, ListsTheLiveGroupsAndTestsDuplicatesInTheChosenOne) {
     AddTwoGroups(groups);
     groups.Append(CFeedGroup::CreateGroup("Weg", 7, groups)).Deleted = 1;
   }
-  CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(kLink));
+  const std::string link = m_server.Url("/feed.xml");
+  CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(link));
   Open(dialog);
   auto* list = ById<QComboBox>(&dialog, kIdGroupChoiceList);
   ASSERT_EQ(list->count(), 2);
@@ -411,7 +429,256 @@ TEST_F(GroupChoiceTest, ListsTheLiveGroupsAndTestsDuplicatesInTheChosenOne) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.chosenGroupId(), 2);
   EXPECT_EQ(dialog.title(), "news");
-  EXPECT_EQ(dialog.link(), kLink);
+  EXPECT_EQ(dialog.link(), link);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A site's address as the link
+
+std::string Rss(const std::string& title) {
+  return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
+         "</title><item><title>One</title><guid>1</guid></item></channel></rss>";
+}
+
+std::string PageWith(const std::string& links) {
+  return "<html><head><title>Site</title>" + links + "</head><body>hi</body></html>";
+}
+
+std::string Announce(const std::string& title, const std::string& href) {
+  return "<link rel=\"alternate\" type=\"application/rss+xml\" title=\"" + title + "\" href=\"" +
+         href + "\">";
+}
+
+// What the choice of feeds showed.
+struct ChoiceSeen {
+  std::vector<std::pair<QString, QString>> rows;  // title, address
+  int selected = -1;
+};
+
+class SiteSearchTest : public GroupChoiceTest {
+ protected:
+  void Serve(test::LoopbackServer& server, const std::string& path, std::string body,
+             std::string type) {
+    server.Handle(path, [body = std::move(body), type = std::move(type)](
+                            const httplib::Request&, httplib::Response& response) {
+      response.set_content(body, type);
+    });
+  }
+  // Serves the page only once the test opens the gate (or the server stops).
+  void ServeHeld(const std::string& path, std::string body) {
+    m_server.Handle(
+        path, [this, body = std::move(body)](const httplib::Request&, httplib::Response& response) {
+          while (!m_gate.load() && m_server.Pause(std::chrono::milliseconds(10))) {
+          }
+          response.set_content(body, "text/html");
+        });
+  }
+  // Answers the choice of feeds: notes what it shows, then picks the row `pick` with the
+  // keyboard and OK, or Abbrechen for -1.
+  test::ModalAnswers::Answer Choose(int pick, ChoiceSeen& seen, const QString& shot = {}) {
+    return [pick, &seen, shot](QWidget* modal) {
+      auto* choice = qobject_cast<CDlgChooseFeed*>(modal);
+      ASSERT_NE(choice, nullptr) << "the choice of feeds is shown";
+      auto* list = ById<QTreeWidget>(choice, kIdFeedChoiceList);
+      for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        seen.rows.emplace_back(list->topLevelItem(row)->text(0), list->topLevelItem(row)->text(1));
+      }
+      seen.selected = list->indexOfTopLevelItem(list->currentItem());
+      if (!shot.isEmpty()) {
+        choice->grab().save(shot);
+      }
+      if (pick < 0) {
+        QTest::mouseClick(choice->CancelButton(), Qt::LeftButton);
+        return;
+      }
+      for (int row = 0; row < pick; ++row) {
+        QTest::keyClick(list, Qt::Key_Down);
+      }
+      QTest::mouseClick(choice->OkButton(), Qt::LeftButton);
+    };
+  }
+  QString ShotPath(const char* name) const {
+    const char* folder = std::getenv("QH_SHOTS");
+    return QString::fromUtf8(
+        (std::filesystem::path(folder != nullptr ? folder : "/tmp") / name).string().c_str());
+  }
+  bool WaitUntilSearched(CDlgNewFeed& dialog) {
+    return QTest::qWaitFor([&dialog] { return !dialog.IsSearching(); }, kSearchWaitMs);
+  }
+
+  std::atomic<bool> m_gate{false};
+  test::LoopbackServer m_other;
+};
+
+TEST_F(SiteSearchTest, OkFindsTheSitesFeedsWithoutFreezingOffersThemAndTakesTheChosenOnesTitle) {
+  ServeHeld("/", PageWith(Announce("Alles", "/alpha.xml") +
+                          Announce("Kommentare", m_other.Url("/beta.xml"))));
+  Serve(m_server, "/alpha.xml", Rss("Alpha Nachrichten"), "application/rss+xml");
+  Serve(m_other, "/beta.xml", Rss("Beta Kommentare"), "application/rss+xml");
+  CDlgNewFeed dialog(m_texts, &m_model, TwoGroups(), 0, {});
+  Open(dialog);
+  QLineEdit* title = Edit(&dialog, kIdFeedTitleEdit);
+  QLineEdit* link = Edit(&dialog, kIdFeedLinkEdit);
+  TypeInto(link, ToQt(m_server.Url("/")));
+
+  ChoiceSeen seen;
+  ModalAnswers answers({Choose(1, seen, ShotPath("quillhaven-feed-choice.png"))});
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  // The click came back while the server still holds the page: the window is not frozen.
+  EXPECT_TRUE(dialog.IsSearching());
+  EXPECT_FALSE(dialog.OkButton()->isEnabled());
+  auto* status = dialog.findChild<QLabel*>(InputName(kIdSearchStatus));
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_TRUE(status->text().contains(ToQt(m_server.Url("/")))) << status->text().toStdString();
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.grab().save(ShotPath("quillhaven-feed-searching.png"));
+  m_gate = true;
+
+  ASSERT_TRUE(WaitUntilSearched(dialog));
+  EXPECT_TRUE(answers.AllUsed());
+  EXPECT_EQ(seen.rows, (std::vector<std::pair<QString, QString>>{
+                           {"Alles", ToQt(m_server.Url("/alpha.xml"))},
+                           {"Kommentare", ToQt(m_other.Url("/beta.xml"))}}));
+  EXPECT_EQ(seen.selected, 0) << "the first feed is selected";
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.link(), m_other.Url("/beta.xml"));
+  EXPECT_EQ(dialog.title(), "Beta Kommentare") << "an empty title is the chosen feed's own";
+  EXPECT_EQ(title->text(), "Beta Kommentare");
+  EXPECT_TRUE(m_server.RequestsFor("/alpha.xml").empty()) << "only the chosen feed is fetched";
+}
+
+TEST_F(SiteSearchTest, CancellingTheChoiceKeepsTheDialogAndItsInput) {
+  m_gate = true;
+  ServeHeld("/", PageWith(Announce("Alles", "/alpha.xml") + Announce("Mehr", "/more.xml")));
+  Serve(m_server, "/alpha.xml", Rss("Alpha Nachrichten"), "application/rss+xml");
+  CDlgNewFeed dialog(m_texts, &m_model, TwoGroups(), 0, {});
+  Open(dialog);
+  TypeInto(Edit(&dialog, kIdFeedLinkEdit), ToQt(m_server.Url("/")));
+  ChoiceSeen first;
+  {
+    ModalAnswers answers({Choose(-1, first)});
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntilSearched(dialog));
+    EXPECT_TRUE(answers.AllUsed());
+  }
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.OkButton()->isEnabled());
+  EXPECT_EQ(Edit(&dialog, kIdFeedLinkEdit)->text(), ToQt(m_server.Url("/")));
+  EXPECT_EQ(Edit(&dialog, kIdFeedTitleEdit)->text(), "");
+
+  ChoiceSeen second;
+  ModalAnswers answers({Choose(0, second)});
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntilSearched(dialog));
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.title(), "Alpha Nachrichten");
+  EXPECT_EQ(dialog.link(), m_server.Url("/alpha.xml"));
+}
+
+TEST_F(SiteSearchTest, WhatTheSearchFindsDecidesTheLinkAndAnEmptyTitle) {
+  Serve(m_server, "/empty/", PageWith(""), "text/html");
+  Serve(m_server, "/feed.xml", Rss("Bravo Feed"), "application/rss+xml");
+  Serve(m_server, "/feed.json",
+        R"({"version": "https://jsonfeed.org/version/1.1", "title": "Json Feed", "items": []})",
+        "application/feed+json");
+  Serve(m_server, "/one/", PageWith(Announce("Einer", "/feed.xml")), "text/html");
+  const std::string origin = m_server.Origin();
+  const struct {
+    const char* name;
+    std::string title;
+    std::string typed;
+    bool accepted;
+    std::string link;
+    std::string takenTitle;
+    std::vector<QString> messages;
+  } cases[] = {
+      {"a page announcing none, a common path holding one",
+       "",
+       origin + "/empty/",
+       true,
+       origin + "/feed.xml",
+       "Bravo Feed",
+       {}},
+      {"a JSON Feed, typed without its scheme",
+       "",
+       origin.substr(7) + "/feed.json",
+       true,
+       origin + "/feed.json",
+       "Json Feed",
+       {}},
+      {"one announced feed and a title of the user's own",
+       "Mein Titel",
+       origin + "/one/",
+       true,
+       origin + "/feed.xml",
+       "Mein Titel",
+       {}},
+      {"a site that fails and no title: why",
+       "",
+       origin + "/missing",
+       false,
+       origin + "/missing",
+       "",
+       {QString::fromUtf8(origin + "/missing konnte nicht geladen werden: HTTP 404")}},
+      {"a site that fails, with a title: taken as typed",
+       "Offline",
+       origin + "/missing",
+       true,
+       origin + "/missing",
+       "Offline",
+       {}},
+      {"the checks still apply to what was found", "news", origin + "/one/", false,
+       origin + "/feed.xml", "news", Messages({kTextMsgFeedTitleExists})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDlgNewFeed dialog(m_texts, &m_model, TwoGroups(), 0, {});
+    Open(dialog);
+    TypeInto(Edit(&dialog, kIdFeedTitleEdit), QString::fromUtf8(c.title));
+    TypeInto(Edit(&dialog, kIdFeedLinkEdit), QString::fromUtf8(c.typed));
+    EXPECT_EQ(ClickOk(dialog), c.messages);
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+    EXPECT_EQ(dialog.isVisible(), !c.accepted);
+    EXPECT_EQ(Edit(&dialog, kIdFeedLinkEdit)->text(), QString::fromUtf8(c.link));
+    if (c.accepted) {
+      EXPECT_EQ(dialog.title(), c.takenTitle);
+      EXPECT_EQ(dialog.link(), c.link);
+    }
+  }
+}
+
+TEST_F(SiteSearchTest, AFoundFeedIsNotSearchedForAgainWhenOnlyTheTitleChanges) {
+  Serve(m_server, "/one/", PageWith(Announce("Einer", "/feed.xml")), "text/html");
+  Serve(m_server, "/feed.xml", Rss("Bravo Feed"), "application/rss+xml");
+  CDlgNewFeed dialog(m_texts, &m_model, TwoGroups(), 0, {});
+  Open(dialog);
+  TypeInto(Edit(&dialog, kIdFeedTitleEdit), "News");
+  TypeInto(Edit(&dialog, kIdFeedLinkEdit), ToQt(m_server.Url("/one/")));
+  EXPECT_EQ(ClickOk(dialog), Messages({kTextMsgFeedTitleExists}));
+  const std::size_t asked = m_server.Requests().size();
+  TypeInto(Edit(&dialog, kIdFeedTitleEdit), "Bravo");
+  EXPECT_TRUE(ClickOk(dialog).empty());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.link(), m_server.Url("/feed.xml"));
+  EXPECT_EQ(m_server.Requests().size(), asked);
+}
+
+TEST_F(SiteSearchTest, AbbrechenDuringTheSearchClosesTheDialogAtOnce) {
+  ServeHeld("/", PageWith(Announce("Alles", "/alpha.xml")));
+  {
+    CDlgNewFeed dialog(m_texts, &m_model, TwoGroups(), 0, {});
+    Open(dialog);
+    TypeInto(Edit(&dialog, kIdFeedLinkEdit), ToQt(m_server.Url("/")));
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialog.IsSearching());
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+  }
+  // The dialog is gone with its search; what the server sends now reaches nobody.
+  m_gate = true;
+  QTest::qWait(100);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,7 +776,7 @@ TEST_F(DialogTest, ControlsShowTheLanguagesTextsByIdAndGermanWhereItHasNone) {
                              {kLanguageTextSection, {"21002=Login", "19002=Name missing."}}})));
 
   const GroupList groups = TwoGroups();
-  CDlgNewFeed newFeed(m_texts, groups, 0, {});
+  CDlgNewFeed newFeed(m_texts, nullptr, groups, 0, {});
   Open(newFeed);
   EXPECT_EQ(newFeed.windowTitle(), "New feed");
   EXPECT_EQ(ById<QLabel>(&newFeed, kIdFeedTitleLabel)->text(), "Name:");
@@ -553,7 +820,7 @@ TEST_F(DialogTest, EveryDialogCarriesTheIdsOfItsLanguageSection) {
   TempFolder data;
   SharedModel model(Folders{{}, data.Path(), data.Path() / "Cache"});
   const GroupList groups = TwoGroups();
-  CDlgNewFeed newFeed(m_texts, groups, 0, {});
+  CDlgNewFeed newFeed(m_texts, nullptr, groups, 0, {});
   CDlgNewFeedGroupSel newFeedWithGroup(m_texts, model, {});
   CDlgNewGroup newGroup(m_texts);
   CDlgEditFeed editFeed(m_texts, groups, 0, 0, {"News", kLink, "", "", 0});

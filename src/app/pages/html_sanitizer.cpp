@@ -214,30 +214,6 @@ std::string ContentOf(const xmlNode* node) {
   return text;
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 // Whether the element holds an element that ends a paragraph: such a paragraph is written as a
 // division, since a browser would end it at that element and leave the rest outside.
 bool HoldsParagraphEnder(const xmlNode* node, int depth) {
@@ -357,7 +333,7 @@ class MarkupWriter {
       m_out += ' ';
       m_out += attribute.name;
       m_out += "=\"";
-      AppendEscaped(m_out, attribute.value);
+      AppendHtmlEscaped(m_out, attribute.value);
       m_out += '"';
     }
     // libxml2 does not know every empty element (wbr): written the XML way, which browsers read
@@ -375,7 +351,7 @@ class MarkupWriter {
 
   void WriteText(std::string_view text) {
     if (m_open.PlaceText(text, m_out)) {
-      AppendEscaped(m_out, text);
+      AppendHtmlEscaped(m_out, text);
     }
   }
 
@@ -438,7 +414,7 @@ std::string_view Bounded(std::string_view html) {
 std::string EscapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  AppendEscaped(out, text);
+  AppendHtmlEscaped(out, text);
   return out;
 }
 

@@ -77,6 +77,8 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
       return {kTextReasonStoreNotWritten, {}};
     case FailureCode::kUnexpected:
       return {kTextReasonUnexpected, {}};
+    case FailureCode::kNotJsonFeed:
+      return {kTextReasonNotJsonFeed, {}};
   }
   return {};
 }
@@ -88,12 +90,16 @@ std::string FailureText(RefreshKind kind, const FailureReason& reason, const Tex
   if (kindText == 0) {
     return {};
   }
-  const ReasonText why = ReasonTextOf(reason);
-  if (why.number == 0) {
+  const std::string why = FailureReasonText(reason, texts);
+  if (why.empty()) {
     return texts(kindText);
   }
-  return FormatText(texts(kTextFailureWithReason),
-                    {texts(kindText), FormatText(texts(why.number), why.values)});
+  return FormatText(texts(kTextFailureWithReason), {texts(kindText), why});
+}
+
+std::string FailureReasonText(const FailureReason& reason, const TextLookup& texts) {
+  const ReasonText why = ReasonTextOf(reason);
+  return why.number == 0 ? std::string() : FormatText(texts(why.number), why.values);
 }
 
 std::string LastFailureText(const SharedState& state, FeedPosition at, const TextLookup& texts) {

@@ -17,6 +17,9 @@ using TextLookup = std::function<std::string(int textNumber)>;
 // not fail.
 std::string FailureText(RefreshKind kind, const FailureReason& reason, const TextLookup& texts);
 
+// The reason alone, such as "HTTP 404"; empty for a reason that adds nothing.
+std::string FailureReasonText(const FailureReason& reason, const TextLookup& texts);
+
 // The failure text of the last refresh of the feed at that position, when it failed; empty
 // otherwise. The caller holds the lock.
 std::string LastFailureText(const SharedState& state, FeedPosition at, const TextLookup& texts);

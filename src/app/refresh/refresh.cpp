@@ -188,21 +188,29 @@ std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key) {
   RefreshJob job;
   job.identity = {key, feed->Link};
   job.title = feed->Title;
+  job.request = SettingsDownloadRequest(settings, feed->Link,
+                                        TemporaryDownloadPath(model.GetFolders().data, 0));
   DownloadRequest& request = job.request;
-  request.url = feed->Link;
   request.auth = feed->Auth;
   request.user = feed->User;
   request.password = feed->Pass;
+  request.lastCheck = feed->LastCheck;
+  request.etag = feed->eTag;
+  return job;
+}
+
+DownloadRequest SettingsDownloadRequest(const Settings& settings, std::string url,
+                                        std::filesystem::path target) {
+  DownloadRequest request;
+  request.url = std::move(url);
   request.proxyMode = settings.UseProxy;
   request.proxyAddress = settings.ProxyServer + ":" + std::to_string(settings.ProxyPort);
   request.proxyUser = settings.ProxyUser;
   request.proxyPassword = settings.ProxyPass;
   request.timeout = settings.TimeOut;
-  request.targetPath = TemporaryDownloadPath(model.GetFolders().data, 0);
-  request.lastCheck = feed->LastCheck;
-  request.etag = feed->eTag;
+  request.targetPath = std::move(target);
   request.conditGet = settings.ConditGet;
-  return job;
+  return request;
 }
 
 namespace {

@@ -20,6 +20,15 @@ namespace quillhaven {
 // the downloads that run beside it.
 std::filesystem::path TemporaryDownloadPath(const std::filesystem::path& dataFolder, int slot);
 
+// The slot of downloads outside a refresh (finding the feeds of a site), past every slot a refresh
+// uses, so that both may run at once.
+inline constexpr int kSiteDownloadSlot = 1000;
+
+// A download of `url` into `target` with the connection settings every feed's download uses:
+// proxy, time-out and conditional requests; no credentials and no validators.
+DownloadRequest SettingsDownloadRequest(const Settings& settings, std::string url,
+                                        std::filesystem::path target);
+
 // What tells a feed apart from one the user subscribed to meanwhile: a new feed may draw the ID a
 // deleted one had, but then it names its own address.
 struct FeedIdentity {

@@ -40,6 +40,7 @@ inline constexpr int kPopUpStep = 2;
 inline constexpr int kDefaultRefreshJobs = 16;
 inline constexpr int kMaxJobsPerHost = 4;
 inline constexpr int kMaxRefreshJobs = 64;
+static_assert(kMaxRefreshJobs <= kSiteDownloadSlot, "a refresh slot must not be the site's");
 
 // Runs refresh requests on its own thread, one at a time: a request that finds a run going is
 // dropped. Progress, summary, pop-up lines, sound and tray picture go through UiHooks, in list

@@ -314,12 +314,20 @@ constexpr TextEntry kTexts[] = {
     {kTextReasonUnknownFormat, "weder RSS, RDF noch Atom"},
     {kTextReasonStoreNotWritten, "die Datei des Feeds kann nicht geschrieben werden"},
     {kTextReasonUnexpected, "unerwarteter Fehler"},
+    {kTextReasonNotJsonFeed, "kein gültiger JSON Feed"},
     {kTextReasonGoneForGood,
      "der Server meldet den Feed als entfernt (HTTP 410); er wird nur noch von Hand aktualisiert"},
     {kTextReasonHostWaits, "der Server %s bittet, noch %d s zu warten"},
     {kTextFeedNotRefreshed, "Dieser Feed konnte nicht aktualisiert werden: %s"},
     {kTextSummaryNamesFailed, "%s Nicht aktualisiert: %s"},
     {kTextFailedFeedsAndMore, "%s und %d weitere"},
+    {kTextSiteNoFeed, "Unter %s wurde kein Feed gefunden."},
+    {kTextSiteNotPageOrFeed, "%s ist weder eine Webseite noch ein Feed."},
+    {kTextSiteNotLoaded, "%s konnte nicht geladen werden: %s"},
+    {kTextSiteFeedUnreadable, "Der Feed %s kann nicht gelesen werden: %s"},
+    {kTextMsgFeedLinkExists, "Diese Adresse ist in der Gruppe bereits abonniert."},
+    {kTextSiteChooseFeed, "Diese Seite bietet mehrere Feeds an. Welchen möchten Sie abonnieren?"},
+    {kTextSiteSearching, "Suche Feeds unter %s ..."},
 };
 
 constexpr bool IsStrictlyAscending() {

@@ -317,11 +317,21 @@ inline constexpr int kTextReasonNotXml = 41023;
 inline constexpr int kTextReasonUnknownFormat = 41024;
 inline constexpr int kTextReasonStoreNotWritten = 41025;
 inline constexpr int kTextReasonUnexpected = 41026;
+inline constexpr int kTextReasonNotJsonFeed = 41027;
 inline constexpr int kTextReasonGoneForGood = 41028;
 inline constexpr int kTextReasonHostWaits = 41029;
 inline constexpr int kTextFeedNotRefreshed = 41030;
 inline constexpr int kTextSummaryNamesFailed = 41031;
 inline constexpr int kTextFailedFeedsAndMore = 41032;
+
+// Beyond the Windows program: subscribing by the address of a site.
+inline constexpr int kTextSiteNoFeed = 41040;
+inline constexpr int kTextSiteNotPageOrFeed = 41041;
+inline constexpr int kTextSiteNotLoaded = 41042;
+inline constexpr int kTextSiteFeedUnreadable = 41043;
+inline constexpr int kTextMsgFeedLinkExists = 41044;
+inline constexpr int kTextSiteChooseFeed = 41045;
+inline constexpr int kTextSiteSearching = 41046;
 
 // One text with its German default.
 struct TextEntry {
