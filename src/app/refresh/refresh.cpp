@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "feeds/feed_store.h"
@@ -52,13 +53,20 @@ RefreshOutcome Outcome(RefreshKind kind, const FetchResult& fetched, int newItem
 
 // What the merge needs to know of the feed, copied while the lock is held.
 struct MergeTarget {
+  FeedKey key;
   std::optional<std::filesystem::path> storePath;
   std::string title;
   RetentionRules rules;
 };
 
+// What a merge into the open feed did.
+struct OpenMerge {
+  int added = 0;
+  bool changed = false;  // new items or items the clean-up rules took away
+};
+
 // Merges into the open feed: memory only, so it runs under the lock the caller holds.
-int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetched) {
+OpenMerge MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetched) {
   CFeedContent& target = state.openFeed.content;
   const std::size_t added = MergeNewItems(target, fetched);
   unsigned unread = feed.Unread;
@@ -67,7 +75,7 @@ int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetche
     feed.Unread = static_cast<unsigned>(target.CountUnread());
     state.openFeedChanged = true;
   }
-  return static_cast<int>(added);
+  return {static_cast<int>(added), changed == 1 || added > 0};
 }
 
 // The merge into a store file, run without the lock under the feed's claim.
@@ -77,8 +85,9 @@ struct StoredMerge {
   bool changed = false;
   unsigned unread = 0;
 };
-std::optional<StoredMerge> MergeIntoStoreFile(const MergeTarget& target,
-                                              const CFeedContent& fetched, const Log& log) {
+std::optional<StoredMerge> MergeIntoStoreFile(SharedModel& model, const MergeTarget& target,
+                                              const CFeedContent& fetched) {
+  const Log& log = model.GetLog();
   if (!target.storePath) {
     return std::nullopt;
   }
@@ -95,6 +104,10 @@ std::optional<StoredMerge> MergeIntoStoreFile(const MergeTarget& target,
   result.unread = static_cast<unsigned>(stored.CountUnread());
   if (result.changed && WriteStoreFile(*target.storePath, stored, target.title, log) != 1) {
     return std::nullopt;
+  }
+  if (result.changed) {
+    // Still under the claim, so the file the index notes is the one just written.
+    model.Index().UpdateFeed({target.key, *target.storePath}, stored.items);
   }
   return result;
 }
@@ -126,25 +139,34 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdenti
     return Outcome(RefreshKind::Gone, fetched);
   }
   if (claim->openFeed.Is(at.group, at.feed)) {
-    const int added = MergeIntoOpenFeed(*claim, *feed, fetched.content);
-    RefreshOutcome outcome = Outcome(RefreshKind::Updated, fetched, added);
+    const OpenMerge merged = MergeIntoOpenFeed(*claim, *feed, fetched.content);
+    RefreshOutcome outcome = Outcome(RefreshKind::Updated, fetched, merged.added);
     if (rules.refresh) {
       WriteValidators(*feed, fetched);
       outcome = Noted(*claim, identity, outcome);
     }
     const bool changed = claim->openFeedChanged;
+    // The index learns the new items now; the store file follows when the user leaves the feed.
+    std::optional<IndexedFeed> indexed;
+    std::vector<FeedItem> items;
+    if (merged.changed) {
+      indexed = model.Indexed(identity.key.groupId, *feed);
+      items = claim->openFeed.content.items;
+    }
     claim.Unlock();
     if (changed) {
       hooks.ShowOpenFeedAgain();
     }
+    if (indexed) {
+      model.Index().UpdateFeed(*indexed, items);
+    }
     return outcome;
   }
-  const MergeTarget target{model.Store().StorePath(*feed), feed->Title,
+  const MergeTarget target{identity.key, model.Store().StorePath(*feed), feed->Title,
                            claim->settings.Retention()};
   claim.Unlock();
 
-  const std::optional<StoredMerge> merged =
-      MergeIntoStoreFile(target, fetched.content, model.GetLog());
+  const std::optional<StoredMerge> merged = MergeIntoStoreFile(model, target, fetched.content);
   RefreshOutcome outcome =
       merged ? Outcome(RefreshKind::Updated, fetched, merged->added)
              : RefreshOutcome{RefreshKind::SaveFailed, 0, {FailureCode::kStoreNotWritten}};
