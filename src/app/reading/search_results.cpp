@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::array kSearchColumns = {
     SearchColumn{kTextColumnFeed, 160},
-    SearchColumn{kTextColumnDate, 130},
+    SearchColumn{kTextColumnDate, 150},
     SearchColumn{kTextColumnTitle, 300},
 };
 
