@@ -626,10 +626,10 @@ void CMainFrame::FeedFinished(FeedKey feed, const std::string& /*title*/,
   }
 }
 
-void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) {
+void CMainFrame::RefreshFinished(const RefreshSummary& summary) {
   m_progress->hide();
-  // New items may match what is searched.
-  m_search->Requery();
+  // New items may match what is searched; the refresh left their indexing to this moment.
+  m_search->AfterRefresh(summary.newItems > 0);
 }
 
 void CMainFrame::ShowSearchResults() {

@@ -135,6 +135,8 @@ void SearchPanel::PlaceField(QToolBar* toolbar) {
 
 void SearchPanel::Retext() {
   m_field->setPlaceholderText(ToQt(m_texts.Text(kTextSearchPlaceholder)));
+  // A screen reader names the field by what it searches, as the placeholder says.
+  m_field->setAccessibleName(m_field->placeholderText());
   m_field->setToolTip(ToQt(m_texts.Text(kTextDescSearchFeeds)));
   m_rows->Retext();
 }
@@ -154,9 +156,12 @@ void SearchPanel::Ask() {
   m_asked = m_runner->Ask(FromQt(m_field->text()));
 }
 
-void SearchPanel::Requery() {
+void SearchPanel::AfterRefresh(bool newItems) {
   if (m_active && !m_field->text().trimmed().isEmpty()) {
+    // The question catches the index up first.
     m_asked = m_runner->Ask(FromQt(m_field->text()));
+  } else if (newItems) {
+    m_runner->CatchUp();
   }
 }
 

@@ -79,8 +79,9 @@ class SearchPanel : public QObject {
   void Activate();
   // Ends the search without bringing back what was shown (the tree shows something else now).
   void Dismiss();
-  // Searches the same text again (a refresh brought new items).
-  void Requery();
+  // A refresh ended: the index reads the store files it wrote in the background, and the hits
+  // shown are searched again.
+  void AfterRefresh(bool newItems);
   void Retext();
 
  protected:

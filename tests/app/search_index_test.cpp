@@ -185,6 +185,15 @@ TEST_F(SearchIndexTest, TakesQuerySyntaxAsPlainCharacters) {
            {"   ", {}},
            {"\\", {}},
            {std::string(5000, '('), {}},
+           // Words past the sixteenth are left out.
+           {[] {
+              std::string many;
+              for (int i = 0; i < 40; ++i) {
+                many += "rock ";
+              }
+              return many + "zzz";
+            }(),
+            {"Rock and Roll"}},
        }) {
     SCOPED_TRACE(c.text);
     const SearchAnswer answer = Index().Search(c.text);

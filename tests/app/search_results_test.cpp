@@ -92,9 +92,11 @@ TEST_F(SearchResultsTest, FindsTheItemsOfEveryFeedNamedByTheirFeeds) {
   EXPECT_EQ(Find("dom", CatchUp::kFirst), Titles{"Köln aktuell: Dom gesperrt"});
 }
 
-TEST_F(SearchResultsTest, MergesAreFoundAtOnceInAStoreFileAndInTheOpenFeed) {
+TEST_F(SearchResultsTest, MergesAreFoundInTheStoreFileAfterACatchUpAndInTheOpenFeedAtOnce) {
   static_cast<void>(BringSearchIndexUpToDate(m_model));
+  // The refresh leaves the indexing of what it wrote to the next catch-up, off its own time.
   EXPECT_EQ(Merge(m_model, m_hooks, KeyOf(m_bonn), Content({Item(5, "Hochwasser am Rhein")})), 1);
+  EXPECT_EQ(BringSearchIndexUpToDate(m_model).feedsRead, 1u);
   EXPECT_EQ(Find("hochwasser"), Titles{"Bonn heute: Hochwasser am Rhein"});
 
   Open(m_koeln);

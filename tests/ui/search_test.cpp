@@ -170,6 +170,13 @@ TEST_F(SearchTest, ClearingTheFieldOrChoosingANodeEndsTheSearch) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return Hits()->isVisible() && HitRows().rowCount() == 2; }, 5000));
   EXPECT_EQ(HitTitles(), (std::vector<std::string>{"Köln: Grüße aus Köln", "Bonn: Rheinaue"}));
+  // A refresh that brings a matching item adds it to the hits shown.
+  Serve("/bonn.xml", {{"GRÜSSE AUS BONN", "Beethoven", "Mon, 01 Jan 2024 10:00:00 GMT"},
+                      {"Rheinaue", "Park", "Sun, 31 Dec 2023 10:00:00 GMT"},
+                      {"Rheinpegel", "steigt", "Thu, 04 Jan 2024 10:00:00 GMT"}});
+  Run(kCmdRefresh);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HitRows().rowCount() == 3; }, 10000));
+  EXPECT_EQ(HitTitles().front(), "Bonn: Rheinpegel");
   // Clearing the field with the keyboard brings back what was shown before.
   Field()->selectAll();
   QTest::keyClick(Field(), Qt::Key_Backspace);

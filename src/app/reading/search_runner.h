@@ -30,7 +30,8 @@ class SearchRunner {
 
   // Asks for the items holding the words of `text`; the ticket grows with every question.
   std::uint64_t Ask(std::string text);
-  // Brings the index up to date without a question (when the search field is entered).
+  // Brings the index up to date without a question (when the search field is entered, after a
+  // refresh wrote store files).
   void CatchUp();
 
  private:

@@ -53,7 +53,6 @@ RefreshOutcome Outcome(RefreshKind kind, const FetchResult& fetched, int newItem
 
 // What the merge needs to know of the feed, copied while the lock is held.
 struct MergeTarget {
-  FeedKey key;
   std::optional<std::filesystem::path> storePath;
   std::string title;
   RetentionRules rules;
@@ -85,9 +84,9 @@ struct StoredMerge {
   bool changed = false;
   unsigned unread = 0;
 };
-std::optional<StoredMerge> MergeIntoStoreFile(SharedModel& model, const MergeTarget& target,
-                                              const CFeedContent& fetched) {
-  const Log& log = model.GetLog();
+// The search index reads the written file at its next catch-up, off the refresh's time.
+std::optional<StoredMerge> MergeIntoStoreFile(const MergeTarget& target,
+                                              const CFeedContent& fetched, const Log& log) {
   if (!target.storePath) {
     return std::nullopt;
   }
@@ -104,10 +103,6 @@ std::optional<StoredMerge> MergeIntoStoreFile(SharedModel& model, const MergeTar
   result.unread = static_cast<unsigned>(stored.CountUnread());
   if (result.changed && WriteStoreFile(*target.storePath, stored, target.title, log) != 1) {
     return std::nullopt;
-  }
-  if (result.changed) {
-    // Still under the claim, so the file the index notes is the one just written.
-    model.Index().UpdateFeed({target.key, *target.storePath}, stored.items);
   }
   return result;
 }
@@ -146,7 +141,8 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdenti
       outcome = Noted(*claim, identity, outcome);
     }
     const bool changed = claim->openFeedChanged;
-    // The index learns the new items now; the store file follows when the user leaves the feed.
+    // The index learns the new items now: they reach the store file only when the user leaves
+    // the feed, and a catch-up reads files.
     std::optional<IndexedFeed> indexed;
     std::vector<FeedItem> items;
     if (merged.changed) {
@@ -162,11 +158,12 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdenti
     }
     return outcome;
   }
-  const MergeTarget target{identity.key, model.Store().StorePath(*feed), feed->Title,
+  const MergeTarget target{model.Store().StorePath(*feed), feed->Title,
                            claim->settings.Retention()};
   claim.Unlock();
 
-  const std::optional<StoredMerge> merged = MergeIntoStoreFile(model, target, fetched.content);
+  const std::optional<StoredMerge> merged =
+      MergeIntoStoreFile(target, fetched.content, model.GetLog());
   RefreshOutcome outcome =
       merged ? Outcome(RefreshKind::Updated, fetched, merged->added)
              : RefreshOutcome{RefreshKind::SaveFailed, 0, {FailureCode::kStoreNotWritten}};
