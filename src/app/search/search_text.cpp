@@ -80,9 +80,18 @@ class PlainWriter {
     Flush();
     AppendUtf8(m_text, codePoint);
   }
-  void Bytes(std::string_view bytes) {
-    Flush();
-    m_text += bytes;
+  // Text taken as it stands: its characters, malformed bytes as spaces.
+  void Characters(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+      const Utf8Sequence sequence = DecodeUtf8(text.substr(i));
+      if (sequence.length == 0) {
+        Space();
+        ++i;
+        continue;
+      }
+      Character(sequence.codePoint);
+      i += sequence.length;
+    }
   }
   std::string Take() { return std::move(m_text); }
 
@@ -205,7 +214,7 @@ std::string PlainTextOfMarkup(std::string_view markup) {
       if (rest.starts_with("<![CDATA[")) {
         const std::size_t close = markup.find("]]>", i + 9);
         const std::size_t end = close == std::string_view::npos ? markup.size() : close;
-        out.Bytes(markup.substr(i + 9, end - i - 9));
+        out.Characters(markup.substr(i + 9, end - i - 9));
         i = close == std::string_view::npos ? markup.size() : close + 3;
         continue;
       }
