@@ -15,6 +15,7 @@
 #include "app/desktop/data_folder.h"
 #include "app/opml.h"
 #include "app/reading/site_subscription.h"
+#include "app/reading/search_results.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
@@ -51,13 +52,15 @@ constexpr const char* kUsage =
     "                           ADDRESS announces (several are listed numbered: choose with\n"
     "                           --pick N); default group: the first, else a new one; default\n"
     "                           title: the feed's own\n"
+    "  search TEXT...           the items of every feed that hold the words (the last one also\n"
+    "                           as a beginning), newest first: feed, date, title\n"
     "  import-opml FILE         import a subscription list\n"
     "  export-opml [FILE]       export every group as OPML (to standard output without FILE)\n"
     "  --help                   this text\n"
     "\n"
     "GROUP and FEED are names or numbers as 'list' shows them.\n"
-    "Exit status: 0 done, 1 failed (refresh: at least one feed failed), 2 bad arguments\n"
-    "(add: also when several feeds were found and none was picked),\n"
+    "Exit status: 0 done, 1 failed (refresh: at least one feed failed; search: nothing\n"
+    "found), 2 bad arguments (add: also when several feeds were found and none was picked),\n"
     "3 a file or the data folder cannot be read or written, 4 Quillhaven is busy,\n"
     "128+N ended by signal N (Ctrl+C: 130) after saving what was done.\n";
 
@@ -367,6 +370,36 @@ class Session {
     return kExitOk;
   }
 
+  int Search(const std::vector<std::string>& words) {
+    if (words.empty()) {
+      return Usage("search needs TEXT");
+    }
+    std::string text;
+    for (const std::string& word : words) {
+      text += (text.empty() ? "" : " ") + word;
+    }
+    // The index is brought up to date first, so a search right after a refresh finds its items.
+    const SearchResults results = SearchEveryFeed(m_model, text);
+    const std::string indexFile = m_model.Index().File().string();
+    if (results.failed) {
+      m_err << "quillhaven-cli: the search index " << indexFile << " cannot be read\n";
+      return kExitUnreadable;
+    }
+    if (results.place == IndexPlace::kMemory) {
+      m_err << "quillhaven-cli: the search index " << indexFile
+            << " cannot be written; searched without keeping it\n";
+    }
+    for (const SearchRow& row : results.rows) {
+      m_out << ConsoleSafe(row.feedTitle) << "  " << ConsoleSafe(row.date) << "  "
+            << ConsoleSafe(row.title) << '\n';
+    }
+    if (results.rows.empty()) {
+      m_err << "quillhaven-cli: nothing found for '" << ConsoleSafe(text) << "'\n";
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
+
   int Import(const std::vector<std::string>& args) {
     if (args.size() != 1) {
       return Usage("import-opml needs one FILE");
@@ -522,7 +555,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   const std::string& command = arguments->command;
   const bool known = command == "list" || command == "refresh" || command == "items" ||
-                     command == "import-opml" || command == "export-opml" || command == "add";
+                     command == "import-opml" || command == "export-opml" || command == "add" ||
+                     command == "search";
   if (!known) {
     err << "quillhaven-cli: unknown command '" << command << "' (try --help)\n";
     return kExitUsage;
@@ -535,7 +569,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return kExitUnreadable;
   }
   Session session(folders, out, err);
-  const bool readOnly = command == "list" || command == "items" || command == "export-opml";
+  // A search writes only the index, a cache in the cache folder, never what the folder keeps.
+  const bool readOnly =
+      command == "list" || command == "items" || command == "search" || command == "export-opml";
   if (const int opened = session.Open(readOnly); opened != kExitOk) {
     return opened;
   }
@@ -548,6 +584,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   if (command == "items") {
     return session.Items(rest);
+  }
+  if (command == "search") {
+    return session.Search(rest);
   }
   if (command == "import-opml") {
     return session.Import(rest);

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -148,9 +150,15 @@ void CMainFrame::BuildLayout() {
   m_groupView = new CViewGroup(
       m_model, [this](int position) { m_tree->SelectFeedOfSelectedGroup(position); });
   m_list = new CViewRight1(m_model, m_texts, *this);
+  m_search = new SearchPanel(m_model, m_texts, m_openFeed, *this, this);
+  m_listArea = new QStackedWidget;
+  m_listArea->addWidget(m_list);
+  m_listArea->addWidget(m_search->View());
+  // The hits are rows of items like the list's, in its font.
+  m_search->View()->setFont(m_list->font());
   m_browser =
       new CViewRight(m_model, m_texts, [this](const std::string& text) { SetStatusText(text); });
-  m_articles = new CViewRightContainer(m_model, m_list, m_browser, m_views);
+  m_articles = new CViewRightContainer(m_model, m_listArea, m_browser, m_views);
   m_presenter = std::make_unique<ArticlePresenter>(m_model, m_texts, *m_browser, *m_welcome);
   m_actions->FillBrowserToolbar(m_browser->Toolbar(), m_browser->Toolbar()->actions().value(0));
   connect(m_browser, &CViewRight::PageLoaded, m_actions, &CommandActions::Update);
@@ -172,6 +180,7 @@ void CMainFrame::BuildLayout() {
   m_toolbar->setObjectName("Toolbar");
   m_toolbar->setIconSize(QSize(24, 24));
   m_actions->FillToolbar(m_toolbar);
+  m_search->PlaceField(m_toolbar);
   m_actions->BindCheck(CheckSource::kToolbar, m_toolbar);
   m_actions->BindCheck(CheckSource::kNavigationBar, m_dock);
   m_actions->BindCheck(CheckSource::kStatusBar, statusBar);
@@ -195,6 +204,7 @@ void CMainFrame::RetextAll() {
   m_presenter->ShowWelcomePage();
   m_browser->RetextToolbar();
   m_list->RetextColumns();
+  m_search->Retext();
   m_tree->RetextRoot();
 }
 
@@ -342,6 +352,12 @@ void CMainFrame::LogFeedsChanged(const FeedsChanged& changed, const std::string&
 }
 
 void CMainFrame::ShowView(View view, int groupIndex) {
+  if (m_search->Active()) {
+    // The tree shows something else now: the search ends without bringing back the view before.
+    m_search->Dismiss();
+    m_listArea->setCurrentWidget(m_list);
+    m_viewBeforeSearch = nullptr;
+  }
   if (view != View::kArticles) {
     // The right-hand area shows no feed any more: the open feed is left.
     ReportSaved(m_openFeed.Leave());
@@ -437,6 +453,13 @@ void CMainFrame::RegisterCommands() {
      [this] { OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram); });
   on(kCmdAbout, [this] { ShowAboutBox(this, m_texts); });
   on(kCmdOptions, [this] { ShowOptions(); });
+  on(kCmdSearchFeeds, [this] {
+    // The field lives in the toolbar.
+    if (m_toolbar->isHidden()) {
+      m_toolbar->show();
+    }
+    m_search->Activate();
+  });
   on(kCmdFeedAssistant, [this] {
     if (RunFeedAssistant(*this, m_model, m_texts, AssistantRun::kMenu)) {
       m_tree->RebuildTree();
@@ -603,8 +626,47 @@ void CMainFrame::FeedFinished(FeedKey feed, const std::string& /*title*/,
   }
 }
 
-void CMainFrame::RefreshFinished(const RefreshSummary& /*summary*/) {
+void CMainFrame::RefreshFinished(const RefreshSummary& summary) {
   m_progress->hide();
+  // New items may match what is searched; the refresh left their indexing to this moment.
+  m_search->AfterRefresh(summary.newItems > 0);
+}
+
+void CMainFrame::ShowSearchResults() {
+  m_viewBeforeSearch = m_views->currentWidget();
+  m_listArea->setCurrentWidget(m_search->View());
+  if (m_viewBeforeSearch != m_articles) {
+    // The pane below showed some earlier feed's page.
+    m_presenter->ShowBlank();
+    m_views->setCurrentWidget(m_articles);
+  }
+}
+
+void CMainFrame::SearchResultOpened(const OpenedResult& opened, unsigned itemId) {
+  ReportSaved(opened.previous);
+  if (!opened.at.NamesFeed()) {
+    return;
+  }
+  m_tree->UpdateFeedLabel(opened.at);
+  if (opened.found) {
+    m_presenter->ShowArticle(opened.at, itemId);
+  }
+  m_actions->Update();
+}
+
+void CMainFrame::SearchEnded(bool feedOpened) {
+  m_listArea->setCurrentWidget(m_list);
+  QWidget* before = std::exchange(m_viewBeforeSearch, nullptr);
+  if (feedOpened) {
+    // A hit's feed is open: what the tree names is opened and shown again.
+    m_tree->ShowSelectedAgain();
+  } else if (before != nullptr) {
+    m_views->setCurrentWidget(before);
+  }
+}
+
+void CMainFrame::ShowSearchStatus(const std::string& text) {
+  SetStatusText(text);
 }
 
 void CMainFrame::RunningChanged(bool running) {

@@ -16,6 +16,7 @@
 #include "platform/ui_events.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
+#include "ui/search_panel.h"
 
 class QDockWidget;
 class QLabel;
@@ -59,6 +60,7 @@ class CMainFrame : public QMainWindow,
                    public UiEvents,
                    public TreeHost,
                    public ArticleHost,
+                   public SearchHost,
                    public OptionsEffects {
   Q_OBJECT
 
@@ -128,6 +130,12 @@ class CMainFrame : public QMainWindow,
   void ShowBlankPage() override;
   void OpenItemMenu(const QPoint& globalPos) override;
 
+  // SearchHost
+  void ShowSearchResults() override;
+  void SearchResultOpened(const OpenedResult& opened, unsigned itemId) override;
+  void SearchEnded(bool feedOpened) override;
+  void ShowSearchStatus(const std::string& text) override;
+
   // OptionsEffects: what the options change in the running program.
   bool SchedulerRunning() const override;
   void StartScheduler() override;
@@ -147,6 +155,7 @@ class CMainFrame : public QMainWindow,
   void ShowOptions();
 
   CViewRight1& ArticleList() { return *m_list; }
+  SearchPanel& Search() { return *m_search; }
   CViewRight& Browser() { return *m_browser; }
 
  protected:
@@ -199,6 +208,11 @@ class CMainFrame : public QMainWindow,
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;
   CViewRight1* m_list = nullptr;
+  // The article list, or the search results in its place.
+  QStackedWidget* m_listArea = nullptr;
+  SearchPanel* m_search = nullptr;
+  // The right-hand view shown when the search results came.
+  QWidget* m_viewBeforeSearch = nullptr;
   CViewRight* m_browser = nullptr;
   QLabel* m_status = nullptr;
   QProgressBar* m_progress = nullptr;

@@ -69,6 +69,7 @@ void CMainFrame::ApplyTreeFont() {
 void CMainFrame::ApplyListFonts() {
   m_groupView->ApplyGroupViewFont();
   m_list->ApplyListFont();
+  m_search->View()->setFont(m_list->font());
 }
 
 void CMainFrame::ApplyBrowserFont() {

@@ -261,6 +261,10 @@ void NavigationTree::RebuildTree() {
   }
 }
 
+void NavigationTree::ShowSelectedAgain() {
+  ShowSelected(true, false);
+}
+
 void NavigationTree::SelectRoot() {
   if (m_root != nullptr) {
     m_tree->setCurrentItem(m_root);

@@ -60,6 +60,8 @@ class NavigationTree : public QWidget {
 
   // Refills the tree from the group list, keeping selection and expansion.
   void RebuildTree();
+  // Shows what the selection names once more, read anew (after a search showed other feeds).
+  void ShowSelectedAgain();
   // Rewrites one feed's label (and warning emblem and tooltip) from its current count and last
   // outcome; nothing when the feed is gone.
   void UpdateFeedLabel(FeedKey feed);

@@ -244,6 +244,29 @@ TEST(CommandTable, RefreshTakesEverythingWhileHiddenElseTheSelection) {
   }
 }
 
+TEST(CommandTable, EveryKeyRunsOneCommandAndSearchingAllFeedsHasItsOwn) {
+  std::set<std::string_view> keys;
+  for (const Command& command : Commands()) {
+    for (const std::string_view key : command.keys) {
+      EXPECT_TRUE(keys.insert(key).second) << key << " is bound twice";
+    }
+  }
+  const Command* search = FindCommand(kCmdSearchFeeds);
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(std::vector<std::string_view>(search->keys.begin(), search->keys.end()),
+            std::vector<std::string_view>{"Ctrl+Shift+F"});
+  EXPECT_EQ(search->menuText, kTextMenuSearchFeeds);
+  EXPECT_EQ(search->keyText, kTextKeyCtrlShiftF);
+  EXPECT_TRUE(IsCommandEnabled(*search, CommandState{}));
+  // Ctrl+F stays the browser's find.
+  const Command* find = FindCommand(kCmdSearch);
+  ASSERT_NE(find, nullptr);
+  EXPECT_EQ(find->keys.front(), "Ctrl+F");
+  // It is offered in the Edit menu.
+  const std::vector<int> edit = MenuCommands(MenuBar()[1]);
+  EXPECT_NE(std::find(edit.begin(), edit.end(), kCmdSearchFeeds), edit.end());
+}
+
 TEST(CommandTable, DeleteActsOnWhatHasTheKeyboard) {
   EXPECT_EQ(CommandForKey("Del", KeyFocus::kTree), kCmdDelete);
   EXPECT_EQ(CommandForKey("Del", KeyFocus::kList), kCmdDeleteItems);

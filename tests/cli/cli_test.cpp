@@ -160,6 +160,87 @@ TEST_F(CliTest, ImportsRefreshesListsAndExports) {
   EXPECT_NE(again.output.find("0 new"), std::string::npos) << again.output;
 }
 
+TEST_F(CliTest, SearchesEveryFeedAndFindsWhatTheLastRefreshBrought) {
+  // Items dated one day after the other from `day` on.
+  const auto serve = [this](const std::string& path, int day,
+                            const std::vector<std::pair<std::string, std::string>>& items) {
+    std::string xml = "<rss version=\"2.0\"><channel>";
+    int date = day;
+    for (const auto& [title, description] : items) {
+      xml += "<item><title>" + title + "</title><guid>" + title + "</guid><description>" +
+             description + "</description><pubDate>Mon, 0" + std::to_string(date++) +
+             " Jan 2024 10:00:00 GMT</pubDate></item>";
+    }
+    xml += "</channel></rss>";
+    m_server.Handle(path, [xml](const httplib::Request&, httplib::Response& response) {
+      response.set_content(xml, "application/rss+xml");
+    });
+  };
+  serve(
+      "/koeln.xml", 1,
+      {{"Grüße aus Köln", "&lt;div class=\"x\"&gt;Über den Rhein&lt;/div&gt;"}, {"Dom", "Kirche"}});
+  serve("/bonn.xml", 5, {{"GRÜSSE AUS BONN", "Beethoven"}});
+  const auto opml = m_home / "list.opml";
+  test::WriteFile(opml,
+                  "<opml version=\"1.0\"><head><title>Rheinland</title></head><body>"
+                  "<outline text=\"Koeln\" xmlUrl=\"" +
+                      m_server.Url("/koeln.xml") + "\"/><outline text=\"Bonn\" xmlUrl=\"" +
+                      m_server.Url("/bonn.xml") + "\"/></body></opml>");
+  ASSERT_EQ(Cli("import-opml '" + opml.string() + "'").status, 0);
+  ASSERT_EQ(Cli("refresh").status, 0);
+
+  // One line per hit: feed, date, title; newest first.
+  const CliRun greetings = Cli("search grüße");
+  EXPECT_EQ(greetings.status, 0) << greetings.output;
+  EXPECT_NE(greetings.output.find("Koeln  2024-01-01 10:00:00  Grüße aus Köln\n"),
+            std::string::npos)
+      << greetings.output;
+  EXPECT_LT(greetings.output.find("Bonn  "), greetings.output.find("Koeln  ")) << greetings.output;
+  const CliRun shouted = Cli("search GRÜSSE aus");
+  EXPECT_EQ(shouted.status, 0);
+  EXPECT_EQ(shouted.output, greetings.output);
+  const CliRun described = Cli("search RHEIN");
+  EXPECT_EQ(described.status, 0);
+  EXPECT_NE(described.output.find("Grüße aus Köln"), std::string::npos) << described.output;
+  EXPECT_EQ(described.output.find("Bonn"), std::string::npos) << described.output;
+
+  // Nothing found: exit 1 and a line on standard error, whatever the text holds.
+  for (const char* text : {"div", "'a\"b'", "'*'", "AND", "'('", "'title:'", "'\\'"}) {
+    const CliRun none = Cli(std::string("search ") + text);
+    EXPECT_EQ(none.status, 1) << text << none.output;
+    EXPECT_NE(none.output.find("nothing found"), std::string::npos) << text << none.output;
+  }
+  EXPECT_EQ(Cli("search").status, 2);
+
+  // What a refresh brings is found at once.
+  serve("/bonn.xml", 5, {{"GRÜSSE AUS BONN", "Beethoven"}, {"Rheinaue", "Park"}});
+  ASSERT_EQ(Cli("refresh").status, 0);
+  const CliRun fresh = Cli("search rheinaue");
+  EXPECT_EQ(fresh.status, 0) << fresh.output;
+  EXPECT_NE(fresh.output.find("Bonn  "), std::string::npos) << fresh.output;
+
+  // A store file changed behind the index's back (another program, a restored backup) is read
+  // again before the search answers.
+  for (const auto& entry : std::filesystem::directory_iterator(Data())) {
+    std::string store = test::ReadFile(entry.path());
+    if (entry.path().extension() == ".rss" && store.find("Beethoven") != std::string::npos) {
+      store.replace(store.find("Beethoven"), 9, "Mozart");
+      test::WriteFile(entry.path(), store);
+    }
+  }
+  const CliRun changed = Cli("search mozart");
+  EXPECT_EQ(changed.status, 0) << changed.output;
+  EXPECT_EQ(Cli("search beethoven").status, 1);
+
+  // A damaged index is made anew from the store files.
+  const auto index = Data() / "Cache" / "search.sqlite";
+  ASSERT_TRUE(std::filesystem::exists(index));
+  test::WriteFile(index, std::string(8192, '#'));
+  const CliRun remade = Cli("search dom");
+  EXPECT_EQ(remade.status, 0) << remade.output;
+  EXPECT_NE(remade.output.find("Koeln  "), std::string::npos) << remade.output;
+}
+
 TEST_F(CliTest, NamesEveryFailedFeedWithItsReasonAndMarksItInTheList) {
   ServeFeed("/good.xml", 2);
   m_server.Handle("/gone.xml", [](const httplib::Request&, httplib::Response& response) {
@@ -316,6 +397,10 @@ TEST_F(CliTest, AReadOnlyDataFolderIsReadAndReportedAsNotWritable) {
   const CliRun listed = run(inReadOnlyView("list"));
   EXPECT_EQ(listed.status, 0) << listed.output;
   EXPECT_NE(listed.output.find("A (2)"), std::string::npos) << listed.output;
+  // A search keeps its index in memory where it cannot write it.
+  const CliRun searched = run(inReadOnlyView("search item"));
+  EXPECT_EQ(searched.status, 0) << searched.output;
+  EXPECT_NE(searched.output.find("/a.xml item 1"), std::string::npos) << searched.output;
   const CliRun refreshed = run(inReadOnlyView("refresh"));
   EXPECT_EQ(refreshed.status, 3) << refreshed.output;
   EXPECT_NE(refreshed.output.find("cannot be written"), std::string::npos) << refreshed.output;

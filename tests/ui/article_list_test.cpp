@@ -61,15 +61,6 @@ class ArticleListTest : public test::DesktopTest {
         selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
 
-  // The item page of that title (the preview also holds the titles of its items).
-  bool WaitForItemPage(const QString& title) {
-    return QTest::qWaitFor(
-        [&] {
-          const QString text = PageText();
-          return text.contains(title) && !text.contains("Feed Vorschau");
-        },
-        15000);
-  }
   std::atomic<int> m_items{0};
 };
 

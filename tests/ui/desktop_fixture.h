@@ -160,6 +160,15 @@ class DesktopTest : public ::testing::Test {
   bool WaitForPage(const QString& contains) {
     return QTest::qWaitFor([&] { return PageText().contains(contains); }, 15000);
   }
+  // The item page of that title (the preview also holds the titles of its items).
+  bool WaitForItemPage(const QString& title) {
+    return QTest::qWaitFor(
+        [&] {
+          const QString text = PageText();
+          return text.contains(title) && !text.contains("Feed Vorschau");
+        },
+        15000);
+  }
   QUrl PageUrl() const {
     auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
     return view != nullptr ? view->url() : QUrl();

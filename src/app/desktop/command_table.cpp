@@ -28,6 +28,8 @@ constexpr std::array kKeysStop{"Stop"sv};
 constexpr std::array kKeysReload{"Refresh"sv};
 constexpr std::array kKeysHome{"Home Page"sv};
 constexpr std::array kKeysSearch{"Ctrl+F"sv, "Search"sv};
+// Ctrl+F stays the browser's find; every feed is searched one key further.
+constexpr std::array kKeysSearchFeeds{"Ctrl+Shift+F"sv};
 constexpr std::array kKeysPrint{"Ctrl+P"sv};
 constexpr std::array kKeysFeedWebSite{"Ctrl+W"sv};
 constexpr std::array kKeysOnline{"F1"sv};
@@ -116,6 +118,8 @@ constexpr Command kCommands[] = {
      R::kFeedSelected},
     {kCmdPrint, kTextMenuPrint, kKeysPrint, kTextKeyCtrlP, kTextDescPrint, "print",
      R::kFeedSelected},
+    {kCmdSearchFeeds, kTextMenuSearchFeeds, kKeysSearchFeeds, kTextKeyCtrlShiftF,
+     kTextDescSearchFeeds, "search", R::kAlways},
     {kCmdOpenExternal,
      kTextMenuOpenExternal,
      {},
@@ -184,6 +188,8 @@ constexpr MenuLine kEditMenu[] = {
     kSeparator,
     {kCmdMarkUnread, kTextMenuMark},
     {kCmdMarkRead, kTextMenuMark},
+    kSeparator,
+    {kCmdSearchFeeds},
 };
 constexpr MenuLine kViewMenu[] = {
     {kCmdToggleToolbar}, {kCmdToggleNavigation}, {kCmdToggleStatusBar}};

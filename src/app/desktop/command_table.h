@@ -13,6 +13,8 @@ inline constexpr int kCmdFeedAssistant = 32960;
 inline constexpr int kCmdImportOpml = 32820;
 // Beside the import: the whole group list written as an OPML file.
 inline constexpr int kCmdExportOpml = 32821;
+// Beyond the Windows program: the search field over every feed's items.
+inline constexpr int kCmdSearchFeeds = 32961;
 inline constexpr int kCmdScheduler = 32789;
 inline constexpr int kCmdMinimise = 32783;
 inline constexpr int kCmdExit = 32787;

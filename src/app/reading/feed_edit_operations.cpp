@@ -112,6 +112,7 @@ bool DeleteFeed(SharedModel& model, FeedPosition at) {
     if (group->FeedCount() != count) {
       continue;  // feeds were added while the claim waited: claim them too
     }
+    const FeedKey key{group->GroupID, group->Feeds[static_cast<std::size_t>(at.feed)].ID};
     // One unlink under the lock; the claim keeps merges from writing the file again.
     group->RemoveFeed(static_cast<std::size_t>(at.feed), groups, model.GetFolders().data);
     OpenFeed& open = claim->openFeed;
@@ -121,6 +122,8 @@ bool DeleteFeed(SharedModel& model, FeedPosition at) {
     } else if (open.groupIndex == at.group && open.feedIndex > at.feed) {
       --open.feedIndex;
     }
+    claim.Unlock();
+    model.Index().RemoveFeed(key);
     return true;
   }
 }
@@ -139,16 +142,25 @@ bool DeleteGroup(SharedModel& model, int groupIndex) {
     // A feed gone meanwhile is no failure: the group goes all the same.
     static_cast<void>(DeleteFeed(model, {groupIndex, feed}));
   }
-  auto m = model.Locked();
-  CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
-  if (group == nullptr) {
-    return false;
+  std::vector<FeedKey> stragglers;
+  {
+    auto m = model.Locked();
+    CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
+    if (group == nullptr) {
+      return false;
+    }
+    for (const Feed& feed : group->Feeds) {
+      stragglers.push_back({group->GroupID, feed.ID});
+    }
+    // Feeds added meanwhile go the same way; the group then becomes a deleted slot.
+    group->RemoveAllFeeds(m->settings.groups, model.GetFolders().data);
+    if (m->openFeed.groupIndex == groupIndex) {
+      m->openFeed = OpenFeed{};
+      m->openFeedChanged = false;
+    }
   }
-  // Feeds added meanwhile go the same way; the group then becomes a deleted slot.
-  group->RemoveAllFeeds(m->settings.groups, model.GetFolders().data);
-  if (m->openFeed.groupIndex == groupIndex) {
-    m->openFeed = OpenFeed{};
-    m->openFeedChanged = false;
+  for (const FeedKey key : stragglers) {
+    model.Index().RemoveFeed(key);
   }
   return true;
 }

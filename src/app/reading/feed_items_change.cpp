@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace quillhaven {
 
@@ -15,6 +16,8 @@ FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const Item
   if (feed == nullptr) {
     return result;
   }
+  const std::optional<IndexedFeed> indexed =
+      model.Indexed(claim->settings.groups[static_cast<std::size_t>(at.group)].GroupID, *feed);
   if (claim->openFeed.Is(at.group, at.feed)) {
     // In memory, and short: the open feed is saved when the user leaves it.
     unsigned unread = feed->Unread;
@@ -24,14 +27,30 @@ FeedChangeResult ChangeFeedItems(SharedModel& model, FeedPosition at, const Item
     }
     result = {changed ? FeedChange::Changed : FeedChange::Unchanged, true, unread != feed->Unread};
     feed->Unread = unread;
+    if (changed && indexed) {
+      std::vector<FeedItem> items = claim->openFeed.content.items;
+      claim.Unlock();
+      model.Index().UpdateFeed(*indexed, items);
+    }
     return result;
   }
   const Feed copy = *feed;
   claim.Unlock();
 
   unsigned unread = copy.Unread;
-  const StoredChange stored = model.Store().ChangeItems(
-      copy, [&change, &unread](CFeedContent& items) { return change(items, unread); });
+  // What was written, for the index: the clean-up rules may have taken items away.
+  std::vector<FeedItem> written;
+  const StoredChange stored =
+      model.Store().ChangeItems(copy, [&change, &unread, &written](CFeedContent& items) {
+        const bool changed = change(items, unread);
+        if (changed) {
+          written = items.items;
+        }
+        return changed;
+      });
+  if (stored == StoredChange::Saved && indexed) {
+    model.Index().UpdateFeed(*indexed, written);
+  }
   switch (stored) {
     case StoredChange::Unreadable:
       result.outcome = FeedChange::Unreadable;

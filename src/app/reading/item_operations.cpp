@@ -113,23 +113,33 @@ ItemsDeleted DeleteItems(SharedModel& model, FeedPosition at,
   if (rows.empty()) {
     return deleted;
   }
-  const auto m = model.Locked();
-  CFeedContent* content = OpenFeedAt(*m, at);
-  if (content == nullptr) {
-    return deleted;
-  }
-  std::unordered_set<unsigned> selected;
-  for (const std::size_t row : rows) {
-    selected.insert(rowItemIds[row]);
-  }
-  for (std::size_t index = 0; index < content->ItemCount() && !selected.empty(); ++index) {
-    if (selected.erase(content->items[index].ID) == 1 && content->items[index].Active == 1) {
-      content->Deactivate(index);
-      ++deleted.deletedItems;
+  std::optional<FeedKey> key;
+  std::vector<unsigned> deletedIds;
+  {
+    const auto m = model.Locked();
+    CFeedContent* content = OpenFeedAt(*m, at);
+    if (content == nullptr) {
+      return deleted;
     }
+    std::unordered_set<unsigned> selected;
+    for (const std::size_t row : rows) {
+      selected.insert(rowItemIds[row]);
+    }
+    for (std::size_t index = 0; index < content->ItemCount() && !selected.empty(); ++index) {
+      if (selected.erase(content->items[index].ID) == 1 && content->items[index].Active == 1) {
+        content->Deactivate(index);
+        deletedIds.push_back(content->items[index].ID);
+        ++deleted.deletedItems;
+      }
+    }
+    deleted.done = true;
+    deleted.unread = Recount(*m, at, deleted.deletedItems > 0);
+    key = KeyAt(m->settings.groups, at);
   }
-  deleted.done = true;
-  deleted.unread = Recount(*m, at, deleted.deletedItems > 0);
+  // Searches stop finding them at once, not only once the open feed is written.
+  if (key) {
+    model.Index().RemoveItems(*key, deletedIds);
+  }
   deleted.selectRow = RowToSelectAfterDeleting(rows, rowItemIds.size());
   return deleted;
 }

@@ -58,11 +58,15 @@ OpenFeedShown Show(SharedState& state, FeedPosition at) {
   return shown;
 }
 
-OpenFeedSave Write(const SharedModel& model, const Feed& feed, const CFeedContent& content) {
+// Writes the open feed's store file and tells the index what it holds now, still under the
+// feed's claim.
+OpenFeedSave Write(SharedModel& model, int groupId, const Feed& feed, const CFeedContent& content) {
   const auto path = model.Store().StorePath(feed);
-  return path && WriteStoreFile(*path, content, feed.Title, model.GetLog()) == 1
-             ? OpenFeedSave::Saved
-             : OpenFeedSave::Failed;
+  if (!path || WriteStoreFile(*path, content, feed.Title, model.GetLog()) != 1) {
+    return OpenFeedSave::Failed;
+  }
+  model.Index().UpdateFeed({{groupId, feed.ID}, *path}, content.items);
+  return OpenFeedSave::Saved;
 }
 
 }  // namespace
@@ -144,6 +148,7 @@ OpenFeedSaved OpenFeedController::Save(SaveWhen when) {
     return {};
   }
   const Feed copy = *feed;
+  const int groupId = claim->settings.groups[static_cast<std::size_t>(open.group)].GroupID;
   const CFeedContent content = claim->openFeed.content;
   // Cleared now: a change made while the file is written sets it again.
   claim->openFeedChanged = false;
@@ -158,7 +163,7 @@ OpenFeedSaved OpenFeedController::Save(SaveWhen when) {
       return saved;
     }
   }
-  saved.outcome = Write(m_model, copy, content);
+  saved.outcome = Write(m_model, groupId, copy, content);
   if (saved.Failed() && changed) {
     const auto m = m_model.Locked();
     if (m->openFeed.Is(open.group, open.feed)) {
@@ -190,8 +195,9 @@ OpenFeedSaved OpenFeedController::Leave() {
     return {};
   }
   const Feed copy = *feed;
+  const int groupId = claim->settings.groups[static_cast<std::size_t>(open.group)].GroupID;
   claim.Unlock();
-  return {Write(m_model, copy, content), copy.Title};
+  return {Write(m_model, groupId, copy, content), copy.Title};
 }
 
 }  // namespace quillhaven

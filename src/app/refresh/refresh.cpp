@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "feeds/feed_store.h"
@@ -59,8 +60,14 @@ struct MergeTarget {
   RetentionRules rules;
 };
 
+// What a merge into the open feed did.
+struct OpenMerge {
+  int added = 0;
+  bool changed = false;  // new items or items the clean-up rules took away
+};
+
 // Merges into the open feed: memory only, so it runs under the lock the caller holds.
-int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetched) {
+OpenMerge MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetched) {
   CFeedContent& target = state.openFeed.content;
   const std::size_t added = MergeNewItems(target, fetched);
   unsigned unread = feed.Unread;
@@ -69,7 +76,7 @@ int MergeIntoOpenFeed(SharedState& state, Feed& feed, const CFeedContent& fetche
     feed.Unread = static_cast<unsigned>(target.CountUnread());
     state.openFeedChanged = true;
   }
-  return static_cast<int>(added);
+  return {static_cast<int>(added), changed == 1 || added > 0};
 }
 
 // The merge into a store file, run without the lock under the feed's claim.
@@ -79,6 +86,7 @@ struct StoredMerge {
   bool changed = false;
   unsigned unread = 0;
 };
+// The search index reads the written file at its next catch-up, off the refresh's time.
 std::optional<StoredMerge> MergeIntoStoreFile(const MergeTarget& target,
                                               const CFeedContent& fetched, const Log& log) {
   if (!target.storePath) {
@@ -128,16 +136,27 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdenti
     return Outcome(RefreshKind::Gone, fetched);
   }
   if (claim->openFeed.Is(at.group, at.feed)) {
-    const int added = MergeIntoOpenFeed(*claim, *feed, fetched.content);
-    RefreshOutcome outcome = Outcome(RefreshKind::Updated, fetched, added);
+    const OpenMerge merged = MergeIntoOpenFeed(*claim, *feed, fetched.content);
+    RefreshOutcome outcome = Outcome(RefreshKind::Updated, fetched, merged.added);
     if (rules.refresh) {
       WriteValidators(*feed, fetched);
       outcome = Noted(*claim, identity, outcome);
     }
     const bool changed = claim->openFeedChanged;
+    // The index learns the new items now: they reach the store file only when the user leaves
+    // the feed, and a catch-up reads files.
+    std::optional<IndexedFeed> indexed;
+    std::vector<FeedItem> items;
+    if (merged.changed) {
+      indexed = model.Indexed(identity.key.groupId, *feed);
+      items = claim->openFeed.content.items;
+    }
     claim.Unlock();
     if (changed) {
       hooks.ShowOpenFeedAgain();
+    }
+    if (indexed) {
+      model.Index().UpdateFeed(*indexed, items);
     }
     return outcome;
   }

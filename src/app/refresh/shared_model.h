@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/refresh/feed_outcomes.h"
+#include "app/search/search_index.h"
 #include "app/settings/settings.h"
 #include "base/folders.h"
 #include "base/log.h"
@@ -103,7 +105,12 @@ class SharedModel {
   };
 
   explicit SharedModel(const Folders& folders)
-      : m_folders(folders), m_log(folders.data), m_store(folders.data, m_log) {}
+      : m_folders(folders),
+        m_log(folders.data),
+        m_store(folders.data, m_log),
+        m_index(
+            folders.cache.empty() ? std::filesystem::path() : folders.cache / kSearchIndexFileName,
+            m_log) {}
   SharedModel(const SharedModel&) = delete;
   SharedModel& operator=(const SharedModel&) = delete;
 
@@ -131,12 +138,24 @@ class SharedModel {
   const Folders& GetFolders() const { return m_folders; }
   const Log& GetLog() const { return m_log; }
   const FeedStore& Store() const { return m_store; }
+  // The full-text index of every feed's items. It has a mutex of its own: call it without the
+  // model lock, after the file work it follows.
+  SearchIndex& Index() { return m_index; }
+  // The feed as the index names it; nothing for a feed without a plain store-file name.
+  std::optional<IndexedFeed> Indexed(int groupId, const Feed& feed) const {
+    const auto path = m_store.StorePath(feed);
+    if (!path) {
+      return std::nullopt;
+    }
+    return IndexedFeed{{groupId, feed.ID}, *path};
+  }
 
  private:
   Folders m_folders;
   Log m_log;
   BusyMarker m_busy;
   FeedStore m_store;
+  SearchIndex m_index;
   SharedState m_state;
   mutable std::mutex m_mutex;
 };

@@ -73,6 +73,8 @@ constexpr TextEntry kTexts[] = {
     {kTextColumnSource, "Quelle"},
     {kTextColumnCategory, "Kategorie"},
     {kTextColumnComments, "Kommentar"},
+    {kTextColumnFeed, "Feed"},
+    {kTextColumnDate, "Datum"},
 
     {kTextMsgRefreshRunning,
      "Bitte warten Sie, bis der Aktualisierungsvorgang beendet wurde und aktualisieren Sie den "
@@ -183,6 +185,7 @@ constexpr TextEntry kTexts[] = {
     {kTextMenuOptions, "&Optionen"},
     {kTextMenuFeedAssistant, "Feed &Assistent"},
     {kTextMenuExportOpml, "OPML &exportieren..."},
+    {kTextMenuSearchFeeds, "In allen Feeds &suchen"},
 
     {kTextMenuBarFile, "&Datei"},
     {kTextMenuBarEdit, "&Bearbeiten"},
@@ -237,6 +240,7 @@ constexpr TextEntry kTexts[] = {
     {kTextDescOptions, "Öffnet das Fenster mit den Optionen von Quillhaven."},
     {kTextDescFeedAssistant, "Öffnet den Quillhaven Assistenten zum hinzufügen von Feeds."},
     {kTextDescExportOpml, "Speichert alle Gruppen und Feeds als OPML Datei."},
+    {kTextDescSearchFeeds, "Sucht ein Wort in den Nachrichten aller Feeds."},
 
     {kTextSchemeBlue, "Blau"},
     {kTextSchemeOlive, "Olive"},
@@ -282,6 +286,7 @@ constexpr TextEntry kTexts[] = {
     {kTextKeyCtrlA, "Strg + A"},
     {kTextKeyCtrlY, "Strg + Y"},
     {kTextKeyCtrlD, "Strg + D"},
+    {kTextKeyCtrlShiftF, "Strg + Umschalt + F"},
 
     {kTextOptionsGeneral, "Anwendung"},
     {kTextOptionsNotifications, "Benachrichtigungen"},
@@ -328,6 +333,12 @@ constexpr TextEntry kTexts[] = {
     {kTextMsgFeedLinkExists, "Diese Adresse ist in der Gruppe bereits abonniert."},
     {kTextSiteChooseFeed, "Diese Seite bietet mehrere Feeds an. Welchen möchten Sie abonnieren?"},
     {kTextSiteSearching, "Suche Feeds unter %s ..."},
+    {kTextSearchPlaceholder, "Alle Feeds durchsuchen"},
+    {kTextSearchHits, "%d Treffer"},
+    {kTextSearchNoHits, "Keine Treffer"},
+    {kTextSearchIndexInMemory,
+     "Der Suchindex kann nicht gespeichert werden; die Suche liest die Feeds bei jedem Start neu."},
+    {kTextSearchFailed, "Die Suche ist nicht möglich: der Suchindex kann nicht gelesen werden."},
 };
 
 constexpr bool IsStrictlyAscending() {

@@ -78,6 +78,9 @@ inline constexpr int kTextColumnAuthor = 18006;
 inline constexpr int kTextColumnSource = 18007;
 inline constexpr int kTextColumnCategory = 18008;
 inline constexpr int kTextColumnComments = 18009;
+// The search results' own: which feed a hit belongs to, and its date.
+inline constexpr int kTextColumnFeed = 18010;
+inline constexpr int kTextColumnDate = 18011;
 
 // Messages
 inline constexpr int kTextMsgRefreshRunning = 19001;
@@ -178,6 +181,7 @@ inline constexpr int kTextMenuFeedDirectory = 24044;
 inline constexpr int kTextMenuOptions = 24045;
 inline constexpr int kTextMenuFeedAssistant = 24046;
 inline constexpr int kTextMenuExportOpml = 24047;
+inline constexpr int kTextMenuSearchFeeds = 24048;
 
 // Menu bar titles
 inline constexpr int kTextMenuBarFile = 26001;
@@ -233,6 +237,7 @@ inline constexpr int kTextDescOpenWindow = 27042;
 inline constexpr int kTextDescOptions = 27043;
 inline constexpr int kTextDescFeedAssistant = 27044;
 inline constexpr int kTextDescExportOpml = 27045;
+inline constexpr int kTextDescSearchFeeds = 27046;
 
 // Colour scheme names
 inline constexpr int kTextSchemeBlue = 28001;
@@ -282,6 +287,7 @@ inline constexpr int kTextKeyCtrlZ = 31016;
 inline constexpr int kTextKeyCtrlA = 31017;
 inline constexpr int kTextKeyCtrlY = 31018;
 inline constexpr int kTextKeyCtrlD = 31019;
+inline constexpr int kTextKeyCtrlShiftF = 31020;
 
 // Options page titles
 inline constexpr int kTextOptionsGeneral = 32001;
@@ -332,6 +338,14 @@ inline constexpr int kTextSiteFeedUnreadable = 41043;
 inline constexpr int kTextMsgFeedLinkExists = 41044;
 inline constexpr int kTextSiteChooseFeed = 41045;
 inline constexpr int kTextSiteSearching = 41046;
+
+// Beyond the Windows program: searching every feed from the search field.
+inline constexpr int kTextSearchPlaceholder = 42001;
+// %d is the number of hits.
+inline constexpr int kTextSearchHits = 42002;
+inline constexpr int kTextSearchNoHits = 42003;
+inline constexpr int kTextSearchIndexInMemory = 42004;
+inline constexpr int kTextSearchFailed = 42005;
 
 // One text with its German default.
 struct TextEntry {
