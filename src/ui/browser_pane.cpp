@@ -142,30 +142,10 @@ BrowserEngineView* CViewRight::EnsureView() {
   return m_engine.get();
 }
 
-void CViewRight::WithView(std::function<void(BrowserEngineView&)> action) {
-  if (m_engine != nullptr) {
-    action(*m_engine);
-    return;
-  }
-  const bool scheduled = static_cast<bool>(m_firstAction);
-  m_firstAction = std::move(action);
-  if (scheduled) {
-    return;
-  }
-  QTimer::singleShot(0, this, [this] {
-    if (window()->isVisible()) {
-      window()->repaint();
-    }
-    const auto first = std::move(m_firstAction);
-    m_firstAction = nullptr;
-    if (BrowserEngineView* engine = EnsureView()) {
-      first(*engine);
-    }
-  });
-}
-
 void CViewRight::Load(const QUrl& url) {
-  WithView([url](BrowserEngineView& engine) { engine.Load(url); });
+  if (BrowserEngineView* engine = EnsureView()) {
+    engine->Load(url);
+  }
 }
 
 bool CViewRight::OpenAddress(const QString& address, AddressOrigin origin) {
@@ -231,10 +211,10 @@ void CViewRight::ShowAddress(const QString& address, bool add) {
 
 void CViewRight::ShowPage(const std::string& html) {
   m_pageHtml = html;
-  WithView([page = QByteArray::fromStdString(html)](BrowserEngineView& engine) {
-    engine.SetGeneratedPage(page);
-    engine.Load(GeneratedPageUrl());
-  });
+  if (BrowserEngineView* engine = EnsureView()) {
+    engine->SetGeneratedPage(QByteArray::fromStdString(html));
+    engine->Load(GeneratedPageUrl());
+  }
 }
 
 void CViewRight::ShowBlank() {

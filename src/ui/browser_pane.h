@@ -91,10 +91,6 @@ class CViewRight : public QWidget {
  private:
   // The engine's view, made with the first page; nullptr when the engine cannot be loaded.
   BrowserEngineView* EnsureView();
-  // Runs `action` on the engine's view. Before the first page the engine is loaded a moment
-  // later, after what the user's choice changed in the window is on screen: loading it takes
-  // longer than anything else a choice does. The last action asked for meanwhile runs then.
-  void WithView(std::function<void(BrowserEngineView&)> action);
   void Load(const QUrl& url);
   // Return in the address box: navigate, and remember what was typed.
   void OpenTypedAddress();
@@ -116,7 +112,6 @@ class CViewRight : public QWidget {
   QWidget* m_placeholder = nullptr;
 
   std::unique_ptr<BrowserEngineView> m_engine;
-  std::function<void(BrowserEngineView&)> m_firstAction;
   QWidget* m_view = nullptr;
   // The user's picture setting, held from the start; the engine gets it with its first page.
   bool m_remotePictures = true;

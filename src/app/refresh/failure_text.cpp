@@ -66,8 +66,7 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
     case FailureCode::kTransferError:
       return {kTextReasonTransferError, {}};
     case FailureCode::kHttpStatus:
-      return reason.number == 410 ? ReasonText{kTextReasonGoneForGood, {}}
-                                  : ReasonText{kTextReasonHttpStatus, {number}};
+      return {kTextReasonHttpStatus, {number}};
     case FailureCode::kNotXml:
       return reason.number > 0 ? ReasonText{kTextReasonNotXmlAtLine, {number}}
                                : ReasonText{kTextReasonNotXml, {}};
@@ -90,7 +89,9 @@ std::string FailureText(RefreshKind kind, const FailureReason& reason, const Tex
   if (kindText == 0) {
     return {};
   }
-  const std::string why = FailureReasonText(reason, texts);
+  // A refresh says what a 410 means for the feed: no scheduled refresh asks again.
+  const bool gone = reason.code == FailureCode::kHttpStatus && reason.number == 410;
+  const std::string why = gone ? texts(kTextReasonGoneForGood) : FailureReasonText(reason, texts);
   if (why.empty()) {
     return texts(kindText);
   }
