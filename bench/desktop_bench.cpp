@@ -162,26 +162,35 @@ bool WriteFeedWithItems(const std::filesystem::path& data, int feeds = 1, unsign
                            ConfigurationContext{data, &protector});
 }
 
+// Writes `feeds` feeds of `items` items, starts the program over them and waits until its window
+// is on screen and has settled; false when any of that fails.
+bool StartWithFeeds(DesktopProgram& program, int feeds, unsigned items) {
+  const char* data = std::getenv("QUILLHAVEN_DATA_DIR");
+  if (data == nullptr || !WriteFeedWithItems(data, feeds, items)) {
+    std::fprintf(stderr, "the bench's feeds could not be written\n");
+    return false;
+  }
+  if (program.Start(QString()).has_value()) {
+    return false;
+  }
+  QWindow* handle = program.Window()->windowHandle();
+  if (!QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 30000)) {
+    return false;
+  }
+  QTest::qWait(1000);
+  return true;
+}
+
 // From the choice of the feed in the tree to its preview page loaded in the pane.
 int RunFirstPage(int argc, char** argv) {
   quillhaven::PrepareBrowserEngine();
   QApplication application(argc, argv);
   QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
   QApplication::setApplicationName(quillhaven::settings_store::kApplication);
-  const char* data = std::getenv("QUILLHAVEN_DATA_DIR");
-  if (data == nullptr || !WriteFeedWithItems(data)) {
-    std::fprintf(stderr, "the bench's feed could not be written\n");
-    return 1;
-  }
   DesktopProgram program;
-  if (program.Start(QString()).has_value()) {
+  if (!StartWithFeeds(program, 1, 50)) {
     return 1;
   }
-  QWindow* handle = program.Window()->windowHandle();
-  if (!QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 30000)) {
-    return 1;
-  }
-  QTest::qWait(1000);
   QTreeWidget* tree = program.Window()->Tree().Tree();
   QTreeWidgetItem* feed = tree->topLevelItem(0)->child(0)->child(0);
   bool loaded = false;
@@ -236,20 +245,10 @@ int RunLargeFeed(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName(quillhaven::settings_store::kOrganisation);
   QApplication::setApplicationName(quillhaven::settings_store::kApplication);
-  const char* data = std::getenv("QUILLHAVEN_DATA_DIR");
-  if (data == nullptr || !WriteFeedWithItems(data, 2, kLargeFeedItems)) {
-    std::fprintf(stderr, "the bench's feeds could not be written\n");
-    return 1;
-  }
   DesktopProgram program;
-  if (program.Start(QString()).has_value()) {
+  if (!StartWithFeeds(program, 2, kLargeFeedItems)) {
     return 1;
   }
-  QWindow* handle = program.Window()->windowHandle();
-  if (!QTest::qWaitFor([&] { return handle != nullptr && handle->isExposed(); }, 30000)) {
-    return 1;
-  }
-  QTest::qWait(1000);
   quillhaven::CViewRight1& list = program.Window()->ArticleList();
   RowsPainted painted([&] { return list.Model().rowCount() == kLargeFeedItems; });
   list.viewport()->installEventFilter(&painted);
