@@ -109,6 +109,8 @@ class CViewRight1 : public QTreeView {
   std::vector<std::size_t> SelectedRows() const;
   void SelectRow(std::size_t row);
   ArticleListModel& Model() { return *m_rows; }
+  // The rows in the order the list shows them.
+  const std::vector<ArticleRow>& Rows() const { return m_rows->Rows(); }
   const ColumnLayout& Layout() const { return m_layout; }
   void ToggleColumn(int column);
   // The column chooser: one checkable entry per hideable column.

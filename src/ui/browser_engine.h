@@ -47,6 +47,9 @@ class BrowserEngineView {
   // The printer must live until printFinished.
   virtual void Print(QPrinter* printer) = 0;
   [[nodiscard]] virtual bool IsLoading() const = 0;
+  // Scrolls the page down by most of a screen unless its end is in view already; `done` hears
+  // whether it scrolled.
+  virtual void ScrollPageDown(std::function<void(bool scrolled)> done) = 0;
 };
 
 // The engine module's one object.

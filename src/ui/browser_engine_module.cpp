@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "ui/browser_engine.h"
@@ -71,6 +72,20 @@ class EngineView : public BrowserEngineView {
   void Reload() override { m_view->reload(); }
   void Print(QPrinter* printer) override { m_view->print(printer); }
   bool IsLoading() const override { return m_page->isLoading(); }
+  void ScrollPageDown(std::function<void(bool scrolled)> done) override {
+    // In a world of its own: it runs where the page's own script is off, and the page cannot
+    // change what it does.
+    static const QString kScroll = QStringLiteral(
+        "(function() {"
+        "  var box = document.scrollingElement || document.documentElement;"
+        "  if (!box || box.scrollTop + window.innerHeight >= box.scrollHeight - 2) return false;"
+        "  window.scrollBy(0, Math.max(window.innerHeight - 40, window.innerHeight * 0.8));"
+        "  return true;"
+        "})()");
+    m_page->runJavaScript(
+        kScroll, QWebEngineScript::ApplicationWorld,
+        [done = std::move(done)](const QVariant& scrolled) { done(scrolled.toBool()); });
+  }
 
  private:
   BrowserEngineEvents m_events;

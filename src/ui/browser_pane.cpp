@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -135,6 +136,7 @@ BrowserEngineView* CViewRight::EnsureView() {
   m_layout->replaceWidget(m_placeholder, m_view);
   delete m_placeholder;
   m_placeholder = nullptr;
+  emit ViewMade(m_view);
   if (window()->isActiveWindow()) {
     m_engineStart.start();
     window()->installEventFilter(this);
@@ -219,6 +221,20 @@ void CViewRight::ShowPage(const std::string& html) {
 
 void CViewRight::ShowBlank() {
   Load(QUrl(QStringLiteral("about:blank")));
+}
+
+void CViewRight::ScrollPageDown(std::function<void(bool scrolled)> done) {
+  if (m_engine == nullptr || !m_view->isVisible()) {
+    done(false);
+    return;
+  }
+  // The answer may come after the pane has gone.
+  m_engine->ScrollPageDown(
+      [pane = QPointer<CViewRight>(this), done = std::move(done)](bool scrolled) {
+        if (pane != nullptr) {
+          done(scrolled);
+        }
+      });
 }
 
 void CViewRight::Back() {

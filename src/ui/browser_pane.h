@@ -56,6 +56,10 @@ class CViewRight : public QWidget {
   void ShowPage(const std::string& html);
   void ShowBlank();
 
+  // Pages the shown page down, unless its end is in view already or no page shows; `done` hears
+  // whether it did, now or once the page answers.
+  void ScrollPageDown(std::function<void(bool scrolled)> done);
+
   void Back();
   void Forward();
   void Stop();
@@ -84,6 +88,8 @@ class CViewRight : public QWidget {
  signals:
   // A page finished loading: what the browser commands may do has changed.
   void PageLoaded();
+  // The engine's view was made, with the first page.
+  void ViewMade(QWidget* view);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

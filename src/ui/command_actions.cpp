@@ -25,6 +25,9 @@ CommandActions::CommandActions(QMainWindow* window, const TextService& texts,
   for (const Command& command : Commands()) {
     QAction* action = NewAction(command);
     m_actions[command.id] = action;
+    if (command.keysWork == KeyPlace::kReading) {
+      continue;  // bound to the reading places by BindReadingKeys
+    }
     // The keys are window shortcuts of their own, so that the menu can show the shortcut's name
     // from the text table ("Strg + N") rather than Qt's.
     for (const std::string_view key : command.keys) {
@@ -224,6 +227,21 @@ void CommandActions::BindFocusKeys(KeyFocus focus, QWidget* widget) {
     const std::string_view key = bound.key;
     connect(shortcut, &QShortcut::activated, this,
             [this, key, focus] { RunIfEnabled(CommandForKey(key, focus)); });
+  }
+}
+
+void CommandActions::BindReadingKeys(QWidget* place) {
+  for (const Command& command : Commands()) {
+    if (command.keysWork != KeyPlace::kReading) {
+      continue;
+    }
+    for (const std::string_view key : command.keys) {
+      // A field inside the place (the page's forms) claims its letters before any shortcut.
+      auto* shortcut = new QShortcut(QKeySequence(ToQt(key), QKeySequence::PortableText), place,
+                                     nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+      const int id = command.id;
+      connect(shortcut, &QShortcut::activated, this, [this, id] { RunIfEnabled(id); });
+    }
   }
 }
 

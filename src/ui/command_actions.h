@@ -48,6 +48,9 @@ class CommandActions : public QObject {
   void BindCheck(CheckSource source, QWidget* bar);
   // The table's keys for that place, bound to the widget: they work while it has the keyboard.
   void BindFocusKeys(KeyFocus focus, QWidget* widget);
+  // The reading keys, bound to a place where the user reads (the tree, the list, the page): they
+  // work while it or a child has the keyboard.
+  void BindReadingKeys(QWidget* place);
 
   // Fills the column chooser line of the article list's menu.
   using SubmenuFiller = std::function<QMenu*(QWidget* parent)>;

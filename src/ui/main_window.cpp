@@ -58,6 +58,7 @@
 #include "ui/edit_field_menus.h"
 #include "ui/feed_assistant_run.h"
 #include "ui/group_view.h"
+#include "ui/keyboard_reading.h"
 #include "ui/opml_commands.h"
 #include "ui/reader_registration.h"
 #include "ui/update_check_run.h"
@@ -186,6 +187,20 @@ void CMainFrame::BuildLayout() {
   m_actions->BindCheck(CheckSource::kStatusBar, statusBar);
   m_actions->BindFocusKeys(KeyFocus::kTree, m_tree->Tree());
   m_actions->BindFocusKeys(KeyFocus::kList, m_list);
+  m_reading = new KeyboardReading({m_model, m_texts, *m_tree, *m_list, *m_browser,
+                                   [this] {
+                                     if (m_search->Active()) {
+                                       m_search->End();
+                                     }
+                                   },
+                                   [this](const std::string& text) { SetStatusText(text); }},
+                                  this);
+  for (QWidget* place : {static_cast<QWidget*>(m_tree->Tree()), static_cast<QWidget*>(m_list),
+                         static_cast<QWidget*>(m_welcome), static_cast<QWidget*>(m_groupView)}) {
+    m_actions->BindReadingKeys(place);
+  }
+  // The page is a reading place once the engine has made its view.
+  connect(m_browser, &CViewRight::ViewMade, m_actions, &CommandActions::BindReadingKeys);
   QMenu* trayMenu = m_visibility->Tray().Menu();
   connect(trayMenu, &QMenu::aboutToShow, this,
           [this, trayMenu] { m_actions->FillMenu(trayMenu, TrayMenu()); });
@@ -321,6 +336,10 @@ CommandState CMainFrame::CurrentCommandState() const {
   state.pageOpensExternally =
       m_browser != nullptr &&
       MayOpenExternally(FromQt(m_browser->CurrentAddress()), kBrowserScheme);
+  if (m_reading != nullptr) {
+    state.itemSelected = m_reading->ItemSelected();
+    state.itemHasWebLink = state.itemSelected && m_reading->ItemHasWebPage();
+  }
   return state;
 }
 
@@ -430,6 +449,19 @@ void CMainFrame::RegisterCommands() {
   on(kCmdMarkItemsUnread, [this] { m_list->MarkSelected(ReadMark::Unread); });
   on(kCmdMarkItemsRead, [this] { m_list->MarkSelected(ReadMark::Read); });
   on(kCmdDeleteItems, [this] { m_list->DeleteSelectedItems(); });
+  on(kCmdReadOn, [this] { m_reading->ReadOn(); });
+  on(kCmdNextUnread, [this] { m_reading->NextUnread(); });
+  on(kCmdNextItem, [this] { m_reading->Step(1); });
+  on(kCmdPreviousItem, [this] { m_reading->Step(-1); });
+  on(kCmdToggleRead, [this] { m_reading->ToggleRead(); });
+  on(kCmdOpenItem, [this] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = m_reading->OpenItem();
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+      ShowWarning(this, m_texts, kTextMsgCannotOpenAddress);
+    }
+  });
   on(kCmdValidateFeed, [this] {
     const FeedPosition at = m_tree->SelectedIndices();
     std::string link;

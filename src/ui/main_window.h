@@ -35,6 +35,7 @@ class ReaderRegistration;
 class UpdateCheckRun;
 class WindowVisibility;
 class CommandActions;
+class KeyboardReading;
 class CViewGroup;
 class CViewRight;
 class PasswordProtector;
@@ -192,6 +193,7 @@ class CMainFrame : public QMainWindow,
 
   CommandRegistry m_commands;
   CommandActions* m_actions = nullptr;
+  KeyboardReading* m_reading = nullptr;
   NavigationTree* m_tree = nullptr;
   QDockWidget* m_dock = nullptr;
   QToolBar* m_toolbar = nullptr;

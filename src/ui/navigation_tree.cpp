@@ -271,6 +271,17 @@ void NavigationTree::SelectRoot() {
   }
 }
 
+void NavigationTree::SelectFeed(FeedPosition at) {
+  const std::optional<FeedKey> key = KeyAt(m_model.Locked()->settings.groups, at);
+  QTreeWidgetItem* node = key ? FeedNode(*key) : nullptr;
+  if (node == nullptr) {
+    return;
+  }
+  node->parent()->setExpanded(true);
+  m_tree->setCurrentItem(node);
+  m_tree->scrollToItem(node);
+}
+
 void NavigationTree::SelectFeedOfSelectedGroup(int position) {
   QTreeWidgetItem* node = m_tree->currentItem();
   if (KindOf(node) == NodeKind::kGroup && position >= 0 && position < node->childCount()) {

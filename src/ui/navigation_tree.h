@@ -71,6 +71,8 @@ class NavigationTree : public QWidget {
   // Every group's `Expanded` from its node.
   void StoreExpansion();
   void SelectRoot();
+  // Selects the feed's node, opening its group's node; what it names is shown as after a click.
+  void SelectFeed(FeedPosition at);
   // Selects the position-th feed of the selected group node (the group view's click).
   void SelectFeedOfSelectedGroup(int position);
   void ApplyTreeFont();

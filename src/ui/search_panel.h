@@ -79,6 +79,8 @@ class SearchPanel : public QObject {
   void Activate();
   // Ends the search without bringing back what was shown (the tree shows something else now).
   void Dismiss();
+  // Ends the search as Escape does: what was shown before comes back.
+  void End();
   // A refresh ended: the index reads the store files it wrote in the background, and the hits
   // shown are searched again.
   void AfterRefresh(bool newItems);
@@ -94,7 +96,6 @@ class SearchPanel : public QObject {
   void ChooseFirstHit();
   // Clears the field and the rows; whether a hit had opened a feed.
   bool Reset();
-  void End();
 
   SharedModel& m_model;
   const TextService& m_texts;

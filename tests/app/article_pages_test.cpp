@@ -364,6 +364,24 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"OffScriptSourceHidden", "javascript:alert(1)", "", "", "", "", "", false}),
     [](const testing::TestParamInfo<PictureCase>& row) { return std::string(row.param.name); });
 
+// Only a web page goes to the system's browser from the item's link.
+TEST(ItemWebPage, IsTheItemsLinkWhenItIsAnAbsoluteWebAddress) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"https://site.example/a?b=1", "https://site.example/a?b=1"},
+      {" http://site.example/a ", "http://site.example/a"},
+      {"/relative/page.html", ""},
+      {"mailto:someone@site.example", ""},
+      {"java\tscript:alert(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"", ""},
+  };
+  for (const auto& [link, page] : cases) {
+    FeedItem item;
+    item.link = link;
+    EXPECT_EQ(ItemWebPage(item), page) << link;
+  }
+}
+
 struct AttachmentCase {
   const char* name;
   const char* url;

@@ -120,7 +120,8 @@ TEST(CommandTable, ToolbarAndContextMenusHoldTheirCommandsInOrder) {
             (std::vector<int>{32778, 32779, 0, 32870, 0, 32784, 32855, 0, 32906, 32907}));
   EXPECT_EQ(MenuCommands(FeedNodeMenu()),
             (std::vector<int>{32870, 0, 32784, 32855, 0, 32877, 32898, 0, 32906, 32907}));
-  EXPECT_EQ(MenuCommands(ArticleListMenu()), (std::vector<int>{32908, 0, 32810, 0, 32808, 32809}));
+  EXPECT_EQ(MenuCommands(ArticleListMenu()),
+            (std::vector<int>{32908, 0, kCmdOpenItem, 0, 32810, 0, 32808, 32809}));
   EXPECT_EQ(MenuCommands(EditFieldMenu()),
             (std::vector<int>{kCmdEditUndo, 0, kCmdEditCut, kCmdEditCopy, kCmdEditPaste,
                               kCmdEditClear, 0, kCmdEditSelectAll}));
@@ -164,6 +165,16 @@ TEST(CommandTable, EnableRulesFollowSelectionAndRefresh) {
       {kCmdMarkItemsUnread, {S::kNothing}, true},
       {kCmdMarkItemsRead, {S::kRoot}, true},
       {kCmdDeleteItems, {S::kNothing}, true},
+      // Reading by keyboard: a row of the list in view, and for its page a web link.
+      {kCmdNextUnread, {S::kNothing}, true},
+      {kCmdReadOn, {S::kRoot}, true},
+      {kCmdNextItem, {S::kGroup}, false},
+      {kCmdPreviousItem, {S::kFeed}, true},
+      {kCmdToggleRead, {S::kFeed}, false},
+      {kCmdToggleRead, {S::kFeed, false, false, false, false, false, true}, true},
+      {kCmdOpenItem, {S::kFeed, false, false, false, false, false, true}, false},
+      {kCmdOpenItem, {S::kFeed, false, false, false, false, false, false, true}, false},
+      {kCmdOpenItem, {S::kFeed, false, false, false, false, false, true, true}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -265,6 +276,33 @@ TEST(CommandTable, EveryKeyRunsOneCommandAndSearchingAllFeedsHasItsOwn) {
   // It is offered in the Edit menu.
   const std::vector<int> edit = MenuCommands(MenuBar()[1]);
   EXPECT_NE(std::find(edit.begin(), edit.end(), kCmdSearchFeeds), edit.end());
+}
+
+// Letters and the space bar are the reading places' own: anywhere else they are typed.
+TEST(CommandTable, ReadingKeysArePlainKeysOfTheReadingPlacesShownInTheEditMenu) {
+  const std::vector<std::pair<int, std::string_view>> reading = {
+      {kCmdReadOn, "Space"},   {kCmdNextUnread, "N"}, {kCmdNextItem, "J"},
+      {kCmdPreviousItem, "K"}, {kCmdToggleRead, "M"}, {kCmdOpenItem, "O"},
+  };
+  const std::vector<int> edit = MenuCommands(MenuBar()[1]);
+  for (const auto& [id, key] : reading) {
+    SCOPED_TRACE(id);
+    const Command* command = FindCommand(id);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->keysWork, KeyPlace::kReading);
+    ASSERT_EQ(command->keys.size(), 1u);
+    EXPECT_EQ(command->keys.front(), key);
+    EXPECT_NE(command->keyText, 0) << "the menu shows the key";
+    EXPECT_NE(std::find(edit.begin(), edit.end(), id), edit.end());
+  }
+  for (const Command& command : Commands()) {
+    if (command.keysWork == KeyPlace::kReading) {
+      continue;
+    }
+    for (const std::string_view key : command.keys) {
+      EXPECT_TRUE(key.size() > 1 && key != "Space") << key << " would be taken from every field";
+    }
+  }
 }
 
 TEST(CommandTable, DeleteActsOnWhatHasTheKeyboard) {

@@ -14,6 +14,7 @@
 #include "app/desktop/command_registry.h"
 #include "base/version.h"
 #include "desktop_fixture.h"
+#include "desktop_opens.h"
 #include "dialogs/skinned_frame.h"
 #include "menu_choice.h"
 
@@ -26,19 +27,6 @@ using test::MenuText;
 using test::RightClick;
 
 using namespace std::chrono_literals;
-
-// Takes the addresses handed to the desktop, so no real program starts.
-class DesktopOpens : public QObject {
-  Q_OBJECT
-
- public:
-  DesktopOpens() { QDesktopServices::setUrlHandler("http", this, "Open"); }
-  ~DesktopOpens() override { QDesktopServices::unsetUrlHandler("http"); }
-  std::vector<QUrl> urls;
-
- public slots:
-  void Open(const QUrl& url) { urls.push_back(url); }
-};
 
 class CommandsTest : public test::DesktopTest {
  protected:
@@ -101,16 +89,7 @@ class CommandsTest : public test::DesktopTest {
   }
   // Opens a menu of the menu bar by its title, as a click on it does, and chooses an entry.
   bool ChooseFromMenuBar(int title, const QStringList& path) {
-    QMenuBar* bar = Window()->menuBar();
-    for (QAction* top : bar->actions()) {
-      if (top->text() == test::German(title) && top->menu() != nullptr) {
-        return ChooseFromPopUp(
-            [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
-            path);
-      }
-    }
-    ADD_FAILURE() << "no menu " << title;
-    return false;
+    return test::ChooseFromMenuBar(Window()->menuBar(), test::German(title), path);
   }
   // Whether each bar's check mark in the View menu says what the screen shows.
   void ExpectMarksFollowTheBars() {
@@ -298,7 +277,7 @@ TEST_F(CommandsTest, TheBrowserToolbarsButtonsComeFromTheTable) {
   EXPECT_EQ(back->toolTip(), QString::fromUtf8("Zurück"));
 
   // A web page shown: its button hands it to the system's browser.
-  DesktopOpens desktop;
+  test::DesktopOpens desktop;
   CViewRight& pane = Window()->Browser();
   const QUrl page(ToQt(m_server.Url("/a.html")));
   ASSERT_TRUE(pane.OpenAddress(page.toString(), AddressOrigin::kTyped));
@@ -362,5 +341,3 @@ TEST_F(CommandsTest, EditFieldsOfferTheEditCommandsInOurLanguage) {
 
 }  // namespace
 }  // namespace quillhaven
-
-#include "commands_test.moc"

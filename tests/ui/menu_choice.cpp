@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +84,18 @@ void RightClick(QWidget* viewport, const QPoint& pos) {
   QTest::mouseClick(viewport, Qt::RightButton, {}, pos);
   QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
   QApplication::sendEvent(viewport, &event);
+}
+
+bool ChooseFromMenuBar(QMenuBar* bar, const QString& title, const QStringList& path,
+                       QStringList* seen) {
+  for (QAction* top : bar->actions()) {
+    if (top->text() == title && top->menu() != nullptr) {
+      return ChooseFromPopUp(
+          [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center()); },
+          path, seen);
+    }
+  }
+  return false;
 }
 
 }  // namespace quillhaven::test

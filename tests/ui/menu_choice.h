@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QWidget;
 
 namespace quillhaven::test {
@@ -22,6 +23,11 @@ QAction* FindEntry(const QMenu* menu, const QString& text);
 // found or the menu did not show. `seen` receives the texts of the first menu's entries.
 bool ChooseFromPopUp(const std::function<void()>& open, const QStringList& path,
                      QStringList* seen = nullptr);
+
+// Opens the menu bar's menu of that title as a click on it does, and chooses an entry as
+// ChooseFromPopUp does. `seen` receives the texts of the menu's entries, with their keys.
+bool ChooseFromMenuBar(QMenuBar* bar, const QString& title, const QStringList& path,
+                       QStringList* seen = nullptr);
 
 // A right click at a point of a view's viewport, as the window system delivers it.
 void RightClick(QWidget* viewport, const QPoint& pos);

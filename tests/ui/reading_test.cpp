@@ -22,6 +22,7 @@
 #include "app/pages/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
+#include "desktop_opens.h"
 #include "ui/browser_addresses.h"
 
 namespace quillhaven {
@@ -321,28 +322,8 @@ TEST_F(ReadingTest, PagesTakeTheSettingsColoursAndFollowAChange) {
 }
 
 // Takes the addresses handed to the desktop, so no real program starts.
-class DesktopOpens : public QObject {
-  Q_OBJECT
-
- public:
-  DesktopOpens() {
-    for (const char* scheme : {"http", "https", "file"}) {
-      QDesktopServices::setUrlHandler(scheme, this, "Open");
-    }
-  }
-  ~DesktopOpens() override {
-    for (const char* scheme : {"http", "https", "file"}) {
-      QDesktopServices::unsetUrlHandler(scheme);
-    }
-  }
-  std::vector<QUrl> urls;
-
- public slots:
-  void Open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(ReadingTest, OpenInTheExternalBrowserFollowsOneRuleInTheMenuAndOnTheToolbar) {
-  DesktopOpens desktop;
+  test::DesktopOpens desktop;
   ServeFeed("/external.xml", m_server.Url("/site.html"), {{"", "<p>Beschreibung</p>"}});
   WriteConfiguration([&](GroupList& groups) {
     AddGroup(groups, "G", {{"News", m_server.Url("/external.xml")}});
@@ -386,7 +367,7 @@ TEST_F(ReadingTest, OpenInTheExternalBrowserFollowsOneRuleInTheMenuAndOnTheToolb
 }
 
 TEST_F(ReadingTest, TheWelcomePagesLinkReachesTheDesktopThroughTheSchemeCheck) {
-  DesktopOpens desktop;
+  test::DesktopOpens desktop;
   WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
   Start();
   auto* welcome = Window()->findChild<QTextBrowser*>();
@@ -498,5 +479,3 @@ TEST_F(ReadingTest, AFailedFeedSaysWhyInEnglishWithTheEnglishLanguage) {
 
 }  // namespace
 }  // namespace quillhaven
-
-#include "reading_test.moc"

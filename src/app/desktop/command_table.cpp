@@ -31,6 +31,13 @@ constexpr std::array kKeysSearch{"Ctrl+F"sv, "Search"sv};
 // Ctrl+F stays the browser's find; every feed is searched one key further.
 constexpr std::array kKeysSearchFeeds{"Ctrl+Shift+F"sv};
 constexpr std::array kKeysPrint{"Ctrl+P"sv};
+// The reading keys of the feed readers people know.
+constexpr std::array kKeysReadOn{"Space"sv};
+constexpr std::array kKeysNextUnread{"N"sv};
+constexpr std::array kKeysNextItem{"J"sv};
+constexpr std::array kKeysPreviousItem{"K"sv};
+constexpr std::array kKeysToggleRead{"M"sv};
+constexpr std::array kKeysOpenItem{"O"sv};
 constexpr std::array kKeysFeedWebSite{"Ctrl+W"sv};
 constexpr std::array kKeysOnline{"F1"sv};
 constexpr std::array kKeysCut{"Ctrl+X"sv};
@@ -38,7 +45,13 @@ constexpr std::array kKeysCopy{"Ctrl+C"sv};
 constexpr std::array kKeysPaste{"Ctrl+V"sv};
 constexpr std::array kKeysClear{"Del"sv};
 
-// Commands whose windows come with later pieces of the program are greyed until then.
+constexpr Command ReadingCommand(int id, int menuText, std::span<const std::string_view> keys,
+                                 int keyText, int description, EnableRule rule) {
+  Command command{id, menuText, keys, keyText, description, {}, rule};
+  command.keysWork = KeyPlace::kReading;
+  return command;
+}
+
 constexpr Command kCommands[] = {
     {kCmdNewFeed, kTextMenuNewFeed, kKeysNewFeed, kTextKeyCtrlN, kTextDescNewFeed, "new-feed"},
     {kCmdNewGroup, kTextMenuNewGroup, kKeysNewGroup, kTextKeyCtrlShiftN, kTextDescNewGroup,
@@ -154,6 +167,18 @@ constexpr Command kCommands[] = {
      "mark-unread"},
     {kCmdMarkItemsRead, kTextMenuMarkMessageRead, {}, 0, kTextDescMarkItemsRead, "mark-read"},
     {kCmdDeleteItems, kTextMenuDelete, {}, 0, kTextDescDeleteItems, "delete"},
+    ReadingCommand(kCmdReadOn, kTextMenuReadOn, kKeysReadOn, kTextKeySpace, kTextDescReadOn,
+                   R::kAlways),
+    ReadingCommand(kCmdNextUnread, kTextMenuNextUnread, kKeysNextUnread, kTextKeyN,
+                   kTextDescNextUnread, R::kAlways),
+    ReadingCommand(kCmdNextItem, kTextMenuNextItem, kKeysNextItem, kTextKeyJ, kTextDescNextItem,
+                   R::kFeedSelected),
+    ReadingCommand(kCmdPreviousItem, kTextMenuPreviousItem, kKeysPreviousItem, kTextKeyK,
+                   kTextDescPreviousItem, R::kFeedSelected),
+    ReadingCommand(kCmdToggleRead, kTextMenuToggleRead, kKeysToggleRead, kTextKeyM,
+                   kTextDescToggleRead, R::kItemSelected),
+    ReadingCommand(kCmdOpenItem, kTextMenuOpenItem, kKeysOpenItem, kTextKeyO, kTextDescOpenItem,
+                   R::kItemWithWebLink),
 };
 
 constexpr Command kEditCommands[] = {
@@ -188,6 +213,13 @@ constexpr MenuLine kEditMenu[] = {
     kSeparator,
     {kCmdMarkUnread, kTextMenuMark},
     {kCmdMarkRead, kTextMenuMark},
+    kSeparator,
+    {kCmdReadOn},
+    {kCmdNextUnread},
+    {kCmdNextItem},
+    {kCmdPreviousItem},
+    {kCmdToggleRead},
+    {kCmdOpenItem},
     kSeparator,
     {kCmdSearchFeeds},
 };
@@ -251,6 +283,8 @@ constexpr MenuLine kTrayMenu[] = {
 
 constexpr MenuLine kArticleListMenu[] = {
     {kCmdColumnChooser},
+    kSeparator,
+    {kCmdOpenItem},
     kSeparator,
     {kCmdDeleteItems},
     kSeparator,
@@ -346,6 +380,10 @@ bool IsCommandEnabled(const Command& command, const CommandState& state) {
       return !state.refreshRunning;
     case EnableRule::kExternalPage:
       return state.selection == Selection::kFeed && state.pageOpensExternally;
+    case EnableRule::kItemSelected:
+      return state.itemSelected;
+    case EnableRule::kItemWithWebLink:
+      return state.itemSelected && state.itemHasWebLink;
     case EnableRule::kEditCanUndo:
       return state.edit.canUndo && !state.edit.readOnly;
     case EnableRule::kEditCanCut:

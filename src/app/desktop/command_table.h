@@ -15,6 +15,15 @@ inline constexpr int kCmdImportOpml = 32820;
 inline constexpr int kCmdExportOpml = 32821;
 // Beyond the Windows program: the search field over every feed's items.
 inline constexpr int kCmdSearchFeeds = 32961;
+// Beyond the Windows program: reading by keyboard. Read on pages the page down and, at its end,
+// goes on to the next unread item as "next unread" does, across feeds and groups.
+inline constexpr int kCmdReadOn = 32962;
+inline constexpr int kCmdNextUnread = 32963;
+inline constexpr int kCmdNextItem = 32964;
+inline constexpr int kCmdPreviousItem = 32965;
+inline constexpr int kCmdToggleRead = 32966;
+// The selected item's own page in the system's browser.
+inline constexpr int kCmdOpenItem = 32967;
 inline constexpr int kCmdScheduler = 32789;
 inline constexpr int kCmdMinimise = 32783;
 inline constexpr int kCmdExit = 32787;
@@ -63,6 +72,8 @@ enum class EnableRule {
   kNodeSelected,      // a group or a feed is selected
   kNoRefreshRunning,  // the refresh worker is idle
   kExternalPage,      // a feed is selected and the pane shows a page the system's browser may get
+  kItemSelected,      // the article list shows a feed and has a selected row
+  kItemWithWebLink,   // ... one, whose item links to a web page
   // The edit commands, by what the edit field the menu is for holds.
   kEditCanUndo,
   kEditCanCut,
@@ -82,6 +93,11 @@ enum class TextToggle {
   kHiddenInTray,      // "restore" while the window is hidden, else "minimise"
 };
 
+// Where a command's keys work. Window keys work wherever the keyboard is in the window. Reading
+// keys are plain letters and the space bar: they work only while the tree, the list or a page has
+// the keyboard, and never while the user types into a field there (a field takes its letters).
+enum class KeyPlace { kWindow, kReading };
+
 struct Command {
   int id = 0;
   int menuText = 0;  // text number of its menu text
@@ -94,6 +110,7 @@ struct Command {
   TextToggle toggle = TextToggle::kNone;
   int toggledText = 0;  // the menu text while the toggle's state holds
   CheckSource checkedBy = CheckSource::kNone;
+  KeyPlace keysWork = KeyPlace::kWindow;
 };
 
 inline bool IsCheckable(const Command& command) {
@@ -118,6 +135,8 @@ struct CommandState {
   bool schedulerRunning = false;
   bool hiddenInTray = false;
   bool pageOpensExternally = false;  // the browser pane's page may go to the system's browser
+  bool itemSelected = false;         // the article list shows a feed and a row is selected
+  bool itemHasWebLink = false;       // ... one, whose link may go to the system's browser
   // The edit field an edit menu is for.
   struct EditField {
     bool canUndo = false;

@@ -165,4 +165,8 @@ std::string AttachmentLink(const FeedItem& item) {
   return SafeAbsoluteUrl(item.enclosureUrl, UrlUse::kLink);
 }
 
+std::string ItemWebPage(const FeedItem& item) {
+  return SafeAbsoluteUrl(item.link, UrlUse::kPicture);
+}
+
 }  // namespace quillhaven

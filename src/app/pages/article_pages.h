@@ -66,4 +66,8 @@ PreviewResult BuildPreviewPage(const std::optional<std::string>& articlesTemplat
 // page or in the list (an enclosure that may not be linked counts as none).
 std::string AttachmentLink(const FeedItem& item);
 
+// The item's own web page as it may go to the system's browser: an absolute http or https
+// address, else empty (no mail, script or local address, nothing relative).
+std::string ItemWebPage(const FeedItem& item);
+
 }  // namespace quillhaven

@@ -186,6 +186,12 @@ constexpr TextEntry kTexts[] = {
     {kTextMenuFeedAssistant, "Feed &Assistent"},
     {kTextMenuExportOpml, "OPML &exportieren..."},
     {kTextMenuSearchFeeds, "In allen Feeds &suchen"},
+    {kTextMenuReadOn, "&Weiterlesen"},
+    {kTextMenuNextUnread, "Nächste &ungelesene Nachricht"},
+    {kTextMenuNextItem, "&Nächste Nachricht"},
+    {kTextMenuPreviousItem, "&Vorherige Nachricht"},
+    {kTextMenuToggleRead, "&Gelesen/ungelesen umschalten"},
+    {kTextMenuOpenItem, "Nachricht im &Browser öffnen"},
 
     {kTextMenuBarFile, "&Datei"},
     {kTextMenuBarEdit, "&Bearbeiten"},
@@ -241,6 +247,14 @@ constexpr TextEntry kTexts[] = {
     {kTextDescFeedAssistant, "Öffnet den Quillhaven Assistenten zum hinzufügen von Feeds."},
     {kTextDescExportOpml, "Speichert alle Gruppen und Feeds als OPML Datei."},
     {kTextDescSearchFeeds, "Sucht ein Wort in den Nachrichten aller Feeds."},
+    {kTextDescReadOn,
+     "Blättert die Seite weiter und geht an ihrem Ende zur nächsten ungelesenen Nachricht."},
+    {kTextDescNextUnread, "Geht zur nächsten ungelesenen Nachricht, auch in den folgenden Feeds."},
+    {kTextDescNextItem, "Zeigt die nächste Nachricht der Liste."},
+    {kTextDescPreviousItem, "Zeigt die vorherige Nachricht der Liste."},
+    {kTextDescToggleRead,
+     "Markiert die gewählten Nachrichten als gelesen oder wieder als ungelesen."},
+    {kTextDescOpenItem, "Öffnet die Seite der gewählten Nachricht im Browser des Systems."},
 
     {kTextSchemeBlue, "Blau"},
     {kTextSchemeOlive, "Olive"},
@@ -287,6 +301,12 @@ constexpr TextEntry kTexts[] = {
     {kTextKeyCtrlY, "Strg + Y"},
     {kTextKeyCtrlD, "Strg + D"},
     {kTextKeyCtrlShiftF, "Strg + Umschalt + F"},
+    {kTextKeySpace, "Leertaste"},
+    {kTextKeyN, "N"},
+    {kTextKeyJ, "J"},
+    {kTextKeyK, "K"},
+    {kTextKeyM, "M"},
+    {kTextKeyO, "O"},
 
     {kTextOptionsGeneral, "Anwendung"},
     {kTextOptionsNotifications, "Benachrichtigungen"},
@@ -339,6 +359,8 @@ constexpr TextEntry kTexts[] = {
     {kTextSearchIndexInMemory,
      "Der Suchindex kann nicht gespeichert werden; die Suche liest die Feeds bei jedem Start neu."},
     {kTextSearchFailed, "Die Suche ist nicht möglich: der Suchindex kann nicht gelesen werden."},
+
+    {kTextNoUnreadLeft, "Keine ungelesenen Nachrichten."},
 };
 
 constexpr bool IsStrictlyAscending() {

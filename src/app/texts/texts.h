@@ -182,6 +182,12 @@ inline constexpr int kTextMenuOptions = 24045;
 inline constexpr int kTextMenuFeedAssistant = 24046;
 inline constexpr int kTextMenuExportOpml = 24047;
 inline constexpr int kTextMenuSearchFeeds = 24048;
+inline constexpr int kTextMenuReadOn = 24049;
+inline constexpr int kTextMenuNextUnread = 24050;
+inline constexpr int kTextMenuNextItem = 24051;
+inline constexpr int kTextMenuPreviousItem = 24052;
+inline constexpr int kTextMenuToggleRead = 24053;
+inline constexpr int kTextMenuOpenItem = 24054;
 
 // Menu bar titles
 inline constexpr int kTextMenuBarFile = 26001;
@@ -238,6 +244,12 @@ inline constexpr int kTextDescOptions = 27043;
 inline constexpr int kTextDescFeedAssistant = 27044;
 inline constexpr int kTextDescExportOpml = 27045;
 inline constexpr int kTextDescSearchFeeds = 27046;
+inline constexpr int kTextDescReadOn = 27047;
+inline constexpr int kTextDescNextUnread = 27048;
+inline constexpr int kTextDescNextItem = 27049;
+inline constexpr int kTextDescPreviousItem = 27050;
+inline constexpr int kTextDescToggleRead = 27051;
+inline constexpr int kTextDescOpenItem = 27052;
 
 // Colour scheme names
 inline constexpr int kTextSchemeBlue = 28001;
@@ -288,6 +300,12 @@ inline constexpr int kTextKeyCtrlA = 31017;
 inline constexpr int kTextKeyCtrlY = 31018;
 inline constexpr int kTextKeyCtrlD = 31019;
 inline constexpr int kTextKeyCtrlShiftF = 31020;
+inline constexpr int kTextKeySpace = 31021;
+inline constexpr int kTextKeyN = 31022;
+inline constexpr int kTextKeyJ = 31023;
+inline constexpr int kTextKeyK = 31024;
+inline constexpr int kTextKeyM = 31025;
+inline constexpr int kTextKeyO = 31026;
 
 // Options page titles
 inline constexpr int kTextOptionsGeneral = 32001;
@@ -346,6 +364,9 @@ inline constexpr int kTextSearchHits = 42002;
 inline constexpr int kTextSearchNoHits = 42003;
 inline constexpr int kTextSearchIndexInMemory = 42004;
 inline constexpr int kTextSearchFailed = 42005;
+
+// Beyond the Windows program: reading by keyboard.
+inline constexpr int kTextNoUnreadLeft = 43001;
 
 // One text with its German default.
 struct TextEntry {

@@ -1,0 +1,138 @@
+#include "ui/keyboard_reading.h"
+
+#include <vector>
+
+#include <QPointer>
+#include <QUrl>
+
+#include "app/pages/article_pages.h"
+#include "app/reading/reading_moves.h"
+#include "app/refresh/shared_model.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
+#include "platform/desktop_open.h"
+#include "platform/qt_text.h"
+#include "ui/article_list.h"
+#include "ui/browser_pane.h"
+#include "ui/navigation_tree.h"
+
+namespace quillhaven {
+
+KeyboardReading::KeyboardReading(Parts parts, QObject* parent)
+    : QObject(parent), m_parts(std::move(parts)) {}
+
+FeedPosition KeyboardReading::ListedFeed() const {
+  return m_parts.list.isVisible() ? m_parts.list.Shown() : FeedPosition{};
+}
+
+std::optional<std::size_t> KeyboardReading::CurrentRow() const {
+  const QModelIndex current = m_parts.list.currentIndex();
+  if (current.isValid() && m_parts.list.selectionModel()->isRowSelected(current.row())) {
+    return static_cast<std::size_t>(current.row());
+  }
+  const std::vector<std::size_t> selected = m_parts.list.SelectedRows();
+  return selected.empty() ? std::nullopt : std::optional(selected.front());
+}
+
+namespace {
+
+std::vector<bool> ReadMarks(const CViewRight1& list, const std::vector<std::size_t>& rows) {
+  std::vector<bool> read;
+  read.reserve(rows.size());
+  for (const std::size_t row : rows) {
+    read.push_back(list.Rows()[row].read);
+  }
+  return read;
+}
+
+std::vector<bool> EveryReadMark(const CViewRight1& list) {
+  std::vector<bool> read;
+  read.reserve(list.Rows().size());
+  for (const ArticleRow& row : list.Rows()) {
+    read.push_back(row.read);
+  }
+  return read;
+}
+
+}  // namespace
+
+void KeyboardReading::ReadOn() {
+  if (!ListedFeed().NamesFeed()) {
+    NextUnread();
+    return;
+  }
+  m_parts.browser.ScrollPageDown([self = QPointer<KeyboardReading>(this)](bool scrolled) {
+    if (self != nullptr && !scrolled) {
+      self->NextUnread();
+    }
+  });
+}
+
+void KeyboardReading::NextUnread() {
+  m_parts.endSearch();
+  const FeedPosition listed = ListedFeed();
+  if (listed.NamesFeed()) {
+    if (const auto row = NextUnreadRow(EveryReadMark(m_parts.list), CurrentRow())) {
+      m_parts.list.SelectRow(*row);
+      return;
+    }
+  }
+  const FeedPosition from = listed.NamesFeed() ? listed : m_parts.tree.SelectedIndices();
+  const FeedPosition next = NextFeedWithUnread(m_parts.model.Locked()->settings.groups, from);
+  if (!next.NamesFeed()) {
+    m_parts.setStatusText(m_parts.texts.Text(kTextNoUnreadLeft));
+    return;
+  }
+  if (next != listed) {
+    m_parts.tree.SelectFeed(next);
+  }
+  if (ListedFeed() != next) {
+    return;  // the feed did not open
+  }
+  // Another feed opens with nothing selected; the same one is read again from its top.
+  if (const auto row = NextUnreadRow(EveryReadMark(m_parts.list), std::nullopt)) {
+    m_parts.list.SelectRow(*row);
+  }
+}
+
+void KeyboardReading::Step(int step) {
+  if (!ListedFeed().NamesFeed()) {
+    return;
+  }
+  if (const auto row = NeighbourRow(m_parts.list.Rows().size(), CurrentRow(), step)) {
+    m_parts.list.SelectRow(*row);
+  }
+}
+
+void KeyboardReading::ToggleRead() {
+  if (!ListedFeed().NamesFeed()) {
+    return;
+  }
+  m_parts.list.MarkSelected(ToggledReadMark(ReadMarks(m_parts.list, m_parts.list.SelectedRows())));
+}
+
+std::string KeyboardReading::SelectedItemWebPage() const {
+  const FeedPosition listed = ListedFeed();
+  const std::optional<std::size_t> row = CurrentRow();
+  if (!listed.NamesFeed() || !row) {
+    return {};
+  }
+  const std::optional<FeedItem> item =
+      FindOpenFeedItem(m_parts.model, listed, m_parts.list.Rows()[*row].itemId);
+  return item ? ItemWebPage(*item) : std::string();
+}
+
+bool KeyboardReading::OpenItem() {
+  const std::string page = SelectedItemWebPage();
+  return !page.empty() && HandToDesktop(QUrl(ToQt(page), QUrl::StrictMode));
+}
+
+bool KeyboardReading::ItemSelected() const {
+  return ListedFeed().NamesFeed() && CurrentRow().has_value();
+}
+
+bool KeyboardReading::ItemHasWebPage() const {
+  return !SelectedItemWebPage().empty();
+}
+
+}  // namespace quillhaven
