@@ -77,22 +77,35 @@ void KeyboardReading::NextUnread() {
       return;
     }
   }
-  const FeedPosition from = listed.NamesFeed() ? listed : m_parts.tree.SelectedIndices();
-  const FeedPosition next = NextFeedWithUnread(m_parts.model.Locked()->settings.groups, from);
-  if (!next.NamesFeed()) {
-    m_parts.setStatusText(m_parts.texts.Text(kTextNoUnreadLeft));
-    return;
+  FeedPosition from = listed.NamesFeed() ? listed : m_parts.tree.SelectedIndices();
+  // A feed whose count was stale holds nothing unread once opened (opening counts anew): then on
+  // to the next, at most once round.
+  std::size_t feeds = 0;
+  {
+    const auto m = m_parts.model.Locked();
+    for (std::size_t g = 0; g < m->settings.groups.size(); ++g) {
+      feeds += m->settings.groups[g].FeedCount();
+    }
   }
-  if (next != listed) {
-    m_parts.tree.SelectFeed(next);
+  for (std::size_t tried = 0; tried <= feeds; ++tried) {
+    const FeedPosition next = NextFeedWithUnread(m_parts.model.Locked()->settings.groups, from);
+    if (!next.NamesFeed()) {
+      break;
+    }
+    if (next != ListedFeed()) {
+      m_parts.tree.SelectFeed(next);
+      if (ListedFeed() != next) {
+        return;  // the feed did not open
+      }
+    }
+    // Another feed opens with nothing selected; the same one is read again from its top.
+    if (const auto row = NextUnreadRow(EveryReadMark(m_parts.list), std::nullopt)) {
+      m_parts.list.SelectRow(*row);
+      return;
+    }
+    from = next;
   }
-  if (ListedFeed() != next) {
-    return;  // the feed did not open
-  }
-  // Another feed opens with nothing selected; the same one is read again from its top.
-  if (const auto row = NextUnreadRow(EveryReadMark(m_parts.list), std::nullopt)) {
-    m_parts.list.SelectRow(*row);
-  }
+  m_parts.setStatusText(m_parts.texts.Text(kTextNoUnreadLeft));
 }
 
 void KeyboardReading::Step(int step) {
