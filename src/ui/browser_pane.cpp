@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
@@ -132,6 +133,7 @@ BrowserEngineView* CViewRight::EnsureView() {
   m_engine = engine->CreateView(this, m_model.GetFolders().program / "Data" / "Images",
                                 m_remotePictures, std::move(events));
   m_view = m_engine->Widget();
+  m_pointerAtRest = QCursor::pos();
   m_view->installEventFilter(this);
   m_layout->replaceWidget(m_placeholder, m_view);
   delete m_placeholder;
@@ -144,10 +146,29 @@ BrowserEngineView* CViewRight::EnsureView() {
   return m_engine.get();
 }
 
-void CViewRight::Load(const QUrl& url) {
-  if (BrowserEngineView* engine = EnsureView()) {
-    engine->Load(url);
+void CViewRight::WithView(std::function<void(BrowserEngineView&)> action) {
+  if (m_engine != nullptr) {
+    action(*m_engine);
+    return;
   }
+  const bool scheduled = static_cast<bool>(m_waitingAction);
+  m_waitingAction = std::move(action);
+  if (scheduled) {
+    return;
+  }
+  QTimer::singleShot(0, this, [this] {
+    // What the choice changed (the list's rows above all) is on screen before the engine starts.
+    window()->repaint();
+    const auto waiting = std::move(m_waitingAction);
+    m_waitingAction = nullptr;
+    if (BrowserEngineView* engine = EnsureView()) {
+      waiting(*engine);
+    }
+  });
+}
+
+void CViewRight::Load(const QUrl& url) {
+  WithView([url](BrowserEngineView& engine) { engine.Load(url); });
 }
 
 bool CViewRight::OpenAddress(const QString& address, AddressOrigin origin) {
@@ -213,10 +234,10 @@ void CViewRight::ShowAddress(const QString& address, bool add) {
 
 void CViewRight::ShowPage(const std::string& html) {
   m_pageHtml = html;
-  if (BrowserEngineView* engine = EnsureView()) {
-    engine->SetGeneratedPage(QByteArray::fromStdString(html));
-    engine->Load(GeneratedPageUrl());
-  }
+  WithView([page = QByteArray::fromStdString(html)](BrowserEngineView& engine) {
+    engine.SetGeneratedPage(page);
+    engine.Load(GeneratedPageUrl());
+  });
 }
 
 void CViewRight::ShowBlank() {
@@ -314,10 +335,11 @@ void CViewRight::RetextToolbar() {
 }
 
 void CViewRight::KeepWindowActive() {
-  // Starting the engine takes the keyboard focus from the window (to a window of the engine's
-  // own, or to none where no window manager runs): keys then reach nothing and no shortcut of
-  // the window works. Within a moment of the start the window takes it back; later, a window
-  // the user left stays left.
+  // The engine's view draws with OpenGL, so when it first enters the window Qt makes the
+  // window's native window anew on an OpenGL surface: the old one goes with the keyboard focus,
+  // and the new one may not get it (where no window manager runs it never does), so keys would
+  // reach nothing. Within a moment of the start the window takes it back, and with it the widget
+  // that had the keyboard; later, a window the user left stays left.
   QWidget* top = window();
   if (!m_engineStart.isValid() || m_engineStart.hasExpired(kEngineTakesFocusMs) ||
       QApplication::activeWindow() != nullptr) {
@@ -335,9 +357,14 @@ bool CViewRight::eventFilter(QObject* watched, QEvent* event) {
     // Deferred: the window system reports where the focus went only afterwards.
     QTimer::singleShot(0, this, [this] { KeepWindowActive(); });
   }
-  // The page takes the keyboard when the mouse comes over it, so keys and the wheel act on it.
-  if (watched == m_view && event->type() == QEvent::Enter && !m_view->hasFocus() &&
-      QApplication::activeModalWidget() == nullptr) {
+  // The page takes the keyboard when the pointer moves onto it, so keys and the wheel act on it;
+  // not when the page appears under a pointer at rest (as it does when it first shows), which
+  // would take the keyboard from where the user has it.
+  if (watched == m_view && event->type() == QEvent::Leave) {
+    m_pointerAtRest = QCursor::pos();
+  }
+  if (watched == m_view && event->type() == QEvent::Enter && QCursor::pos() != m_pointerAtRest &&
+      !m_view->hasFocus() && QApplication::activeModalWidget() == nullptr) {
     m_view->setFocus(Qt::MouseFocusReason);
   }
   if ((watched == m_addressBox || watched == m_addressBox->lineEdit()) &&

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -97,6 +98,10 @@ class CViewRight : public QWidget {
  private:
   // The engine's view, made with the first page; nullptr when the engine cannot be loaded.
   BrowserEngineView* EnsureView();
+  // Runs `action` on the engine's view. Before the first page the engine starts a moment later,
+  // once the window has painted what the user's choice changed: starting it takes longer than
+  // anything else a choice does. Of the actions asked for meanwhile, the last one runs.
+  void WithView(std::function<void(BrowserEngineView&)> action);
   void Load(const QUrl& url);
   // Return in the address box: navigate, and remember what was typed.
   void OpenTypedAddress();
@@ -118,7 +123,11 @@ class CViewRight : public QWidget {
   QWidget* m_placeholder = nullptr;
 
   std::unique_ptr<BrowserEngineView> m_engine;
+  std::function<void(BrowserEngineView&)> m_waitingAction;
   QWidget* m_view = nullptr;
+  // Where the pointer was when the view was made or the pointer last left it: an Enter with the
+  // pointer still there is the page appearing under it, not the user moving onto the page.
+  QPoint m_pointerAtRest;
   // The user's picture setting, held from the start; the engine gets it with its first page.
   bool m_remotePictures = true;
   std::unique_ptr<QPrinter> m_printer;

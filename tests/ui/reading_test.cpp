@@ -111,12 +111,14 @@ class ReadingTest : public test::DesktopTest {
     ASSERT_NE(focused, nullptr) << "nothing has the keyboard: the window lost its activation";
     QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
   }
-  // The page takes the keyboard as it does when the pointer comes over it.
+  // The pointer moves from the tree onto the page, which takes the keyboard.
   void GiveThePageTheKeyboard() {
     auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
     ASSERT_NE(view, nullptr);
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(view, &enter);
+    QWidget* tree = TreeWidget()->viewport();
+    QTest::mouseMove(tree, QPoint(tree->width() / 2, tree->height() - 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->underMouse(); }, 5000));
+    QTest::mouseMove(view, view->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy()->hasFocus(); }, 5000));
     ASSERT_EQ(QApplication::focusWidget(), view->focusProxy());
   }

@@ -1,6 +1,9 @@
 // Searching every feed from the window, with the keys a person presses: Ctrl+Shift+F, a word,
 // the hits of two feeds in the article list's place, one opened with Enter and another with a
-// click, each read in its own feed, and Escape bringing back the feed shown before.
+// click, each read in its own feed, and Escape bringing back the feed shown before. And the keys
+// typed into the search field or the address box just after the first choice of a feed, while its
+// page is still to start the web engine, staying there.
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QStackedWidget>
@@ -44,8 +47,8 @@ class SearchTest : public test::DesktopTest {
     });
   }
 
-  // Both feeds fetched, the window active and the Bonn feed shown in the article list.
-  void StartWithFeeds() {
+  // Both feeds fetched and the window active, showing the welcome page.
+  void StartWithFeedsFetched() {
     WriteConfiguration([this](GroupList& groups) {
       AddGroup(groups, "Rheinland",
                {{"Köln", m_server.Url("/koeln.xml")}, {"Bonn", m_server.Url("/bonn.xml")}});
@@ -56,6 +59,10 @@ class SearchTest : public test::DesktopTest {
     Run(kCmdRefresh);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Unread(0) == 2 && Unread(1) == 2 && WaitForIdle(); }, 10000));
+  }
+  // Both feeds fetched, the window active and the Bonn feed shown in the article list.
+  void StartWithFeeds() {
+    StartWithFeedsFetched();
     Select(FeedNode(1));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return Window()->ArticleList().Model().rowCount() == 2; }, 5000));
@@ -204,6 +211,72 @@ TEST_F(SearchTest, ClearingTheFieldOrChoosingANodeEndsTheSearch) {
   EXPECT_TRUE(Field()->isVisible());
   EXPECT_TRUE(QTest::qWaitFor([&] { return Field()->hasFocus(); }, 5000));
 }
+
+// Where the user takes the keyboard after choosing a feed, before its page has started the web
+// engine: into the search field with its keys, or into the address box with a click.
+enum class Place { kSearchField, kAddressBox };
+
+class FirstPageTest : public SearchTest, public ::testing::WithParamInterface<Place> {
+ protected:
+  bool InSearchField() const { return GetParam() == Place::kSearchField; }
+  // The widget that takes the keys there, and the text it shows.
+  QWidget* Target() const {
+    return InSearchField() ? static_cast<QWidget*>(Field()) : Window()->Browser().AddressBox();
+  }
+  QString TargetText() const {
+    return InSearchField() ? Field()->text() : Window()->Browser().AddressBox()->currentText();
+  }
+  void GoToTarget() {
+    if (InSearchField()) {
+      Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      QLineEdit* edit = Window()->Browser().AddressBox()->lineEdit();
+      QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    }
+  }
+  // Letters typed where the keyboard is.
+  static void TypeThere(const QString& text) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
+    Type(focused, text);
+  }
+};
+
+TEST_P(FirstPageTest, TheKeyboardStaysWhereTheUserTookItWhileTheEngineStartsForThePage) {
+  StartWithFeedsFetched();
+  ASSERT_EQ(Window()->Browser().View(), nullptr);
+  // Köln chosen with a click and at once Bonn with the arrow key: two pages asked for before the
+  // engine has started, of which the last one shows.
+  QTest::mouseClick(TreeWidget()->viewport(), Qt::LeftButton, {},
+                    TreeWidget()->visualItemRect(FeedNode(0)).center());
+  Press(Qt::Key_Down);
+  ASSERT_EQ(Window()->ArticleList().Shown(), (FeedPosition{0, 1}));
+  ASSERT_EQ(Window()->ArticleList().Model().rowCount(), 2);
+  GoToTarget();
+  ASSERT_EQ(QApplication::focusWidget(), Target());
+  TypeThere("rhein");
+  EXPECT_EQ(TargetText(), "rhein");
+  // The choice's rows come first: the engine starts once the window has painted them.
+  EXPECT_EQ(Window()->Browser().View(), nullptr);
+
+  ASSERT_TRUE(WaitForPage("Vorschau : Bonn")) << PageText().toStdString();
+  EXPECT_FALSE(PageText().contains(QString::fromUtf8("Köln")));
+  // The engine's start made the window's native window anew; it has the keyboard again, the
+  // field too, and what the user types on lands there.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Window(); }, 5000));
+  EXPECT_EQ(QGuiApplication::focusWindow(), Window()->windowHandle());
+  EXPECT_EQ(QApplication::focusWidget(), Target());
+  TypeThere("aue");
+  // A generated page empties the address box once it has loaded, as every such page does.
+  EXPECT_EQ(TargetText(), InSearchField() ? "rheinaue" : "aue");
+  EXPECT_TRUE(PageText().contains("Vorschau : Bonn"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FirstPageTest,
+                         ::testing::Values(Place::kSearchField, Place::kAddressBox),
+                         [](const ::testing::TestParamInfo<Place>& place) {
+                           return place.param == Place::kSearchField ? "SearchField" : "AddressBox";
+                         });
 
 }  // namespace
 }  // namespace quillhaven
