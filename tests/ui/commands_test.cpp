@@ -80,13 +80,6 @@ class CommandsTest : public test::DesktopTest {
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(row));
     ASSERT_TRUE(QTest::qWaitFor([&] { return List().hasFocus(); }, 5000));
   }
-  // A key pressed where the keyboard is, the way the window system delivers it.
-  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
-  }
   // Opens a menu of the menu bar by its title, as a click on it does, and chooses an entry.
   bool ChooseFromMenuBar(int title, const QStringList& path) {
     return test::ChooseFromMenuBar(Window()->menuBar(), test::German(title), path);

@@ -174,6 +174,26 @@ class DesktopTest : public ::testing::Test {
     return view != nullptr ? view->url() : QUrl();
   }
 
+  // A key pressed where the keyboard is, the way the window system delivers it.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // The window system answers an activation a moment later.
+    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "nothing has the keyboard: the window lost its activation";
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+  }
+  // The page takes the keyboard as it does when the pointer moves onto it, from the tree.
+  void GiveThePageTheKeyboard() {
+    auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
+    ASSERT_NE(view, nullptr);
+    QWidget* tree = TreeWidget()->viewport();
+    QTest::mouseMove(tree, QPoint(tree->width() / 2, tree->height() - 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->underMouse(); }, 5000));
+    QTest::mouseMove(view, view->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy()->hasFocus(); }, 5000));
+    ASSERT_EQ(QApplication::focusWidget(), view->focusProxy());
+  }
+
   // Evaluates an expression in a world of its own, which runs even where the page's script is off.
   QVariant Evaluate(const QString& expression) {
     QVariant result;

@@ -72,24 +72,12 @@ class KeyboardReadingTest : public test::DesktopTest {
     QTreeWidget* tree = TreeWidget();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
   }
-  void Press(int key) {
-    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focused, static_cast<Qt::Key>(key));
-  }
   // The title of the list's selected row, empty when none or several.
   std::string SelectedTitle() {
     const std::vector<std::size_t> rows = Window()->ArticleList().SelectedRows();
     return rows.size() == 1 ? Window()->ArticleList().Rows()[rows.front()].title : std::string();
   }
   QWebEngineView* View() const { return qobject_cast<QWebEngineView*>(Window()->Browser().View()); }
-  void GiveThePageTheKeyboard() {
-    ASSERT_NE(View(), nullptr);
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(View(), &enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->focusProxy()->hasFocus(); }, 5000));
-  }
   double PageScrolled() { return Evaluate(QStringLiteral("window.scrollY")).toDouble(); }
 };
 

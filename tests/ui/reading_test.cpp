@@ -103,25 +103,6 @@ class ReadingTest : public test::DesktopTest {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(FeedNode()).center());
   }
-  // A key pressed where the keyboard is, the way the window system delivers it.
-  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    // The window system answers an activation a moment later.
-    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr) << "nothing has the keyboard: the window lost its activation";
-    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
-  }
-  // The pointer moves from the tree onto the page, which takes the keyboard.
-  void GiveThePageTheKeyboard() {
-    auto* view = qobject_cast<QWebEngineView*>(Window()->Browser().View());
-    ASSERT_NE(view, nullptr);
-    QWidget* tree = TreeWidget()->viewport();
-    QTest::mouseMove(tree, QPoint(tree->width() / 2, tree->height() - 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->underMouse(); }, 5000));
-    QTest::mouseMove(view, view->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy()->hasFocus(); }, 5000));
-    ASSERT_EQ(QApplication::focusWidget(), view->focusProxy());
-  }
   std::vector<std::string> Heard() {
     const std::lock_guard lock(m_log->mutex);
     return m_log->heard;

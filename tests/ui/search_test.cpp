@@ -77,13 +77,6 @@ class SearchTest : public test::DesktopTest {
   const SearchResultsModel& HitRows() const {
     return *static_cast<const SearchResultsModel*>(Hits()->model());
   }
-  // A key pressed where the keyboard is.
-  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    static_cast<void>(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000));
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
-    QTest::keyClick(focused, key, modifiers);
-  }
   // Types the text into the widget key by key; letters a US keyboard lacks come as the text of
   // a key press, as a German layout sends them.
   static void Type(QWidget* widget, const QString& text) {
