@@ -239,7 +239,7 @@ class RowsPainted : public QObject {
 };
 
 // From the choice of a feed of kLargeFeedItems items in the tree to its rows painted: the first
-// feed opened (the web engine loads for its preview) and then another.
+// feed opened (the web engine loads for its preview once the rows are painted) and then another.
 int RunLargeFeed(int argc, char** argv) {
   quillhaven::PrepareBrowserEngine();
   QApplication application(argc, argv);
@@ -439,7 +439,7 @@ int RunAll() {
   }
   std::printf(
       "feed of %u items, from its choice to its rows painted: %.0f ms the first (the web "
-      "engine loads), %.0f ms the next (median of %zu)\n",
+      "engine loads after them), %.0f ms the next (median of %zu)\n",
       kLargeFeedItems, quillhaven::bench::Median(firstOpen), quillhaven::bench::Median(nextOpen),
       firstOpen.size());
   std::error_code ignored;
