@@ -72,16 +72,16 @@ void FeedOutcomes::Record(FeedKey key, const std::string& link, const RefreshOut
   if (outcome.kind == RefreshKind::Gone) {
     return;
   }
-  FeedOutcomeRecord record{link, when, outcome.kind, outcome.newItems, outcome.reason, movedTo};
-  const auto [at, added] = m_records.try_emplace(key, record);
-  if (!added) {
-    const FeedOutcomeRecord& last = at->second;
+  const auto found = m_records.find(key);
+  if (found != m_records.end()) {
+    const FeedOutcomeRecord& last = found->second;
     if (last.link == link && last.kind == outcome.kind && last.newItems == outcome.newItems &&
         last.reason == outcome.reason && last.movedTo == movedTo) {
       return;
     }
-    at->second = std::move(record);
   }
+  m_records.insert_or_assign(
+      key, FeedOutcomeRecord{link, when, outcome.kind, outcome.newItems, outcome.reason, movedTo});
   ++m_changes;
 }
 
