@@ -79,6 +79,17 @@ struct ConnectionCache::State {
     return result;
   }
 
+  // The longest unused idle multi handle, nullptr when none is idle.
+  CURLM* TakeOldest() {
+    std::lock_guard lock(idleMutex);
+    if (idle.empty()) {
+      return nullptr;
+    }
+    CURLM* oldest = idle.front().multi;
+    idle.pop_front();
+    return oldest;
+  }
+
   void GiveBack(IdleMulti returned) {
     CURLM* surplus = nullptr;
     {
@@ -120,6 +131,12 @@ ConnectionCache::~ConnectionCache() {
   }
   if (m_state->share != nullptr) {
     curl_share_cleanup(m_state->share);
+  }
+}
+
+void ConnectionCache::CloseIdle() {
+  while (CURLM* multi = m_state->TakeOldest()) {
+    curl_multi_cleanup(multi);
   }
 }
 

@@ -14,6 +14,11 @@ class ConnectionCache {
   ConnectionCache(const ConnectionCache&) = delete;
   ConnectionCache& operator=(const ConnectionCache&) = delete;
 
+  // Closes the idle connections now, on the calling thread; downloads running meanwhile keep
+  // theirs and give them back as usual. Several threads may close at once, each its own share:
+  // closing a connection costs about as much as a short download on it.
+  void CloseIdle();
+
  private:
   friend class ConnectionLease;
   struct State;

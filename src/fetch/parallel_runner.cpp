@@ -8,13 +8,15 @@
 namespace quillhaven {
 
 ParallelRunner::ParallelRunner(std::vector<std::string> hostOfTask, int threads, int perHost,
-                               std::size_t ahead, Task run)
+                               std::size_t ahead, Task run, std::function<void()> ending)
     : m_count(hostOfTask.size()),
       m_perHost(std::max(1, perHost)),
       m_ahead(std::max<std::size_t>(1, ahead)),
       m_run(std::move(run)),
+      m_ending(std::move(ending)),
       m_states(m_count, State::kWaiting),
-      m_threw(m_count, false) {
+      m_threw(m_count, false),
+      m_holdsLittle(m_count, false) {
   std::map<std::string, int> hostIndex;
   m_hostOfTask.reserve(m_count);
   for (const std::string& host : hostOfTask) {
@@ -26,6 +28,7 @@ ParallelRunner::ParallelRunner(std::vector<std::string> hostOfTask, int threads,
     m_hostOfTask.push_back(hostIndex.try_emplace(host, next).first->second);
   }
   m_runningPerHost.assign(hostIndex.size(), 0);
+  ExtendWindow();
 
   // More threads than the hosts can keep busy would only wait and be woken for nothing.
   std::size_t useful = m_count;
@@ -34,19 +37,32 @@ ParallelRunner::ParallelRunner(std::vector<std::string> hostOfTask, int threads,
   }
   const std::size_t workers =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), useful);
-  for (std::size_t slot = 0; slot < workers; ++slot) {
-    try {
-      m_workers.emplace_back([this, slot] { Work(static_cast<int>(slot)); });
-    } catch (const std::system_error&) {
-      break;  // fewer threads; with none at all WaitFor runs the tasks itself
-    }
+  if (m_count == 0) {
+    return;
   }
+  // Each worker starts the next one before its first task: starting a thread takes a while, and
+  // the consumer may take the first results meanwhile.
+  m_workers.resize(workers);
+  m_wakeBatch = std::max<std::size_t>(1, m_ahead / 4);
+  m_haveWorkers = StartWorker(0);
 }
 
 ParallelRunner::~ParallelRunner() {
   Cancel();
+  // In order: a worker's thread is stored by the worker before it, which has ended once joined.
   for (std::thread& worker : m_workers) {
-    worker.join();
+    if (worker.joinable()) {
+      worker.join();
+    }
+  }
+}
+
+bool ParallelRunner::StartWorker(std::size_t slot) {
+  try {
+    m_workers[slot] = std::thread([this, slot] { Work(slot); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;  // fewer threads; with none at all WaitFor runs the tasks itself
   }
 }
 
@@ -55,28 +71,28 @@ bool ParallelRunner::WaitFor(std::size_t task) {
     return false;
   }
   std::unique_lock lock(m_mutex);
-  if (task > m_firstNotTaken) {
-    // Tasks the consumer skips count as taken, so the task it waits for lies inside the window.
-    m_firstNotTaken = task;
-    m_changed.notify_all();
-  }
-  if (m_workers.empty() && m_states[task] == State::kWaiting && !m_cancelled) {
+  // Tasks the consumer skips count as taken, so the task it waits for lies inside the window.
+  Take(task);
+  if (!m_haveWorkers && m_states[task] == State::kWaiting && !m_cancelled) {
     Start(task);
     lock.unlock();
-    const bool threw = !RunsTask(task, 0);
+    const auto [threw, holdsMuch] = RunsTask(task, 0);
     lock.lock();
-    Finish(task, threw);
+    Finish(task, threw, holdsMuch);
   }
-  m_changed.wait(lock, [&] {
-    return m_states[task] == State::kRan || (m_cancelled && m_states[task] == State::kWaiting);
-  });
+  if (m_states[task] != State::kRan) {
+    // Whatever the batch, nobody may sleep while the consumer waits for a task not started.
+    WakeAWorker();
+    m_awaited = task;
+    m_ran.wait(lock, [&] {
+      return m_states[task] == State::kRan || (m_cancelled && m_states[task] == State::kWaiting);
+    });
+    m_awaited.reset();
+  }
   if (m_states[task] != State::kRan) {
     return false;
   }
-  if (task + 1 > m_firstNotTaken) {
-    m_firstNotTaken = task + 1;
-    m_changed.notify_all();
-  }
+  Take(task + 1);
   return true;
 }
 
@@ -90,34 +106,60 @@ void ParallelRunner::Cancel() {
     std::lock_guard lock(m_mutex);
     m_cancelled = true;
   }
-  m_changed.notify_all();
+  m_startable.notify_all();
+  m_ran.notify_all();
 }
 
-void ParallelRunner::Work(int slot) {
+void ParallelRunner::Work(std::size_t slot) {
   std::unique_lock lock(m_mutex);
+  if (slot + 1 < m_workers.size() && !m_cancelled && m_firstWaiting < m_count) {
+    lock.unlock();
+    StartWorker(slot + 1);
+    lock.lock();
+  }
   for (;;) {
     std::optional<std::size_t> next;
-    m_changed.wait(lock, [&] {
+    ++m_idleWorkers;
+    m_startable.wait(lock, [&] {
       if (m_cancelled || m_firstWaiting >= m_count) {
         return true;
       }
       next = NextStartable();
       return next.has_value();
     });
+    --m_idleWorkers;
     if (!next) {
-      return;  // cancelled, or every task has started
+      // Cancelled, or every task has started: the other idle workers end as well.
+      WakeAWorker();
+      lock.unlock();
+      if (m_ending) {
+        try {
+          m_ending();
+        } catch (...) {  // no exception leaves a thread; what was left is put away later
+        }
+      }
+      return;
     }
     Start(*next);
+    // Passes the word on when more may start; the consumer wakes only one worker at a time.
+    WakeAWorker();
     lock.unlock();
-    const bool threw = !RunsTask(*next, slot);
+    const auto [threw, holdsMuch] = RunsTask(*next, static_cast<int>(slot));
     lock.lock();
-    Finish(*next, threw);
+    Finish(*next, threw, holdsMuch);
+  }
+}
+
+void ParallelRunner::ExtendWindow() {
+  // Every task past the window's end waits, so each takes a place.
+  while (m_windowEnd < m_count && m_windowPlaces < m_ahead) {
+    ++m_windowEnd;
+    ++m_windowPlaces;
   }
 }
 
 std::optional<std::size_t> ParallelRunner::NextStartable() const {
-  const std::size_t windowEnd = std::min(m_count, m_firstNotTaken + m_ahead);
-  for (std::size_t task = m_firstWaiting; task < windowEnd; ++task) {
+  for (std::size_t task = m_firstWaiting; task < m_windowEnd; ++task) {
     if (m_states[task] != State::kWaiting) {
       continue;
     }
@@ -127,6 +169,34 @@ std::optional<std::size_t> ParallelRunner::NextStartable() const {
     }
   }
   return std::nullopt;
+}
+
+void ParallelRunner::Take(std::size_t firstNotTaken) {
+  if (firstNotTaken <= m_firstNotTaken) {
+    return;
+  }
+  for (std::size_t task = m_firstNotTaken; task < firstNotTaken && task < m_windowEnd; ++task) {
+    if (!m_holdsLittle[task]) {
+      --m_windowPlaces;
+    }
+  }
+  m_firstNotTaken = firstNotTaken;
+  if (m_windowEnd < m_firstNotTaken) {
+    m_windowEnd = m_firstNotTaken;
+  }
+  ExtendWindow();
+  // A wake-up costs the consumer more than taking a result: idle workers are woken once a part of
+  // the window has opened, not at every step.
+  if (m_firstNotTaken >= m_wokenAt + m_wakeBatch) {
+    WakeAWorker();
+  }
+}
+
+void ParallelRunner::WakeAWorker() {
+  m_wokenAt = m_firstNotTaken;
+  if (m_idleWorkers > 0 && (m_cancelled || m_firstWaiting >= m_count || NextStartable())) {
+    m_startable.notify_one();
+  }
 }
 
 void ParallelRunner::Start(std::size_t task) {
@@ -139,21 +209,29 @@ void ParallelRunner::Start(std::size_t task) {
   }
 }
 
-void ParallelRunner::Finish(std::size_t task, bool threw) {
+void ParallelRunner::Finish(std::size_t task, bool threw, bool holdsMuch) {
   m_states[task] = State::kRan;
   m_threw[task] = threw;
+  // A task the consumer skipped meanwhile lies before the window and frees no place in it.
+  if (!holdsMuch && task >= m_firstNotTaken) {
+    m_holdsLittle[task] = true;
+    --m_windowPlaces;
+    ExtendWindow();
+  }
   if (const int host = m_hostOfTask[task]; host >= 0) {
     --m_runningPerHost[static_cast<std::size_t>(host)];
   }
-  m_changed.notify_all();
+  // The finishing worker looks for its next task itself; only the consumer may need waking.
+  if (m_awaited == task) {
+    m_ran.notify_one();
+  }
 }
 
-bool ParallelRunner::RunsTask(std::size_t task, int slot) const {
+std::pair<bool, bool> ParallelRunner::RunsTask(std::size_t task, int slot) const {
   try {
-    m_run(task, slot);
-    return true;
+    return {false, m_run(task, slot)};
   } catch (...) {
-    return false;  // no exception leaves a thread; the caller learns it through Threw
+    return {true, false};  // no exception leaves a thread; the caller learns it through Threw
   }
 }
 

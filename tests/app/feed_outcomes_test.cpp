@@ -84,5 +84,65 @@ TEST(FeedOutcomes, KeepMovesAndWaitingHostsAndReadOlderLines) {
   EXPECT_EQ(older.Find({1, 2}, "http://a/gone")->movedTo, "");
 }
 
+// A refresh that brings no news has nothing to write: the same outcome again keeps its time and
+// changes nothing; any other outcome, address or move, and any new wait of a host, is a change.
+TEST(FeedOutcomes, OnlyAnOutcomeThatDiffersIsAChangeToSave) {
+  const FeedKey key{1, 2};
+  const RefreshOutcome failed{RefreshKind::DownloadFailed, 0, {FailureCode::kHttpStatus, 500, ""}};
+  const struct {
+    const char* what;
+    std::string link;
+    RefreshOutcome outcome;
+    std::string movedTo;
+    bool changes;
+  } cases[] = {
+      {"the same again", "http://a/", failed, "", false},
+      {"another kind", "http://a/", {RefreshKind::NotModified, 0, {}}, "", true},
+      {"other new items", "http://a/", {RefreshKind::Updated, 2, {}}, "", true},
+      {"another status",
+       "http://a/",
+       {RefreshKind::DownloadFailed, 0, {FailureCode::kHttpStatus, 503, ""}},
+       "",
+       true},
+      {"another subject",
+       "http://a/",
+       {RefreshKind::DownloadFailed, 0, {FailureCode::kHttpStatus, 500, "x"}},
+       "",
+       true},
+      {"another address", "http://b/", failed, "", true},
+      {"a move", "http://a/", failed, "http://c/", true},
+  };
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.what);
+    FeedOutcomes outcomes;
+    outcomes.Record(key, "http://a/", failed, 100);
+    outcomes.NoteSaved(outcomes);
+    ASSERT_FALSE(outcomes.HasUnsavedChanges());
+
+    outcomes.Record(key, change.link, change.outcome, 200, change.movedTo);
+    EXPECT_EQ(outcomes.HasUnsavedChanges(), change.changes);
+    const FeedOutcomeRecord* record = outcomes.Find(key, change.link);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->when, change.changes ? 200 : 100) << "since when the outcome holds";
+    EXPECT_EQ(record->kind, change.outcome.kind);
+  }
+
+  FeedOutcomes hosts;
+  hosts.WaitForHost("busy.example", 500);
+  EXPECT_TRUE(hosts.HasUnsavedChanges()) << "a new wait";
+  const FeedOutcomes saved = hosts;
+  hosts.WaitForHost("busy.example", 500);
+  hosts.NoteSaved(saved);
+  EXPECT_FALSE(hosts.HasUnsavedChanges()) << "the same wait again";
+  hosts.WaitForHost("busy.example", 900);
+  EXPECT_TRUE(hosts.HasUnsavedChanges()) << "a longer wait";
+  // A copy saved before the latest change does not cover it.
+  hosts.NoteSaved(saved);
+  EXPECT_TRUE(hosts.HasUnsavedChanges());
+  EXPECT_FALSE(
+      FeedOutcomes::FromText("1\t1\t10\tupdated\tnone\t0\t2\t\thttp://ok/\n").HasUnsavedChanges())
+      << "what was loaded is what the file holds";
+}
+
 }  // namespace
 }  // namespace quillhaven

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/reading/feed_edit_operations.h"
 #include "app/reading/item_operations.h"
@@ -433,6 +434,63 @@ TEST_F(RefreshWorkerTest, AHostAskingToWaitIsLeftAloneInThisRunAndTheNext) {
     RunAndWait(RefreshRequest::WholeGroup(GroupId(g)));
     EXPECT_EQ(busy.Requests().size(), 1u);
   }
+}
+
+// The outcomes file follows the outcomes: a run whose every feed answers as in the run before
+// leaves it as it is, a run in which one feed's answer changes writes it.
+TEST_F(RefreshWorkerTest, AnUnchangedRunLeavesTheOutcomesFileAsItIs) {
+  std::atomic<int> failing{0};
+  for (const std::string name : {"a", "b"}) {
+    m_server.Handle("/" + name,
+                    [&failing, name](const httplib::Request& request, httplib::Response& response) {
+                      if (name == "b" && failing != 0) {
+                        response.status = failing;
+                        return;
+                      }
+                      response.set_header("ETag", "\"v1\"");
+                      if (request.get_header_value("If-None-Match") == "\"v1\"") {
+                        response.status = 304;
+                        return;
+                      }
+                      response.set_content(FeedWithItems(2, name), "text/xml");
+                    });
+    GroupList& groups = m_model.Locked()->settings.groups;
+    if (groups.size() == 0) {
+      groups.Append(CFeedGroup::CreateGroup("News", -1, groups));
+    }
+    groups[0].AddFeed(name, m_server.Url("/" + name), groups);
+  }
+  std::filesystem::create_directories(m_data.Path() / "Cache");
+  const std::filesystem::path file = m_data.Path() / "Cache" / kOutcomesFileName;
+  // A rewrite replaces the file, so its inode tells whether it was written.
+  const auto inode = [&file] {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+  };
+  const auto stored = [&](const char* name) {
+    const FeedOutcomes loaded = FeedOutcomes::Load(file);
+    const FeedOutcomeRecord* record =
+        loaded.Find(Key(0, name[0] == 'a' ? 0 : 1), m_server.Url(std::string("/") + name));
+    return record != nullptr ? record->kind : RefreshKind::Gone;
+  };
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(stored("a"), RefreshKind::Updated);
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(stored("a"), RefreshKind::NotModified);
+  EXPECT_EQ(stored("b"), RefreshKind::NotModified);
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t{0});
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_EQ(inode(), written) << "every feed answered as before";
+
+  failing = 500;
+  RunAndWait(RefreshRequest::AllGroups(false));
+  EXPECT_NE(inode(), written);
+  EXPECT_EQ(stored("a"), RefreshKind::NotModified);
+  EXPECT_EQ(stored("b"), RefreshKind::DownloadFailed);
+  EXPECT_EQ(m_server.RequestsFor("/b").size(), 4u);
 }
 
 TEST(TextFormatTest, FillsSpecifiersInOrderAndNeverReadsPastTheValues) {

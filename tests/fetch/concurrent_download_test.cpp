@@ -210,5 +210,41 @@ TEST_F(ConcurrentDownloadTest, ParallelDownloadsThroughOneCacheEachGetTheirOwnAn
   EXPECT_LT(connections.size(), requests.size()) << "some downloads reused a connection";
 }
 
+// A refresh's fetch threads close the idle connections as they end, while others still download:
+// what is idle is closed, a download in flight keeps its connection and its answer.
+TEST_F(ConcurrentDownloadTest, ClosingTheIdleConnectionsSparesTheDownloadsInFlight) {
+  Serve(m_server, "/feed.xml", FeedBody("quick"));
+  m_server.Handle("/slow.xml", [this](const httplib::Request&, httplib::Response& response) {
+    m_server.Pause(500ms);
+    response.set_content(FeedBody("slow"), "application/rss+xml");
+  });
+  const auto cache = std::make_shared<ConnectionCache>();
+  DownloadRequest slow = RequestFor(m_server.Url("/slow.xml"), "slow.xml");
+  slow.connections = cache;
+  int slowStatus = -1;
+  std::thread inFlight([&] { slowStatus = Download(slow).status; });
+  for (int tries = 0; tries < 500 && m_server.RequestsFor("/slow.xml").empty(); ++tries) {
+    std::this_thread::sleep_for(5ms);
+  }
+  DownloadRequest quick = RequestFor(m_server.Url("/feed.xml"), "quick.xml");
+  quick.connections = cache;
+  EXPECT_EQ(Download(quick).status, 200);
+
+  cache->CloseIdle();
+  // While the slow one still runs, the only idle connection was the quick one's: it is gone.
+  EXPECT_EQ(Download(quick).status, 200);
+  inFlight.join();
+  EXPECT_EQ(slowStatus, 200);
+  EXPECT_EQ(test::ReadFile(slow.targetPath), FeedBody("slow"));
+  const std::vector<RecordedRequest> quicks = m_server.RequestsFor("/feed.xml");
+  ASSERT_EQ(quicks.size(), 2u);
+  EXPECT_NE(quicks[1].clientPort, quicks[0].clientPort);
+
+  // Closing twice closes nothing more, and the cache serves on.
+  cache->CloseIdle();
+  cache->CloseIdle();
+  EXPECT_EQ(Download(quick).status, 200);
+}
+
 }  // namespace
 }  // namespace quillhaven

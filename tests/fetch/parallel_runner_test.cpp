@@ -1,8 +1,10 @@
 #include "fetch/parallel_runner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -53,6 +55,7 @@ TEST(ParallelRunner, HandsEveryTaskBackInOrder) {
     // Uneven lengths, so that later tasks often finish before earlier ones.
     std::this_thread::sleep_for(std::chrono::milliseconds((task * 7) % 5));
     results[task] = task * task + 1;
+    return true;
   });
   for (std::size_t task = 0; task < kTasks; ++task) {
     ASSERT_TRUE(runner.WaitFor(task)) << task;
@@ -91,7 +94,7 @@ TEST_P(ParallelRunnerLimits, AreNeverExceededAndSlotsAreNeverShared) {
                           RaiseTo(mostPastTaken, static_cast<long>(task) - taken.load());
                           if (slot < 0 || static_cast<std::size_t>(slot) >= slots) {
                             ++slotsOutOfRange;
-                            return;
+                            return true;
                           }
                           if (slotBusy[static_cast<std::size_t>(slot)].exchange(true)) {
                             ++sharedSlots;
@@ -104,6 +107,7 @@ TEST_P(ParallelRunnerLimits, AreNeverExceededAndSlotsAreNeverShared) {
                           host.Leave();
                           overall.Leave();
                           slotBusy[static_cast<std::size_t>(slot)] = false;
+                          return true;
                         });
   for (std::size_t task = 0; task < kTasks; ++task) {
     taken = static_cast<long>(task);
@@ -130,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ParallelRunnerLimits,
 TEST(ParallelRunner, StartsNoTaskPastTheWindowBeforeTheConsumerTakesOne) {
   constexpr std::size_t kAhead = 3;
   std::atomic<std::size_t> started{0};
-  ParallelRunner runner(Hosts(20, 0), 8, 1, kAhead, [&](std::size_t, int) { ++started; });
+  ParallelRunner runner(Hosts(20, 0), 8, 1, kAhead, [&](std::size_t, int) {
+    ++started;
+    return true;
+  });
   for (int tries = 0; tries < 500 && started < kAhead; ++tries) {
     std::this_thread::sleep_for(10ms);
   }
@@ -141,6 +148,88 @@ TEST(ParallelRunner, StartsNoTaskPastTheWindowBeforeTheConsumerTakesOne) {
     ASSERT_TRUE(runner.WaitFor(task));
   }
   EXPECT_EQ(started.load(), 20u);
+}
+
+// Quick tasks behind a slow one go on while their results hold little; results that hold much
+// still stop the runner once the window is full of them.
+TEST(ParallelRunner, ResultsThatHoldLittleTakeNoPlaceInTheWindow) {
+  constexpr std::size_t kTasks = 30;
+  constexpr std::size_t kAhead = 3;
+  std::atomic<std::size_t> started{0};
+  // Tasks 0, 5 and 10 hold much: with them the window is full, and task 11 waits for the consumer.
+  ParallelRunner runner(Hosts(kTasks, 0), 8, 1, kAhead, [&](std::size_t task, int) {
+    ++started;
+    return task % 5 == 0;
+  });
+  for (int tries = 0; tries < 500 && started < 11; ++tries) {
+    std::this_thread::sleep_for(10ms);
+  }
+  // Long enough for a runner that ignored the window to start more.
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(started.load(), 11u);
+  for (std::size_t task = 0; task < kTasks; ++task) {
+    ASSERT_TRUE(runner.WaitFor(task)) << task;
+  }
+  EXPECT_EQ(started.load(), kTasks);
+}
+
+// Tasks that need each other's company find as many threads as they were given.
+TEST(ParallelRunner, EveryThreadGivenRunsATask) {
+  constexpr int kThreads = 6;
+  std::atomic<int> inside{0};
+  Gauge gauge;
+  ParallelRunner runner(Hosts(kThreads, 0), kThreads, 1, 2 * kThreads, [&](std::size_t, int) {
+    gauge.Enter();
+    ++inside;
+    for (int tries = 0; tries < 500 && inside < kThreads; ++tries) {
+      std::this_thread::sleep_for(10ms);
+    }
+    gauge.Leave();
+    return false;
+  });
+  for (std::size_t task = 0; task < kThreads; ++task) {
+    ASSERT_TRUE(runner.WaitFor(task));
+  }
+  EXPECT_EQ(gauge.Most(), kThreads);
+}
+
+// What the tasks leave behind is put away by each worker as it ends, never by the consumer, and
+// never before that worker's last task.
+TEST(ParallelRunner, EachWorkerEndsWithTheEndingStepOnItsOwnThread) {
+  constexpr std::size_t kTasks = 40;
+  const std::thread::id consumer = std::this_thread::get_id();
+  std::mutex mutex;
+  std::vector<std::thread::id> taskThreads;
+  std::vector<std::thread::id> endedThreads;
+  int tasksAfterEnding = 0;
+  {
+    ParallelRunner runner(
+        Hosts(kTasks, 2), 4, 2, 8,
+        [&](std::size_t, int) {
+          std::this_thread::sleep_for(1ms);
+          const std::lock_guard lock(mutex);
+          taskThreads.push_back(std::this_thread::get_id());
+          if (std::find(endedThreads.begin(), endedThreads.end(), taskThreads.back()) !=
+              endedThreads.end()) {
+            ++tasksAfterEnding;
+          }
+          return false;
+        },
+        [&] {
+          const std::lock_guard lock(mutex);
+          endedThreads.push_back(std::this_thread::get_id());
+        });
+    for (std::size_t task = 0; task < kTasks; ++task) {
+      ASSERT_TRUE(runner.WaitFor(task));
+    }
+  }
+  EXPECT_EQ(tasksAfterEnding, 0);
+  EXPECT_EQ(std::count(endedThreads.begin(), endedThreads.end(), consumer), 0);
+  for (const std::thread::id& thread : taskThreads) {
+    EXPECT_EQ(std::count(endedThreads.begin(), endedThreads.end(), thread), 1)
+        << "every thread that ran a task ended once";
+  }
+  EXPECT_LE(endedThreads.size(), 4u);
 }
 
 TEST(ParallelRunner, ACancelStartsNoMoreTasksAndLetsRunningOnesFinish) {
@@ -154,6 +243,7 @@ TEST(ParallelRunner, ACancelStartsNoMoreTasksAndLetsRunningOnesFinish) {
     ParallelRunner runner(Hosts(kTasks, 2), 4, 2, kTasks, [&](std::size_t task, int) {
       std::this_thread::sleep_for(20ms);
       ran[task] = true;
+      return true;
     });
     ASSERT_TRUE(runner.WaitFor(0));
     runner.Cancel();
@@ -175,6 +265,7 @@ TEST(ParallelRunner, ARunnerLeftUnconsumedStopsWhenDestroyed) {
     ParallelRunner runner(Hosts(500, 0), 4, 1, 500, [&](std::size_t, int) {
       ++started;
       std::this_thread::sleep_for(10ms);
+      return true;
     });
     std::this_thread::sleep_for(30ms);
   }
@@ -193,6 +284,7 @@ TEST(ParallelRunner, AThrowingTaskCountsAsRunAndTheOthersGoOn) {
       throw 42;
     }
     results[task] = 1;
+    return true;
   });
   for (std::size_t task = 0; task < kTasks; ++task) {
     ASSERT_TRUE(runner.WaitFor(task)) << task;
@@ -203,7 +295,10 @@ TEST(ParallelRunner, AThrowingTaskCountsAsRunAndTheOthersGoOn) {
 }
 
 TEST(ParallelRunner, NoTasksMeansNothingToWaitFor) {
-  ParallelRunner runner({}, 4, 2, 8, [](std::size_t, int) { ADD_FAILURE() << "nothing to run"; });
+  ParallelRunner runner({}, 4, 2, 8, [](std::size_t, int) {
+    ADD_FAILURE() << "nothing to run";
+    return false;
+  });
   EXPECT_FALSE(runner.WaitFor(0));
   EXPECT_FALSE(runner.Threw(0));
 }

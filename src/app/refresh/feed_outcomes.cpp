@@ -1,5 +1,6 @@
 #include "app/refresh/feed_outcomes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -71,11 +72,29 @@ void FeedOutcomes::Record(FeedKey key, const std::string& link, const RefreshOut
   if (outcome.kind == RefreshKind::Gone) {
     return;
   }
-  m_records[key] = {link, when, outcome.kind, outcome.newItems, outcome.reason, movedTo};
+  const auto found = m_records.find(key);
+  if (found != m_records.end()) {
+    const FeedOutcomeRecord& last = found->second;
+    if (last.link == link && last.kind == outcome.kind && last.newItems == outcome.newItems &&
+        last.reason == outcome.reason && last.movedTo == movedTo) {
+      return;
+    }
+  }
+  m_records.insert_or_assign(
+      key, FeedOutcomeRecord{link, when, outcome.kind, outcome.newItems, outcome.reason, movedTo});
+  ++m_changes;
 }
 
 void FeedOutcomes::WaitForHost(const std::string& host, std::int64_t until) {
-  m_hostWaits[host] = until;
+  const auto [at, added] = m_hostWaits.try_emplace(host, until);
+  if (added || at->second != until) {
+    at->second = until;
+    ++m_changes;
+  }
+}
+
+void FeedOutcomes::NoteSaved(const FeedOutcomes& saved) {
+  m_savedChanges = std::max(m_savedChanges, saved.m_changes);
 }
 
 std::optional<std::int64_t> FeedOutcomes::HostWaitsUntil(const std::string& host,

@@ -355,9 +355,23 @@ void LoadLastOutcomes(SharedModel& model) {
 }
 
 bool SaveLastOutcomes(SharedModel& model) {
-  const FeedOutcomes copy = model.Locked()->outcomes;
-  return !model.GetFolders().cache.empty() &&
-         copy.Save(model.GetFolders().cache / kOutcomesFileName);
+  if (model.GetFolders().cache.empty()) {
+    return false;
+  }
+  FeedOutcomes copy;
+  {
+    const auto m = model.Locked();
+    // The file holds what memory holds: a run of unchanged feeds writes nothing.
+    if (!m->outcomes.HasUnsavedChanges()) {
+      return true;
+    }
+    copy = m->outcomes;
+  }
+  if (!copy.Save(model.GetFolders().cache / kOutcomesFileName)) {
+    return false;
+  }
+  model.Locked()->outcomes.NoteSaved(copy);
+  return true;
 }
 
 int Merge(SharedModel& model, UiHooks& hooks, FeedKey key, const CFeedContent& fetched) {

@@ -62,7 +62,7 @@ RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,
                            const std::atomic<bool>* cancel = nullptr);
 
 // The last outcomes of the feeds, from and to their file in the cache folder. The file work runs
-// without the lock.
+// without the lock; a save when nothing changed since the load or the last save writes nothing.
 void LoadLastOutcomes(SharedModel& model);
 bool SaveLastOutcomes(SharedModel& model);
 

@@ -271,18 +271,16 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
     return run;
   }
   const int threads = m_jobs;
+  // Downloads are spread over hosts (as HostOf names them); waits are kept per server: scheme,
+  // host and port. One split of each address gives both.
   std::vector<std::string> hosts;
-  hosts.reserve(jobs.size());
-  for (const RefreshJob& job : jobs) {
-    hosts.push_back(HostOf(job.request.url));
-  }
-  // Waits are kept per server: scheme, host and port.
   std::vector<std::string> serverOfTask;
+  hosts.reserve(jobs.size());
   serverOfTask.reserve(jobs.size());
   for (const RefreshJob& job : jobs) {
     const std::optional<web::Address> address = web::Split(job.request.url, nullptr);
-    serverOfTask.push_back(address ? address->scheme + "://" + AsciiLower(address->host) + ":" +
-                                         address->port
+    hosts.push_back(address ? AsciiLower(address->host) : std::string());
+    serverOfTask.push_back(address ? address->scheme + "://" + hosts.back() + ":" + address->port
                                    : std::string());
   }
   const std::shared_ptr<ConnectionCache> connections = std::make_shared<ConnectionCache>();
@@ -293,19 +291,25 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
   // Fetch threads write only their own result slot; the runner hands each one over, in order,
   // to this thread, which alone touches the shared model and the hooks. With one thread the
   // downloads run one after the other.
-  ParallelRunner runner(std::move(hosts), threads, kMaxJobsPerHost,
-                        static_cast<std::size_t>(threads) * 2, [&](std::size_t task, int slot) {
-                          const std::string& host = serverOfTask[task];
-                          if (std::optional<FetchResult> waiting = waits.Asked(host)) {
-                            results[task] = std::move(waiting);
-                            return;
-                          }
-                          DownloadRequest request = jobs[task].request;
-                          request.targetPath = TemporaryDownloadPath(dataFolder, slot);
-                          request.connections = connections;
-                          results[task] = FetchFeed(request, log);
-                          waits.Note(host, results[task]->retryAfterSeconds);
-                        });
+  ParallelRunner runner(
+      std::move(hosts), threads, kMaxJobsPerHost, static_cast<std::size_t>(threads) * 2,
+      [&](std::size_t task, int slot) {
+        const std::string& host = serverOfTask[task];
+        if (std::optional<FetchResult> waiting = waits.Asked(host)) {
+          results[task] = std::move(waiting);
+          return false;
+        }
+        DownloadRequest request = jobs[task].request;
+        request.targetPath = TemporaryDownloadPath(dataFolder, slot);
+        request.connections = connections;
+        results[task] = FetchFeed(request, log);
+        waits.Note(host, results[task]->retryAfterSeconds);
+        // Only a feed's items weigh; an unchanged feed or a failure holds no place in the
+        // runner's window.
+        return results[task]->kind == FetchKind::Fetched;
+      },
+      // Closing connections takes a while: each fetch thread closes its share.
+      [&connections] { connections->CloseIdle(); });
   for (std::size_t task = 0; task < jobs.size(); ++task) {
     if (m_abort) {
       break;
