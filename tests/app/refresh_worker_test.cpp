@@ -493,6 +493,24 @@ TEST_F(RefreshWorkerTest, AnUnchangedRunLeavesTheOutcomesFileAsItIs) {
   EXPECT_EQ(m_server.RequestsFor("/b").size(), 4u);
 }
 
+TEST_F(RefreshWorkerTest, AnOutcomesFileThatCannotBeWrittenIsLogged) {
+  m_server.Handle("/a", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(FeedWithItems(1, "a"), "text/xml");
+  });
+  {
+    GroupList& groups = m_model.Locked()->settings.groups;
+    groups.Append(CFeedGroup::CreateGroup("News", -1, groups));
+    groups[0].AddFeed("a", m_server.Url("/a"), groups);
+  }
+  // A folder where the file should be: nothing can replace it.
+  std::filesystem::create_directories(m_data.Path() / "Cache" / kOutcomesFileName / "x");
+
+  RunAndWait(RefreshRequest::AllGroups(false));
+
+  EXPECT_NE(test::ReadFile(m_data.Path() / "Quillhaven.log").find("outcomes could not be saved"),
+            std::string::npos);
+}
+
 TEST(TextFormatTest, FillsSpecifiersInOrderAndNeverReadsPastTheValues) {
   const struct {
     const char* pattern;

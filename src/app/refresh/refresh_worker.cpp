@@ -189,7 +189,12 @@ void RefreshWorker::Loop() {
     const Log& log = m_model.GetLog();
     Guarded(log, "Refresh Start", [this] { m_hooks.RunningChanged(true); });
     Guarded(log, "Refresh", [&] { Run(request); });
-    Guarded(log, "Refresh Outcomes", [this] { SaveLastOutcomes(m_model); });
+    Guarded(log, "Refresh Outcomes", [this, &log] {
+      if (!SaveLastOutcomes(m_model)) {
+        // Only the warning marks of the next start are lost: the log says so.
+        log.WriteLog("Outcomes : the refresh outcomes could not be saved");
+      }
+    });
     Guarded(log, "Refresh End", [this] { m_hooks.RunningChanged(false); });
     {
       const std::lock_guard lock(m_mutex);
