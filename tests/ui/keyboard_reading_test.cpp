@@ -5,12 +5,14 @@
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTreeView>
 
 #include "app/pages/html_sanitizer.h"
 #include "desktop_fixture.h"
 #include "desktop_opens.h"
 #include "menu_choice.h"
+#include "ui/group_view.h"
 
 namespace quillhaven {
 namespace {
@@ -148,6 +150,51 @@ TEST_F(KeyboardReadingTest, ReadingKeysMoveThroughTheUnreadItemsOfTwoFeedsInTwoG
   }
   EXPECT_LT(presses, 40);
   EXPECT_EQ(SelectedTitle(), "Item B0");
+}
+
+// N from the welcome page and from a group's view, and past a feed whose stored count is stale.
+TEST_F(KeyboardReadingTest, NextUnreadStartsWhereTheTreeStandsAndPassesOverAStaleCount) {
+  StartAndRefresh();
+  const auto focusAndPress = [&](QWidget* place, int key) {
+    ASSERT_NE(place, nullptr);
+    QTest::mouseClick(place, Qt::LeftButton, {}, QPoint(place->width() - 5, place->height() - 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return place->hasFocus(); }, 5000));
+    Press(key);
+  };
+
+  // The welcome page: the very first feed's first unread item.
+  Click(Root());
+  auto* welcome = Window()->findChild<QTextBrowser*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return welcome->isVisible(); }, 5000));
+  focusAndPress(welcome->viewport(), Qt::Key_N);
+  EXPECT_EQ(TreeWidget()->currentItem(), FeedNode(0));
+  EXPECT_EQ(SelectedTitle(), "Item A0");
+
+  // A group's view: the group's own first feed, though A still has an unread item.
+  Click(Root()->child(1));
+  auto* group = Window()->findChild<CViewGroup*>();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return group->isVisible(); }, 5000));
+  focusAndPress(group->viewport(), Qt::Key_N);
+  EXPECT_EQ(TreeWidget()->currentItem(), FeedNode(1));
+  EXPECT_EQ(SelectedTitle(), "Item B0");
+
+  // Everything read but A0 (made unread again, A1 in front of the reader), and B's count says
+  // otherwise: B is opened, counted anew and passed over, on round to A0 above.
+  Window()->ArticleList().setFocus();
+  for (int presses = 0; presses < 5 && (Unread(0) > 0 || Unread(1) > 0); ++presses) {
+    Press(Qt::Key_N);
+  }
+  ASSERT_EQ(Unread(0) + Unread(1), 0u);
+  ASSERT_EQ(SelectedTitle(), "Item A1");
+  Press(Qt::Key_K);
+  Press(Qt::Key_M);
+  Press(Qt::Key_J);
+  ASSERT_EQ(Unread(0), 1u);
+  Model().Locked()->settings.groups[1].Feeds[0].Unread = 3;
+  Press(Qt::Key_N);
+  EXPECT_EQ(Unread(1), 0u);
+  EXPECT_EQ(TreeWidget()->currentItem(), FeedNode(0));
+  EXPECT_EQ(SelectedTitle(), "Item A0");
 }
 
 TEST_F(KeyboardReadingTest, LettersTypedIntoAFieldStayLettersAndTheMenusShowTheKeys) {
