@@ -17,6 +17,7 @@
 #include "app/texts/text_service.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 
@@ -66,7 +67,7 @@ InputDialog::InputDialog(const TextService& texts, int dialogNumber, const QStri
     auto* icon = new QLabel(banner);
     icon->setPixmap(ProgramIcon(kWindowIcon).pixmap(kBannerIconSize, kBannerIconSize));
     icon->setFixedSize(kBannerIconSize, kBannerIconSize);
-    m_bannerText = new QLabel(germanCaption, banner);
+    m_bannerText = NewPlainLabel(banner, germanCaption);
     QFont bold = m_bannerText->font();
     bold.setBold(true);
     m_bannerText->setFont(bold);

@@ -18,6 +18,7 @@
 #include "app/texts/window_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 
@@ -31,7 +32,7 @@ constexpr QSize kHeader(50, 50);
 constexpr int kHeaderLine = 1003;
 
 QLabel* Label(QWidget* page, int dialog, int id) {
-  auto* label = new QLabel(page);
+  QLabel* label = NewPlainLabel(page);
   SetControlText(label, id, ToQt(std::string(GermanWindowText(dialog, id).value_or(""))));
   label->setWordWrap(true);
   return label;
@@ -56,6 +57,9 @@ CFeedAssistantWizard::CFeedAssistantWizard(AssistantWizardParts parts, QWidget* 
     : QWizard(parent), m_parts(std::move(parts)) {
   setObjectName(QStringLiteral("FeedAssistant"));
   setWizardStyle(QWizard::ModernStyle);
+  // The pages' titles come from the language file: shown as written, never guessed.
+  setTitleFormat(Qt::PlainText);
+  setSubTitleFormat(Qt::PlainText);
   setWindowTitle(ToQt(m_parts.texts.Text(kTextAppTitle)));
   setWindowIcon(ProgramIcon("quillhaven"));
   setOption(QWizard::NoBackButtonOnStartPage);

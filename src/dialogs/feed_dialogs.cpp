@@ -22,6 +22,7 @@
 #include "app/texts/texts.h"
 #include "base/utf8.h"
 #include "platform/messages.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 
@@ -47,7 +48,7 @@ constexpr int kColumnGap = 24;
 
 // A label over its control, both with their ids.
 QLabel* AddLabel(QVBoxLayout* layout, QWidget* parent, int labelId, const QString& germanText) {
-  auto* label = new QLabel(parent);
+  QLabel* label = NewPlainLabel(parent);
   SetControlText(label, labelId, germanText);
   layout->addWidget(label);
   return label;
@@ -93,7 +94,7 @@ CDlgNewFeed::CDlgNewFeed(const TextService& texts, SharedModel* sites, QString p
   m_linkEdit = AddEdit(content, this, AddLabel(content, this, kIdFeedLinkLabel, kLinkLabel),
                        kIdFeedLinkEdit, {});
   // Says what OK waits for; its text comes from the text service, so it has no retext id.
-  m_searchStatus = new QLabel(this);
+  m_searchStatus = NewPlainLabel(this);
   m_searchStatus->setObjectName(InputName(kIdSearchStatus));
   m_searchStatus->setVisible(false);
   content->addWidget(m_searchStatus);
@@ -308,7 +309,7 @@ int CDlgNewFeedGroupSel::CheckFeed(FeedDialogInput input) const {
 CDlgChooseFeed::CDlgChooseFeed(const TextService& texts, const std::vector<FoundFeed>& feeds,
                                QWidget* parent)
     : InputDialog(texts, kDialogNewFeed, kNewFeedCaption, false, parent),
-      m_prompt(new QLabel(this)),
+      m_prompt(NewPlainLabel(this)),
       m_list(new QTreeWidget(this)) {
   QVBoxLayout* content = Content();
   m_prompt->setWordWrap(true);
@@ -324,7 +325,7 @@ CDlgChooseFeed::CDlgChooseFeed(const TextService& texts, const std::vector<Found
     // A feed the page left untitled is shown by its address alone.
     const QString title = ToQt(ShownLine(feed.title.empty() ? feed.link : feed.title));
     auto* row = new QTreeWidgetItem(m_list, {title, ToQt(ShownLine(feed.link))});
-    row->setToolTip(1, ToQt(ShownLine(feed.link)));
+    row->setToolTip(1, PlainToolTip(ToQt(ShownLine(feed.link))));
   }
   // The titles' column as wide as its longest title and a gap, the addresses after it.
   m_list->resizeColumnToContents(0);

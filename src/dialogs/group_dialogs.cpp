@@ -8,6 +8,7 @@
 #include "app/reading/dialog_checks.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 
@@ -23,7 +24,7 @@ const QString kGroupLabel = QStringLiteral("Bitte geben Sie den Namen der Gruppe
 
 QLineEdit* AddNameRow(QVBoxLayout* layout, QWidget* parent, const QString& germanLabel,
                       const QString& name) {
-  auto* label = new QLabel(parent);
+  QLabel* label = NewPlainLabel(parent);
   SetControlText(label, kIdGroupNameLabel, germanLabel);
   auto* edit = new QLineEdit(name, parent);
   SetInputId(edit, kIdGroupNameEdit);

@@ -25,6 +25,7 @@
 #include "app/texts/window_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/options_widgets.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 
@@ -102,7 +103,7 @@ QGroupBox* OptionsPageView::AddGroup(QBoxLayout* into, int id) {
 }
 
 QLabel* OptionsPageView::AddLabel(QBoxLayout* into, int id) {
-  auto* label = new QLabel(this);
+  QLabel* label = NewPlainLabel(this);
   SetControlText(label, id, GermanText(m_page, id));
   label->setWordWrap(true);
   into->addWidget(label);
@@ -394,7 +395,7 @@ class FontPage : public OptionsPageView {
     const Settings settings = Edit().Current();
     int line = 0;
     for (const FontRowEntry& row : FontRows()) {
-      auto* label = new QLabel(this);
+      QLabel* label = NewPlainLabel(this);
       SetControlText(label, row.labelId, GermanText(P::kFont, row.labelId));
       grid->addWidget(Remember(row.labelId, label), line, 0);
       AddFace(grid, line, row, settings.*row.face, label);

@@ -1,4 +1,5 @@
 #include "dialogs/options_widgets.h"
+#include "platform/plain_text.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
@@ -132,7 +133,7 @@ ColourButton::ColourButton(QWidget* parent) : QPushButton(parent) {
 
 void ColourButton::SetColour(const QColor& colour) {
   m_colour = colour;
-  setToolTip(colour.name());
+  setToolTip(PlainToolTip(colour.name()));
   setAccessibleDescription(colour.name());
   update();
 }

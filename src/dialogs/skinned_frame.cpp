@@ -18,6 +18,7 @@
 #include <QtGlobal>
 
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 
 namespace quillhaven {
 
@@ -133,7 +134,7 @@ class FrameButton : public QAbstractButton {
     m_kind = kind;
     m_glyph = Picture(GlyphName(kind), kFrameGlyphSize, kFrameGlyphSize, devicePixelRatioF());
     setAccessibleName(ButtonName(kind));
-    setToolTip(ButtonName(kind));
+    setToolTip(PlainToolTip(ButtonName(kind)));
     update();
   }
 

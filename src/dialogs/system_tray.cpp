@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 
 namespace quillhaven {
 
@@ -46,7 +47,7 @@ bool CSystemTray::Shown() const {
 }
 
 void CSystemTray::SetTooltip(const QString& text) {
-  m_icon->setToolTip(text.left(kMaxTooltip));
+  m_icon->setToolTip(PlainToolTip(text.left(kMaxTooltip)));
 }
 
 void CSystemTray::ShowNewItems() {

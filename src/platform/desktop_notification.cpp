@@ -22,10 +22,13 @@ const QString kIconName = QStringLiteral("application-rss+xml");
 // The action a click on the notification's body invokes.
 const QString kDefaultAction = QStringLiteral("default");
 
-QString BodyText(const AnnouncedLines& lines) {
+// A service that announces "body-markup" reads the body as markup: the lines carry feed titles,
+// so there they go escaped, and a title that looks like markup is shown as written.
+QString BodyText(const AnnouncedLines& lines, bool bodyIsMarkup) {
   QStringList shown;
   for (const auto& line : lines.Lines()) {
-    shown << ToQtLine(line);
+    const QString text = ToQtLine(line);
+    shown << (bodyIsMarkup ? text.toHtmlEscaped() : text);
   }
   return shown.join(QLatin1Char('\n'));
 }
@@ -58,9 +61,13 @@ void DesktopNotification::Send() {
     m_sendAgain = true;
     return;
   }
+  if (!m_capabilitiesKnown) {
+    AskCapabilities();
+    return;
+  }
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-  call << kAppName << m_id << kIconName << m_summary << BodyText(m_lines)
+  call << kAppName << m_id << kIconName << m_summary << BodyText(m_lines, m_bodyIsMarkup)
        << QStringList{kDefaultAction, m_summary} << QVariantMap{} << m_showMs;
   m_sending = true;
   auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -82,6 +89,26 @@ void DesktopNotification::Send() {
           m_sendAgain = false;
           Send();
         }
+      });
+}
+
+void DesktopNotification::AskCapabilities() {
+  m_sending = true;
+  auto* watcher = new QDBusPendingCallWatcher(
+      m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                     QStringLiteral("GetCapabilities"))),
+      this);
+  connect(
+      watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        m_sending = false;
+        const QDBusPendingReply<QStringList> reply = *finished;
+        // A service that cannot say is taken at its word for plain text; the call that
+        // follows reports a missing service once.
+        m_capabilitiesKnown = true;
+        m_bodyIsMarkup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
+        // The announcement that asked goes now; one made meanwhile follows its answer.
+        Send();
       });
 }
 

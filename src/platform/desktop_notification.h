@@ -39,6 +39,8 @@ class DesktopNotification : public QObject {
 
  private:
   void Send();
+  // Asks once what the service does with a body, then sends.
+  void AskCapabilities();
 
   const Log& m_log;
   QDBusConnection m_bus;
@@ -49,6 +51,8 @@ class DesktopNotification : public QObject {
   bool m_sending = false;
   bool m_sendAgain = false;
   bool m_failureLogged = false;
+  bool m_capabilitiesKnown = false;
+  bool m_bodyIsMarkup = false;
 };
 
 }  // namespace quillhaven

@@ -12,6 +12,7 @@
 #include "dialogs/skinned_frame.h"
 #include "platform/desktop_open.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
@@ -20,6 +21,8 @@ namespace {
 
 // The addresses come from the language file: they reach the desktop only through its one check.
 void OpenLinksOnDesktop(QLabel* label) {
+  // Markup made here with every part escaped: the one kind of label that is rich text.
+  label->setTextFormat(Qt::RichText);
   label->setOpenExternalLinks(false);
   label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   QObject::connect(label, &QLabel::linkActivated,
@@ -40,20 +43,20 @@ void ShowAboutBox(QWidget* parent, const TextService& texts) {
   auto* icon = new QLabel(client);
   icon->setPixmap(ProgramIcon("quillhaven").pixmap(48, 48));
   layout->addWidget(icon, 0, 0, 4, 1, Qt::AlignTop);
-  auto* title = new QLabel(titleLine, client);
+  QLabel* title = NewPlainLabel(client, titleLine);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
   layout->addWidget(title, 0, 1, 1, 2);
-  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutRightsNotice)), client), 1, 1, 1, 2);
+  layout->addWidget(NewPlainLabel(client, ToQt(texts.Text(kTextAboutRightsNotice))), 1, 1, 1, 2);
   const auto link = [&](int row, int label, const std::string& target, const std::string& shown,
                         int tooltip) {
-    layout->addWidget(new QLabel(ToQt(texts.Text(label)), client), row, 1);
+    layout->addWidget(NewPlainLabel(client, ToQt(texts.Text(label))), row, 1);
     auto* anchor = new QLabel(
         "<a href=\"" + ToQt(target).toHtmlEscaped() + "\">" + ToQt(shown).toHtmlEscaped() + "</a>",
         client);
     OpenLinksOnDesktop(anchor);
-    anchor->setToolTip(ToQt(texts.Text(tooltip)));
+    anchor->setToolTip(PlainToolTip(ToQt(texts.Text(tooltip))));
     layout->addWidget(anchor, row, 2);
   };
   const std::string site = texts.Text(kTextMakerWebSite);
@@ -61,7 +64,7 @@ void ShowAboutBox(QWidget* parent, const TextService& texts) {
   link(2, kTextAboutWebLabel, site, site, kTextAboutWebTooltip);
   link(3, kTextAboutEmailLabel, "mailto:" + mail, mail, kTextAboutSupportTooltip);
   const TranslatorCredit credit = texts.Credit(CreditForm::kStartUp);
-  layout->addWidget(new QLabel(ToQt(texts.Text(kTextAboutTranslatedBy)), client), 4, 1);
+  layout->addWidget(NewPlainLabel(client, ToQt(texts.Text(kTextAboutTranslatedBy))), 4, 1);
   auto* translator = new QLabel("<a href=\"mailto:" + ToQt(credit.contact).toHtmlEscaped() + "\">" +
                                     ToQt(credit.name).toHtmlEscaped() + "</a>",
                                 client);

@@ -18,6 +18,7 @@
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
@@ -80,7 +81,9 @@ QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, 
   // Every column shows its title, the narrow picture columns as far as they are wide; the
   // tooltip tells the whole.
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-    return ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
+    const QString title =
+        ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
+    return role == Qt::ToolTipRole ? PlainToolTip(title) : title;
   }
   return {};
 }

@@ -27,6 +27,7 @@
 #include "app/texts/texts.h"
 #include "platform/desktop_open.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "ui/browser_addresses.h"
 #include "ui/browser_engine.h"
@@ -63,7 +64,7 @@ CViewRight::CViewRight(SharedModel& model, const TextService& texts,
   // The window puts the browser commands' buttons before this separator.
   m_toolbar->addSeparator();
 
-  m_addressLabel = new QLabel(m_toolbar);
+  m_addressLabel = NewPlainLabel(m_toolbar);
   m_addressBox = new QComboBox(m_toolbar);
   m_addressBox->setEditable(true);
   // Return is ours (navigate and remember); the box must not add entries by itself.

@@ -11,6 +11,7 @@
 
 #include "app/texts/text_service.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
@@ -84,14 +85,14 @@ void CommandActions::Retext() {
     const QString description =
         command.description != 0 ? ToQt(m_texts.Text(command.description)) : QString();
     action->setStatusTip(description);
-    action->setToolTip(description.isEmpty() ? ToQt(m_texts.Text(command.menuText)).remove('&')
-                                             : description);
+    action->setToolTip(PlainToolTip(
+        description.isEmpty() ? ToQt(m_texts.Text(command.menuText)).remove('&') : description));
   }
   for (const auto& [command, button] : m_browserButtons) {
     if (button.first != nullptr) {
       const QString text = ToQt(m_texts.Text(button.second));
       button.first->setText(text);
-      button.first->setToolTip(text);
+      button.first->setToolTip(PlainToolTip(text));
     }
   }
   if (m_menuBar != nullptr) {

@@ -4,6 +4,7 @@
 #include "app/reading/view_rules.h"
 #include "app/refresh/shared_model.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
@@ -36,7 +37,7 @@ void CViewGroup::Fill(int groupIndex) {
   for (const Feed& feed : group->Feeds) {
     auto* entry =
         new QListWidgetItem(feed.Unread > 0 ? withPage : closed, ToQtLine(feed.Title), this);
-    entry->setToolTip(ToQtLine(feed.Link));
+    entry->setToolTip(PlainToolTip(ToQtLine(feed.Link)));
   }
 }
 

@@ -44,6 +44,7 @@
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/queued_ui_hooks.h"
 #include "platform/sound_output.h"
@@ -130,7 +131,7 @@ void CMainFrame::BuildLayout() {
       [this] { return CurrentCommandState(); });
 
   auto* statusBar = new QStatusBar(this);
-  m_status = new QLabel(statusBar);
+  m_status = NewPlainLabel(statusBar);
   m_progress = new QProgressBar(statusBar);
   m_progress->setMaximumWidth(180);
   m_progress->setTextVisible(false);

@@ -18,6 +18,7 @@
 #include "dialogs/group_dialogs.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
 
@@ -198,10 +199,10 @@ void NavigationTree::DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at) {
       LastFailureText(*m, at, [this](int number) { return m_texts.Text(number); });
   if (!failure.empty()) {
     node->setIcon(0, IconWithWarning("tree-feed"));
-    node->setToolTip(0, ToQtLine(feed->Link) + '\n' + ToQtLine(failure));
+    node->setToolTip(0, PlainToolTip(ToQtLine(feed->Link) + '\n' + ToQtLine(failure)));
   } else {
     node->setIcon(0, ProgramIcon("tree-feed"));
-    node->setToolTip(0, ToQtLine(feed->Link));
+    node->setToolTip(0, PlainToolTip(ToQtLine(feed->Link)));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/icons.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
@@ -43,7 +44,9 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-    return ToQtLine(SearchCellText(m_rows[static_cast<std::size_t>(index.row())], index.column()));
+    const QString text =
+        ToQtLine(SearchCellText(m_rows[static_cast<std::size_t>(index.row())], index.column()));
+    return role == Qt::ToolTipRole ? PlainToolTip(text) : text;
   }
   return {};
 }
@@ -137,7 +140,7 @@ void SearchPanel::Retext() {
   m_field->setPlaceholderText(ToQt(m_texts.Text(kTextSearchPlaceholder)));
   // A screen reader names the field by what it searches, as the placeholder says.
   m_field->setAccessibleName(m_field->placeholderText());
-  m_field->setToolTip(ToQt(m_texts.Text(kTextDescSearchFeeds)));
+  m_field->setToolTip(PlainToolTip(ToQt(m_texts.Text(kTextDescSearchFeeds))));
   m_rows->Retext();
 }
 

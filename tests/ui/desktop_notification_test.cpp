@@ -41,8 +41,10 @@ class FakeNotifications : public QObject {
 
  public:
   std::vector<NotifyCall> calls;
+  QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
  public slots:
+  QStringList GetCapabilities() const { return capabilities; }
   uint Notify(const QString& appName, uint replacesId, const QString& /*icon*/,
               const QString& summary, const QString& body, const QStringList& actions,
               const QVariantMap& /*hints*/, int timeoutMs) {
@@ -144,6 +146,29 @@ TEST_F(DesktopNotificationTest, LinesGatherInOneNotificationUntilTheDesktopClose
   ASSERT_TRUE(WaitForCalls(3));
   EXPECT_EQ(m_fake.calls[2].replacesId, 0u);
   EXPECT_EQ(m_fake.calls[2].body, QStringLiteral("Golem.de : 2 neue Nachricht(en)"));
+}
+
+TEST_F(DesktopNotificationTest, ATitleThatLooksLikeMarkupReachesAServiceReadingMarkupEscaped) {
+  const std::string line = "<img src=\"/dev/zero\"> & <b>Co</b> : 1 neue Nachricht(en)";
+  const QString written = QString::fromStdString(line);
+  for (const bool readsMarkup : {true, false}) {
+    SCOPED_TRACE(readsMarkup);
+    m_fake.calls.clear();
+    m_fake.capabilities = {QStringLiteral("actions"), QStringLiteral("body")};
+    if (readsMarkup) {
+      m_fake.capabilities << QStringLiteral("body-markup");
+    }
+    ASSERT_TRUE(OfferService());
+    DesktopNotification notification(m_log, m_client);
+    notification.Announce(line, kSummary, kShowMs);
+    notification.Announce("LWN.net : 1 neue Nachricht(en)", kSummary, kShowMs);
+    ASSERT_TRUE(WaitForCalls(2));
+    const QString expected = (readsMarkup ? written.toHtmlEscaped() : written) +
+                             QStringLiteral("\nLWN.net : 1 neue Nachricht(en)");
+    EXPECT_EQ(m_fake.calls[1].body, expected);
+    m_service.unregisterService(kInterface);
+    m_service.unregisterObject(kPath);
+  }
 }
 
 TEST_F(DesktopNotificationTest, AClickOnTheNotificationAsksForTheMainWindow) {
