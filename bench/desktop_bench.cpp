@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"

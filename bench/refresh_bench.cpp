@@ -21,7 +21,7 @@
 
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/refresh/ui_hooks.h"
 #include "bench_timer.h"
 #include "feeds/xml_document.h"

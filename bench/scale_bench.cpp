@@ -27,7 +27,7 @@
 #include <QWindow>
 
 #include "app/refresh/refresh_worker.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"

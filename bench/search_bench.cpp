@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/search/search_index.h"
+#include "app/index/search_index.h"
 #include "base/log.h"
 #include "bench_timer.h"
 #include "feeds/feed_model.h"

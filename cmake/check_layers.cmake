@@ -5,7 +5,7 @@
 # lowest first; the files directly in app (OPML, update check) stand on all of them, and no part
 # includes them.
 set(layers base feeds fetch app)
-set(app_parts texts pages settings search refresh reading desktop)
+set(app_parts texts commands look notify index pages settings state refresh reading search subscriptions options startup update)
 set(qt_layers platform dialogs ui)
 set(front_ends cli ui dialogs platform)
 set(offences "")

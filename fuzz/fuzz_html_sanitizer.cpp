@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/inert_html.h"
+#include "app/pages/inert_html.h"
 #include "app/pages/html_sanitizer.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"

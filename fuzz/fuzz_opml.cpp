@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/opml.h"
+#include "app/subscriptions/opml.h"
 #include "fuzz_support.h"
 
 using namespace quillhaven;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/search/search_index.h"
-#include "app/search/search_text.h"
+#include "app/index/search_index.h"
+#include "app/index/search_text.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/desktop/sound_stream.h"
-#include "app/desktop/wave_file.h"
+#include "app/notify/sound_stream.h"
+#include "app/notify/wave_file.h"
 #include "fuzz_support.h"
 
 using namespace quillhaven;

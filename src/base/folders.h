@@ -41,7 +41,7 @@ Folders FindFolders();
 Folders FindFolders(const std::filesystem::path& dataFolder);
 
 inline constexpr const char* kConfigFileName = "Quillhaven.config";
-// Held while a program works on the data folder (see app/desktop/instance_lock.h).
+// Held while a program works on the data folder (see app/startup/instance_lock.h).
 inline constexpr const char* kInstanceLockFileName = "Quillhaven.lock";
 inline constexpr const char* kCacheFolderName = "Cache";
 

@@ -12,13 +12,13 @@
 
 #include <unistd.h>
 
-#include "app/desktop/data_folder.h"
-#include "app/opml.h"
-#include "app/reading/site_subscription.h"
-#include "app/reading/search_results.h"
+#include "app/startup/data_folder.h"
+#include "app/subscriptions/opml.h"
+#include "app/subscriptions/site_subscription.h"
+#include "app/search/search_results.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settings_store.h"
 #include "app/texts/text_service.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 
-#include "app/desktop/file_filter.h"
+#include "app/texts/file_filter.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "app/texts/window_texts.h"

@@ -6,7 +6,7 @@
 
 #include <QWizard>
 
-#include "app/feed_assistant.h"
+#include "app/subscriptions/feed_assistant.h"
 #include "app/texts/language_choice.h"
 
 class QCheckBox;

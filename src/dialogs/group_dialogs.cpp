@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/reading/dialog_checks.h"
+#include "app/subscriptions/dialog_checks.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/plain_text.h"

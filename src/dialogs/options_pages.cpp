@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-#include "app/desktop/file_filter.h"
+#include "app/texts/file_filter.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "app/texts/window_texts.h"

@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/desktop/options_edit.h"
+#include "app/options/options_edit.h"
 
 class QBoxLayout;
 class QButtonGroup;

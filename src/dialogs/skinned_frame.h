@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "app/desktop/skinned_frame_layout.h"
+#include "app/look/skinned_frame_layout.h"
 
 class QAbstractButton;
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/desktop/popup_course.h"
+#include "app/notify/popup_course.h"
 
 class QEnterEvent;
 class QEvent;

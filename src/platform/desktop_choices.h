@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/options_edit.h"
+#include "app/options/options_edit.h"
 
 namespace quillhaven {
 

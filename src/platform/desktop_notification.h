@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/desktop/popup_course.h"
+#include "app/notify/popup_course.h"
 
 namespace quillhaven {
 

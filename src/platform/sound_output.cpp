@@ -13,7 +13,7 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "app/desktop/sound_stream.h"
+#include "app/notify/sound_stream.h"
 
 namespace quillhaven {
 

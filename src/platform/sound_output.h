@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/desktop/sound_playback.h"
+#include "app/notify/sound_playback.h"
 #include "base/log.h"
 
 namespace quillhaven {

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/pages/theme_colours.h"
+#include "app/look/theme_colours.h"
 
 namespace quillhaven {
 

@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QString>
 
-#include "app/pages/colour.h"
+#include "app/look/colour.h"
 
 class QWidget;
 

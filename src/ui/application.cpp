@@ -13,15 +13,15 @@
 
 #include <unistd.h>
 
-#include "app/desktop/command_line.h"
-#include "app/desktop/data_folder.h"
-#include "app/desktop/display_check.h"
-#include "app/desktop/instance_address.h"
-#include "app/desktop/leftover_files.h"
-#include "app/reading/feed_edit_operations.h"
+#include "app/startup/command_line.h"
+#include "app/startup/data_folder.h"
+#include "app/startup/display_check.h"
+#include "app/startup/instance_address.h"
+#include "app/startup/leftover_files.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings.h"

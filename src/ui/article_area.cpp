@@ -3,7 +3,7 @@
 #include <QResizeEvent>
 
 #include "app/reading/view_rules.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 
 namespace quillhaven {
 

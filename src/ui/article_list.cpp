@@ -13,7 +13,7 @@
 #include <QSettings>
 
 #include "app/reading/view_rules.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/settings_store_keys.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"

@@ -10,7 +10,7 @@
 #include <QTreeView>
 
 #include "app/reading/article_columns.h"
-#include "app/reading/feed_lookup.h"
+#include "app/state/feed_lookup.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
 

@@ -7,11 +7,11 @@
 #include <QTextDocument>
 
 #include "app/pages/browser_rules.h"
-#include "app/pages/theme_colours.h"
+#include "app/look/theme_colours.h"
 #include "app/pages/welcome_page.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "platform/desktop_choices.h"
 #include "platform/qt_text.h"

@@ -2,7 +2,7 @@
 
 #include "app/pages/article_pages.h"
 #include "app/pages/page_template.h"
-#include "app/reading/feed_lookup.h"
+#include "app/state/feed_lookup.h"
 
 class QTextBrowser;
 

@@ -22,7 +22,7 @@
 #include <QWindow>
 
 #include "app/pages/browser_rules.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/desktop_open.h"

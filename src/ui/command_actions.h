@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/desktop/command_table.h"
+#include "app/commands/command_table.h"
 
 class QAction;
 class QMainWindow;

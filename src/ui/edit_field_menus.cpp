@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "app/desktop/command_table.h"
+#include "app/commands/command_table.h"
 #include "app/texts/text_service.h"
 #include "platform/icons.h"
 #include "platform/qt_text.h"

@@ -1,6 +1,6 @@
 #include "ui/feed_assistant_run.h"
 
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/texts/language_choice.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"

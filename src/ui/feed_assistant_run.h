@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/feed_assistant.h"
+#include "app/subscriptions/feed_assistant.h"
 
 namespace quillhaven {
 

@@ -1,8 +1,8 @@
 #include "ui/group_view.h"
 
-#include "app/reading/feed_lookup.h"
+#include "app/state/feed_lookup.h"
 #include "app/reading/view_rules.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "platform/icons.h"
 #include "platform/plain_text.h"
 #include "platform/qt_text.h"

@@ -7,7 +7,7 @@
 
 #include "app/pages/article_pages.h"
 #include "app/reading/reading_moves.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/desktop_open.h"

@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-#include "app/reading/feed_lookup.h"
+#include "app/state/feed_lookup.h"
 
 namespace quillhaven {
 

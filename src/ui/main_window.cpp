@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-#include "app/desktop/command_line.h"
+#include "app/startup/command_line.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/pages/page_template.h"
@@ -30,14 +30,14 @@
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
-#include "app/update_check.h"
+#include "app/update/update_check.h"
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"

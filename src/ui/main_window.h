@@ -6,8 +6,8 @@
 
 #include <QMainWindow>
 
-#include "app/desktop/command_registry.h"
-#include "app/desktop/options_edit.h"
+#include "app/commands/command_registry.h"
+#include "app/options/options_edit.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/reading/feed_items_change.h"

@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QSettings>
 
-#include "app/pages/colour.h"
+#include "app/look/colour.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/settings/settings_store_keys.h"
 #include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"

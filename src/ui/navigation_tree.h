@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "app/desktop/command_table.h"
-#include "app/reading/feed_lookup.h"
+#include "app/commands/command_table.h"
+#include "app/state/feed_lookup.h"
 #include "app/refresh/refresh_worker.h"
 
 class QTreeWidget;

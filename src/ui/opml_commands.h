@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/opml.h"
+#include "app/subscriptions/opml.h"
 
 class QWidget;
 

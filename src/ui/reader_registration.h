@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/desktop/xdg_entries.h"
+#include "app/startup/xdg_entries.h"
 
 class QWidget;
 

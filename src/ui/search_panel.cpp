@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/reading/search_runner.h"
+#include "app/search/search_runner.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"

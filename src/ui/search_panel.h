@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QTreeView>
 
-#include "app/reading/search_results.h"
+#include "app/search/search_results.h"
 
 class QTimer;
 class QToolBar;

@@ -4,7 +4,7 @@
 
 #include <QMetaObject>
 
-#include "app/update_check.h"
+#include "app/update/update_check.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {

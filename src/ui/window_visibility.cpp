@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "app/desktop/first_show.h"
+#include "app/startup/first_show.h"
 #include "dialogs/system_tray.h"
 #include "platform/queued_ui_hooks.h"
 

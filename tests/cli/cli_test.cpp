@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/desktop/instance_lock.h"
+#include "app/startup/instance_lock.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
 

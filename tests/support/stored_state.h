@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "feeds/feed_store.h"
 
 namespace quillhaven::test {

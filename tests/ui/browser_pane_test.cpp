@@ -26,8 +26,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include "app/desktop/command_table.h"
-#include "app/refresh/shared_model.h"
+#include "app/commands/command_table.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "base/folders.h"
 #include "platform/desktop_open.h"

@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/desktop/command_registry.h"
+#include "app/commands/command_registry.h"
 #include "base/version.h"
 #include "desktop_fixture.h"
 #include "desktop_opens.h"

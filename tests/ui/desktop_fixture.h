@@ -19,10 +19,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include "app/desktop/command_table.h"
-#include "app/desktop/instance_lock.h"
-#include "app/feed_assistant.h"
-#include "app/refresh/shared_model.h"
+#include "app/commands/command_table.h"
+#include "app/startup/instance_lock.h"
+#include "app/subscriptions/feed_assistant.h"
+#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/texts/text_service.h"

@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
-#include "app/desktop/instance_address.h"
-#include "app/desktop/xdg_entries.h"
-#include "app/pages/theme_colours.h"
+#include "app/startup/instance_address.h"
+#include "app/startup/xdg_entries.h"
+#include "app/look/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "dialogs/system_tray.h"

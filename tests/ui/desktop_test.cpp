@@ -3,7 +3,7 @@
 // loopback server, and the hand-over between two processes.
 #include <csignal>
 
-#include "app/desktop/instance_address.h"
+#include "app/startup/instance_address.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QWizard>
 
-#include "app/feed_assistant.h"
+#include "app/subscriptions/feed_assistant.h"
 #include "desktop_fixture.h"
 #include "dialogs/feed_assistant_wizard.h"
 

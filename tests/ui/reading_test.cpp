@@ -17,9 +17,9 @@
 #include <mutex>
 #include <sstream>
 
-#include "app/pages/colour_scheme.h"
+#include "app/look/colour_scheme.h"
 #include "app/pages/html_sanitizer.h"
-#include "app/pages/theme_colours.h"
+#include "app/look/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "desktop_opens.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reading/search_results.h"
+#include "app/search/search_results.h"
 #include "desktop_fixture.h"
 #include "ui/search_panel.h"
 

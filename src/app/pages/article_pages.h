@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/pages/page_template.h"
-#include "app/pages/theme_colours.h"
+#include "app/look/theme_colours.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {

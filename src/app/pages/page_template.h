@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/pages/theme_colours.h"
+#include "app/look/theme_colours.h"
 
 namespace quillhaven {
 

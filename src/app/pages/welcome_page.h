@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/pages/page_template.h"
-#include "app/pages/theme_colours.h"
+#include "app/look/theme_colours.h"
 #include "app/texts/texts.h"
 
 namespace quillhaven {

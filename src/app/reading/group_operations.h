@@ -2,7 +2,7 @@
 
 #include "app/reading/feed_items_change.h"
 #include "app/reading/item_operations.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 
 namespace quillhaven {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/reading/feed_lookup.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/feed_lookup.h"
+#include "app/state/shared_model.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/reading/feed_lookup.h"
+#include "app/state/feed_lookup.h"
 
 namespace quillhaven {
 

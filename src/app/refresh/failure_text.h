@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/refresh/refresh_outcome.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/refresh_outcome.h"
+#include "app/state/shared_model.h"
 #include "feeds/feed_key.h"
 
 namespace quillhaven {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/refresh/refresh_outcome.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/refresh_outcome.h"
+#include "app/state/shared_model.h"
 #include "app/refresh/ui_hooks.h"
 #include "feeds/feed_key.h"
 #include "feeds/feed_model.h"

@@ -12,7 +12,7 @@
 
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
-#include "app/refresh/shared_model.h"
+#include "app/state/shared_model.h"
 #include "app/refresh/ui_hooks.h"
 
 namespace quillhaven {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/refresh/refresh_outcome.h"
+#include "app/state/refresh_outcome.h"
 #include "feeds/feed_key.h"
 
 namespace quillhaven {

@@ -1,0 +1,420 @@
+#include "app/options/options_edit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/reading/group_operations.h"
+#include "app/state/shared_model.h"
+#include "app/settings/configuration.h"
+#include "app/texts/text_service.h"
+#include "app/texts/texts.h"
+
+namespace quillhaven {
+
+namespace {
+
+using S = Settings;
+using P = OptionsPage;
+using K = OptionKind;
+using E = OptionEffect;
+
+constexpr OptionsPageEntry kPageEntries[] = {
+    {P::kGeneral, kTextOptionsGeneral, kDialogOptionsGeneral, "options-general"},
+    {P::kSchedule, kTextOptionsSchedule, kDialogOptionsSchedule, "options-schedule"},
+    {P::kNotifications, kTextOptionsNotifications, kDialogOptionsNotifications,
+     "options-notifications"},
+    {P::kLimitations, kTextOptionsLimitations, kDialogOptionsLimitations, "options-limitations"},
+    {P::kBrowser, kTextOptionsBrowser, kDialogOptionsBrowser, "options-browser"},
+    {P::kFont, kTextOptionsFont, kDialogOptionsFont, "options-font"},
+    {P::kStyle, kTextOptionsStyle, kDialogOptionsStyle, "options-style"},
+    {P::kConnection, kTextOptionsConnection, kDialogOptionsConnection, "options-connection"},
+};
+
+constexpr OptionControl Check(P page, int id, int S::*setting, E effect = E::kNone) {
+  return {.page = page, .id = id, .kind = K::kCheck, .number = setting, .effect = effect};
+}
+constexpr OptionControl Radio(P page, int id, int S::*setting, int value) {
+  return {.page = page, .id = id, .kind = K::kRadio, .number = setting, .radioValue = value};
+}
+constexpr OptionControl Count(P page, int id, int S::*setting, int spinHigh = 10000,
+                              E effect = E::kNone) {
+  return {.page = page,
+          .id = id,
+          .kind = K::kNumber,
+          .number = setting,
+          .spinHigh = spinHigh,
+          .effect = effect};
+}
+constexpr OptionControl Typed(P page, int id, std::string S::*setting, K kind = K::kText) {
+  return {.page = page, .id = id, .kind = kind, .text = setting};
+}
+
+constexpr OptionControl kControls[] = {
+    Check(P::kGeneral, 1025, &S::ShowMinimze),
+    Check(P::kGeneral, 1024, &S::AutoStart, E::kAutostart),
+    Check(P::kGeneral, 1089, &S::MiniMizeOnX),
+    Check(P::kGeneral, 1090, &S::AskForDefaultApp),
+
+    Check(P::kSchedule, 1016, &S::Schedule, E::kSchedulerSwitch),
+    Count(P::kSchedule, 1017, &S::ScheduleMinutes, 10000, E::kSchedulerInterval),
+
+    Radio(P::kNotifications, 1070, &S::ShowPopUps, 0),
+    Radio(P::kNotifications, 1071, &S::ShowPopUps, 1),
+    Radio(P::kNotifications, 1072, &S::ShowPopUps, 2),
+    Radio(P::kNotifications, 1073, &S::PlaySound, 0),
+    Radio(P::kNotifications, 1074, &S::PlaySound, 1),
+    Radio(P::kNotifications, 1075, &S::PlaySound, 2),
+    Typed(P::kNotifications, 1051, &S::SoundFile),
+
+    Check(P::kLimitations, 1079, &S::LimitFCount),
+    Count(P::kLimitations, 1080, &S::LimitFCountNumber),
+    Check(P::kLimitations, 1055, &S::LimitFTime),
+    Count(P::kLimitations, 1081, &S::LimitFTimeDays),
+    Check(P::kLimitations, 1084, &S::LimitFTimeUsePullT),
+    Check(P::kLimitations, 1056, &S::LimitBH),
+    Count(P::kLimitations, 1085, &S::LimitBHDays),
+
+    Check(P::kBrowser, 1093, &S::ForceWeb),
+    Check(P::kBrowser, 1092, &S::WebDirectly),
+    Check(P::kBrowser, 1090, &S::ShowPreview),
+    Count(P::kBrowser, 1051, &S::PreviewCount),
+    Check(P::kBrowser, 1055, &S::PreviewUnread),
+    {.page = P::kBrowser,
+     .id = kIdRemotePictures,
+     .kind = K::kCheck,
+     .choice = &DesktopChoices::LoadRemotePictures,
+     .effect = E::kDesktopChoice},
+    Check(P::kBrowser, 1095, &S::BlockPopUps),
+    Check(P::kBrowser, 1096, &S::NavigateSameWnd),
+
+    Count(P::kConnection, 1051, &S::TimeOut, 1000),
+    Check(P::kConnection, 1069, &S::ConditGet),
+    {.page = P::kConnection,
+     .id = kIdRefreshJobs,
+     .kind = K::kNumber,
+     .choice = &DesktopChoices::RefreshJobs,
+     .spinHigh = kMaxRefreshJobs,
+     .effect = E::kDesktopChoice},
+    Radio(P::kConnection, 1058, &S::UseProxy, 0),
+    Radio(P::kConnection, 1059, &S::UseProxy, 1),
+    Radio(P::kConnection, 1060, &S::UseProxy, 2),
+    Typed(P::kConnection, 1061, &S::ProxyServer),
+    {.page = P::kConnection,
+     .id = 1062,
+     .kind = K::kNumber,
+     .number = &S::ProxyPort,
+     .rule = NumberEditRule::kProxyPort,
+     .spinHigh = kHighestProxyPort},
+    Typed(P::kConnection, 1063, &S::ProxyUser),
+    Typed(P::kConnection, 1064, &S::ProxyPass, K::kPassword),
+};
+
+constexpr OptionEnableRule kEnableRules[] = {
+    {P::kSchedule, 1003, &S::Schedule, 1},
+    {P::kSchedule, 1017, &S::Schedule, 1},
+    {P::kNotifications, 1044, &S::PlaySound, 2, true},
+    {P::kNotifications, 1051, &S::PlaySound, 2, true},
+    {P::kNotifications, 1078, &S::PlaySound, 2, true},
+    {P::kNotifications, kIdPlaySound, &S::PlaySound, 2, true},
+    {P::kLimitations, 1003, &S::LimitFCount, 1},
+    {P::kLimitations, 1080, &S::LimitFCount, 1},
+    {P::kLimitations, 1043, &S::LimitFTime, 1},
+    {P::kLimitations, 1081, &S::LimitFTime, 1},
+    {P::kLimitations, 1084, &S::LimitFTime, 1},
+    {P::kLimitations, 1044, &S::LimitBH, 1},
+    {P::kLimitations, 1085, &S::LimitBH, 1},
+    {P::kBrowser, 1092, &S::ForceWeb, 0},
+    {P::kBrowser, 1003, &S::ShowPreview, 1},
+    {P::kBrowser, 1051, &S::ShowPreview, 1},
+    {P::kBrowser, 1055, &S::ShowPreview, 1},
+    {P::kConnection, 1044, &S::UseProxy, 2},
+    {P::kConnection, 1061, &S::UseProxy, 2},
+    {P::kConnection, 1065, &S::UseProxy, 2},
+    {P::kConnection, 1062, &S::UseProxy, 2},
+    {P::kConnection, 1066, &S::UseProxy, 2},
+    {P::kConnection, 1063, &S::UseProxy, 2},
+    {P::kConnection, 1067, &S::UseProxy, 2},
+    {P::kConnection, 1064, &S::UseProxy, 2},
+};
+
+constexpr FontRowEntry kFontRows[] = {
+    {FontRow::kTree, 1003, 1014, 1097, &S::TreeFont, &S::TreeSize},
+    {FontRow::kList, 1043, 1095, 1098, &S::ListFont, &S::ListSize},
+    {FontRow::kBrowser, 1044, 1096, 1099, &S::BrowserFont, &S::BrowserSize},
+};
+
+const FontRowEntry& RowEntry(FontRow row) {
+  return kFontRows[static_cast<std::size_t>(row)];
+}
+
+}  // namespace
+
+std::span<const OptionsPageEntry> OptionsPageEntries() {
+  return kPageEntries;
+}
+
+const OptionsPageEntry& PageEntry(OptionsPage page) {
+  return *std::find_if(std::begin(kPageEntries), std::end(kPageEntries),
+                       [page](const OptionsPageEntry& entry) { return entry.page == page; });
+}
+
+std::span<const OptionControl> OptionControls() {
+  return kControls;
+}
+
+const OptionControl* FindOptionControl(OptionsPage page, int id) {
+  for (const OptionControl& control : kControls) {
+    if (control.page == page && control.id == id) {
+      return &control;
+    }
+  }
+  return nullptr;
+}
+
+std::span<const FontRowEntry> FontRows() {
+  return kFontRows;
+}
+
+std::span<const OptionEnableRule> OptionEnableRules() {
+  return kEnableRules;
+}
+
+int FaceListSelection(std::span<const std::string> faces, std::string_view stored,
+                      std::string_view substitute) {
+  if (faces.empty()) {
+    return -1;
+  }
+  const auto first = [&faces](auto matches) {
+    const auto found = std::find_if(faces.begin(), faces.end(), matches);
+    return found == faces.end() ? -1 : static_cast<int>(found - faces.begin());
+  };
+  if (const int begins =
+          first([stored](const std::string& face) { return face.starts_with(stored); });
+      begins >= 0) {
+    return begins;
+  }
+  if (!substitute.empty()) {
+    if (const int same =
+            first([substitute](const std::string& face) { return face == substitute; });
+        same >= 0) {
+      return same;
+    }
+  }
+  return 0;
+}
+
+OptionsEdit::OptionsEdit(SharedModel& model, TextService& texts, OptionsEffects& effects,
+                         std::filesystem::path programFolder)
+    : m_model(model),
+      m_texts(texts),
+      m_effects(effects),
+      m_programFolder(std::move(programFolder)),
+      m_choices(effects.ReadDesktopChoices()) {}
+
+Settings OptionsEdit::Current() const {
+  return m_model.Locked()->settings;
+}
+
+int OptionsEdit::Number(const OptionControl& control) const {
+  if (control.choice != nullptr) {
+    return m_choices.*control.choice;
+  }
+  if (control.number == nullptr) {
+    return 0;
+  }
+  return m_model.Locked()->settings.*control.number;
+}
+
+std::string OptionsEdit::Text(const OptionControl& control) const {
+  if (control.text == nullptr) {
+    return std::to_string(Number(control));
+  }
+  return m_model.Locked()->settings.*control.text;
+}
+
+bool OptionsEdit::IsEnabled(OptionsPage page, int controlId) const {
+  const auto m = m_model.Locked();
+  for (const OptionEnableRule& rule : kEnableRules) {
+    if (rule.page == page && rule.controlId == controlId) {
+      const bool equal = m->settings.*rule.setting == rule.value;
+      return rule.unlessValue ? !equal : equal;
+    }
+  }
+  return true;
+}
+
+void OptionsEdit::Store(const OptionControl& control, int value) {
+  if (control.choice != nullptr) {
+    m_choices.*control.choice = value;
+  } else if (control.number != nullptr) {
+    m_model.Locked()->settings.*control.number = value;
+  } else {
+    return;
+  }
+  Follow(control);
+}
+
+void OptionsEdit::Follow(const OptionControl& control) {
+  switch (control.effect) {
+    case OptionEffect::kNone:
+      break;
+    case OptionEffect::kAutostart:
+      m_effects.ApplyAutostart();
+      break;
+    case OptionEffect::kSchedulerSwitch: {
+      const bool on = Number(control) == 1;
+      if (!on && m_effects.SchedulerRunning()) {
+        m_effects.StopScheduler();
+      } else if (on && !m_effects.SchedulerRunning()) {
+        m_effects.StartScheduler();
+      }
+      // A switch starts the schedule afresh: an interval typed before needs no second start.
+      m_intervalChanged = false;
+      break;
+    }
+    case OptionEffect::kSchedulerInterval:
+      m_intervalChanged = true;
+      break;
+    case OptionEffect::kDesktopChoice:
+      m_effects.StoreDesktopChoices(m_choices);
+      break;
+  }
+}
+
+void OptionsEdit::Tick(const OptionControl& control, bool ticked) {
+  Store(control, ticked ? 1 : 0);
+}
+
+void OptionsEdit::Choose(const OptionControl& radio) {
+  Store(radio, radio.radioValue);
+}
+
+NumberEditOutcome OptionsEdit::TypeNumber(const OptionControl& control, std::string_view text) {
+  const NumberEditOutcome outcome = ReadNumberEdit(text, control.rule);
+  // Typing the number that is stored already (as the correction of an edit does) changes
+  // nothing, so it restarts nothing either.
+  if (outcome.stored != Number(control)) {
+    Store(control, outcome.stored);
+  }
+  return outcome;
+}
+
+void OptionsEdit::TypeText(const OptionControl& control, std::string text) {
+  if (control.text == nullptr) {
+    return;
+  }
+  m_model.Locked()->settings.*control.text = std::move(text);
+}
+
+int OptionsEdit::Step(const OptionControl& control, int steps) {
+  const long long wanted = static_cast<long long>(Number(control)) + steps;
+  const int stepped =
+      static_cast<int>(std::clamp<long long>(wanted, control.spinLow, control.spinHigh));
+  if (stepped != Number(control)) {
+    Store(control, stepped);
+  }
+  return stepped;
+}
+
+void OptionsEdit::SettleSchedule() {
+  if (!m_intervalChanged) {
+    return;
+  }
+  m_intervalChanged = false;
+  if (m_model.Locked()->settings.Schedule != 1) {
+    return;
+  }
+  if (m_effects.SchedulerRunning()) {
+    m_effects.StopScheduler();
+  }
+  m_effects.StartScheduler();
+}
+
+void OptionsEdit::ApplyFont(FontRow row) {
+  switch (row) {
+    case FontRow::kTree:
+      m_effects.ApplyTreeFont();
+      break;
+    case FontRow::kList:
+      m_effects.ApplyListFonts();
+      break;
+    case FontRow::kBrowser:
+      m_effects.ApplyBrowserFont();
+      break;
+  }
+}
+
+void OptionsEdit::ChooseFace(FontRow row, std::string face) {
+  m_model.Locked()->settings.*RowEntry(row).face = std::move(face);
+  ApplyFont(row);
+}
+
+void OptionsEdit::ChooseFontSize(FontRow row, int size) {
+  m_model.Locked()->settings.*RowEntry(row).size = size;
+  ApplyFont(row);
+}
+
+NumberEditOutcome OptionsEdit::TypeFontSize(FontRow row, std::string_view text) {
+  const NumberEditOutcome outcome = ReadNumberEdit(text, NumberEditRule::kFontSize);
+  ChooseFontSize(row, outcome.stored);
+  return outcome;
+}
+
+ColourChoice OptionsEdit::Colours() const {
+  const auto m = m_model.Locked();
+  return {RgbFromPacked(m->settings.ColorBackground), RgbFromPacked(m->settings.ColorEffect),
+          m->settings.ColorScheme};
+}
+
+bool OptionsEdit::ChooseScheme(int number) {
+  const std::optional<ColourChoice> chosen = ChooseColourScheme(number);
+  if (!chosen) {
+    return false;
+  }
+  {
+    const auto m = m_model.Locked();
+    m->settings.ColorBackground = PackedFromRgb(chosen->Background);
+    m->settings.ColorEffect = PackedFromRgb(chosen->Effect);
+    m->settings.ColorScheme = chosen->Scheme;
+  }
+  m_effects.ApplyColours(chosen->Background, chosen->Effect);
+  return true;
+}
+
+void OptionsEdit::PickColour(ColourRole role, Rgb colour) {
+  const ColourChoice picked = PickColourByHand(Colours(), role, colour);
+  {
+    const auto m = m_model.Locked();
+    m->settings.ColorBackground = PackedFromRgb(picked.Background);
+    m->settings.ColorEffect = PackedFromRgb(picked.Effect);
+    m->settings.ColorScheme = picked.Scheme;
+  }
+  m_effects.ApplyColours(picked.Background, picked.Effect);
+}
+
+std::vector<LanguageChoice> OptionsEdit::Languages() const {
+  return ListLanguages(m_programFolder);
+}
+
+int OptionsEdit::SelectedLanguage(const std::vector<LanguageChoice>& languages) const {
+  return SelectedLanguageIndex(languages, m_texts);
+}
+
+LanguageChange OptionsEdit::ChooseLanguage(const LanguageChoice& language) {
+  LanguageChange change = ChangeLanguage(m_texts, language.path);
+  if (change.loaded) {
+    m_effects.LanguageSwitched(change.fileName);
+  }
+  return change;
+}
+
+void OptionsEdit::CleanAllFeedsNow() {
+  m_effects.FeedsCleaned(CleanAllNow(m_model));
+}
+
+void OptionsEdit::PruneHistoryNow() {
+  PruneBrowserHistory(m_model.Locked()->settings);
+  m_effects.HistoryPruned();
+}
+
+}  // namespace quillhaven
