@@ -60,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (MendJsonText(mended) != mended) {
     Fail("mending the mended document changed it");
   }
-  if (nlohmann::json::accept(bytes) && mended != bytes) {
+  // The parser stops at a NUL byte outside a string; the mending ends the document there.
+  if (nlohmann::json::accept(bytes) &&
+      (!bytes.starts_with(mended) ||
+       (mended.size() < bytes.size() && bytes[mended.size()] != '\0'))) {
     Fail("mending changed a document the strict parser accepts");
   }
 

@@ -182,6 +182,9 @@ std::string MendJsonText(std::string_view document) {
         out += document.substr(at, length);
         at += length;
       }
+    } else if (!inString && c == '\0') {
+      // The parser takes a NUL byte for the end of the document and reads nothing after it.
+      break;
     } else if (!inString && (c == '-' || IsDigit(c))) {
       std::size_t end = at + 1;
       while (end < document.size() && IsNumberCharacter(document[end])) {

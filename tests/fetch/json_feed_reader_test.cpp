@@ -330,6 +330,9 @@ TEST(JsonRepair, MendsOnlyWhatAStrictParserRefuses) {
        R"(["a\\qb", "\\u00e", "\"])"},
       {"a backslash before the end", "[\"a\\", "[\"a\\\\"},
       {"raw controls in a text, not outside", "[\"a\x01\tb\",\n1]", "[\"a\\u0001\\u0009b\",\n1]"},
+      // Where the parser stops reading, the mending stops too.
+      {"a NUL byte outside a text ends it, inside it is escaped",
+       std::string("[\"a\0b\"]\0\xFF junk", 14), "[\"a\\u0000b\"]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
