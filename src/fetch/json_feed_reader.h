@@ -38,7 +38,7 @@ bool IsJsonFeedCandidate(std::string_view contentType, std::string_view bytes);
 // (content_html, else content_text or summary as escaped HTML paragraphs) and enclosure (the first
 // attachment: url, mime_type, size_in_bytes). A member of another type than JSON Feed gives it
 // reads as missing, and so does an empty text where a fallback exists. The bytes are read as
-// MendJsonText mends them, so a stray byte, a broken escape or a huge number costs one text.
+// MendJsonText mends them: a stray byte, a broken escape or a huge number no longer costs the feed.
 // Fails, leaving the record as it was, when the bytes are no JSON (notJson), nest deeper than
 // kMaxJsonDepth, or are no JSON Feed: not an object, a version that does not name jsonfeed.org, or
 // items that are not a list (a document without version must have a list of items).
