@@ -4,7 +4,7 @@ QH_PACKAGES=(
   libxml2-dev libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
   qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev xvfb xauth
-  trayer appstream desktop-file-utils dpkg-dev
+  trayer appstream desktop-file-utils libglib2.0-bin dpkg-dev
 )
 
 qh_install_packages() {

@@ -14,6 +14,7 @@
 
 #include "base/file_io.h"
 #include "base/unique_fd.h"
+#include "base/utf8.h"
 
 namespace quillhaven {
 
@@ -59,6 +60,43 @@ std::string TimeOfDayPrefix() {
   return buffer;
 }
 
+void AppendHex(std::string& out, const char* format, unsigned value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  out += buffer;
+}
+
+// Messages carry outside text (titles, addresses, handed-over arguments, error texts), which must
+// not start a line of its own or hide what follows. Controls and malformed bytes become escapes,
+// and the backslash is doubled so that an escape in the file always means a replaced character.
+void AppendEscaped(std::string& out, std::string_view message) {
+  while (!message.empty()) {
+    const Utf8Sequence sequence = DecodeUtf8(message);
+    if (sequence.length == 0) {
+      AppendHex(out, "\\x%02X", static_cast<unsigned char>(message.front()));
+      message.remove_prefix(1);
+      continue;
+    }
+    const char32_t c = sequence.codePoint;
+    if (c == U'\\') {
+      out += "\\\\";
+    } else if (c == U'\r') {
+      out += "\\r";
+    } else if (c == U'\n') {
+      out += "\\n";
+    } else if (c == U'\t') {
+      out += "\\t";
+    } else if (c < 0x80 && IsControlCharacter(c)) {
+      AppendHex(out, "\\x%02X", static_cast<unsigned>(c));
+    } else if (IsControlCharacter(c)) {
+      AppendHex(out, "\\u%04X", static_cast<unsigned>(c));
+    } else {
+      out.append(message.substr(0, sequence.length));
+    }
+    message.remove_prefix(sequence.length);
+  }
+}
+
 }  // namespace
 
 Log::Log(std::filesystem::path dataFolder) : m_path(std::move(dataFolder) / kLogFileName) {}
@@ -83,7 +121,7 @@ void Log::WriteLog(std::string_view message) const noexcept {
       text = std::string("Tovrik Quillhaven Version : ") + kProgramVersion + "\r\n";
     }
     text += TimeOfDayPrefix();
-    text.append(message);
+    AppendEscaped(text, message);
     text.append("\r\n");
     // One write() for the whole text, so that an O_APPEND writer never splits it; a failure
     // only loses the line.

@@ -19,7 +19,8 @@ inline constexpr const char* kLogSaveFeedFile = "Exception : Save Feed File RSS 
 class Log {
  public:
   explicit Log(std::filesystem::path dataFolder);
-  // Appends "HH:MM:SS:mmm => message"; never fails towards the caller.
+  // Appends "HH:MM:SS:mmm => message"; never fails towards the caller. The message stays on its
+  // line: controls become \r, \n, \t, \xNN or \uNNNN, a malformed byte \xNN, a backslash \\.
   void WriteLog(std::string_view message) const noexcept;
   const std::filesystem::path& Path() const { return m_path; }
 

@@ -107,11 +107,11 @@ bool IsDirectionControl(char32_t c) {
          (c >= 0x2066 && c <= 0x2069);
 }
 
-bool IsControl(char32_t c) {
+}  // namespace
+
+bool IsControlCharacter(char32_t c) noexcept {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
-
-}  // namespace
 
 std::string ShownLine(std::string_view text) {
   std::string shown;
@@ -123,7 +123,7 @@ std::string ShownLine(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    if (IsControl(sequence.codePoint)) {
+    if (IsControlCharacter(sequence.codePoint)) {
       shown += ' ';
     } else if (!IsDirectionControl(sequence.codePoint)) {
       shown.append(text.substr(0, sequence.length));

@@ -29,6 +29,10 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // A malformed byte counts as one character, so a cut never splits a well-formed sequence.
 std::size_t Utf8Offset(std::string_view text, std::size_t count) noexcept;
 
+// The controls: C0, DEL, C1 and the line and paragraph separators, each of which can end or
+// disturb a line where it is shown or written.
+bool IsControlCharacter(char32_t codePoint) noexcept;
+
 // Outside text made fit to stand on one line of a window (a tree label, a list cell, a caption):
 // controls become spaces, malformed bytes U+FFFD, and the invisible direction marks, embeddings,
 // overrides and isolates are dropped, so a title can neither flip its row nor hide text.

@@ -168,8 +168,11 @@ FetchResult ReadJsonDownload(const DownloadRequest& request, const Log& log, Fet
   }
   if (!reading.ok) {
     log.WriteLog("JSON Feed not read : " + reading.error + " " + request.url);
-    result.kind = FetchKind::NotRepairable;
-    result.reason = {FailureCode::kNotJsonFeed};
+    // The answer arrived whole; what failed is its format, as with XML of no known format.
+    result.kind = FetchKind::UnknownFormat;
+    result.reason = {!bytes
+                         ? FailureCode::kUnexpected
+                         : (reading.notJson ? FailureCode::kNotJson : FailureCode::kNotJsonFeed)};
     return result;
   }
   result.kind = FetchKind::Fetched;

@@ -14,8 +14,8 @@ enum class FetchKind {
   NotModified,     // 304: nothing new
   Fetched,         // 200 and read: `content` holds the items
   DownloadFailed,  // no answer, or an answer other than 200 and 304
-  NotRepairable,   // 200, but not XML even after the line repair, or JSON but no JSON Feed
-  UnknownFormat,   // XML, but neither RSS, RDF nor Atom
+  NotRepairable,   // 200, but not XML even after the line repair
+  UnknownFormat,   // XML, but neither RSS, RDF nor Atom; or taken for JSON but no JSON Feed
   Cancelled,       // the run was aborted during the download
 };
 

@@ -13,6 +13,7 @@
 #include "feeds/dates.h"
 #include "feeds/new_id.h"
 #include "fetch/feed_readers.h"
+#include "fetch/json_repair.h"
 
 namespace quillhaven {
 namespace {
@@ -224,17 +225,26 @@ std::string NotAFeed(const Json& document) {
   return {};
 }
 
+// Parses the mended bytes; a null document when they are no JSON or nest too deep, with why.
+Json Parse(std::string_view bytes, JsonFeedReading& reading) {
+  const std::string mended = MendJsonText(bytes);
+  if (NestsDeeperThan(mended, kMaxJsonDepth)) {
+    reading.error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return {};
+  }
+  try {
+    return Json::parse(mended);
+  } catch (const Json::exception& error) {
+    reading.notJson = true;
+    reading.error = error.what();
+    return {};
+  }
+}
+
 JsonFeedReading Read(std::string_view bytes, CFeedContent& record, const Log& log) {
   JsonFeedReading reading;
-  if (NestsDeeperThan(bytes, kMaxJsonDepth)) {
-    reading.error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-    return reading;
-  }
-  Json document;
-  try {
-    document = Json::parse(bytes);
-  } catch (const Json::exception& error) {
-    reading.error = error.what();
+  const Json document = Parse(bytes, reading);
+  if (!reading.error.empty()) {
     return reading;
   }
   reading.error = NotAFeed(document);

@@ -16,8 +16,9 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 // How reading a JSON Feed ended.
 struct JsonFeedReading {
   bool ok = false;
-  std::string title;  // the feed's own title, trimmed
-  std::string error;  // why it did not read, for the log; "" when it read
+  std::string title;     // the feed's own title, trimmed
+  std::string error;     // why it did not read, for the log; "" when it read
+  bool notJson = false;  // it did not read because the bytes are no JSON, even mended
 };
 
 // Whether the media type of a Content-Type value (parameters and letter case aside) is
@@ -36,8 +37,9 @@ bool IsJsonFeedCandidate(std::string_view contentType, std::string_view bytes);
 // author (authors[0].name, else author.name), category (the first tag), description
 // (content_html, else content_text or summary as escaped HTML paragraphs) and enclosure (the first
 // attachment: url, mime_type, size_in_bytes). A member of another type than JSON Feed gives it
-// reads as missing, and so does an empty text where a fallback exists.
-// Fails, leaving the record as it was, when the bytes are no JSON, nest deeper than
+// reads as missing, and so does an empty text where a fallback exists. The bytes are read as
+// MendJsonText mends them: a stray byte, a broken escape or a huge number no longer costs the feed.
+// Fails, leaving the record as it was, when the bytes are no JSON (notJson), nest deeper than
 // kMaxJsonDepth, or are no JSON Feed: not an object, a version that does not name jsonfeed.org, or
 // items that are not a list (a document without version must have a list of items).
 JsonFeedReading ReadJsonFeed(std::string_view bytes, CFeedContent& record, const Log& log);

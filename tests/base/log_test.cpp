@@ -101,6 +101,40 @@ TEST(Log, ExistingFileIsAppendedToNeverTruncated) {
   }
 }
 
+TEST(Log, OutsideTextStaysOnItsOneLine) {
+  struct Case {
+    const char* name;
+    std::string message;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"a forged line after CR LF", "Refresh : \"a\r\n09:00:00:000 => Exception : x\"",
+       "Refresh : \"a\\r\\n09:00:00:000 => Exception : x\""},
+      {"a bare line feed", "one\ntwo", "one\\ntwo"},
+      {"a bare carriage return", "one\rtwo", "one\\rtwo"},
+      {"a tab", "one\ttwo", "one\\ttwo"},
+      {"other C0 controls, NUL and DEL", std::string("a\x1b[2Jb\0c\x7f", 9),
+       "a\\x1B[2Jb\\x00c\\x7F"},
+      {"next line and the Unicode separators", "a\u0085b\u2028c\u2029d",
+       "a\\u0085b\\u2028c\\u2029d"},
+      {"malformed bytes", "caf\xe9 \xc3", "caf\\xE9 \\xC3"},
+      {"a backslash, so that an escape is never ambiguous", "C:\\new \\n", "C:\\\\new \\\\n"},
+      {"well-formed text beyond ASCII unchanged", "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600",
+       "Gr\u00fc\u00dfe \u65e5\u672c \U0001F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    Log(folder.Path()).WriteLog(c.message);
+
+    const std::vector<std::string> lines = SplitLines(ReadFile(folder / "Quillhaven.log"));
+    EXPECT_EQ(lines.size(), 2u);
+    const std::regex expected(kTimePattern + Literal(c.written));
+    EXPECT_TRUE(lines.size() == 2 && std::regex_match(lines[1], expected))
+        << ReadFile(folder / "Quillhaven.log");
+  }
+}
+
 TEST(Log, UnwritableLocationChangesNothingAndRaisesNothing) {
   TempFolder folder;
   // A missing data folder is not created; a folder in the log file's place is left alone.

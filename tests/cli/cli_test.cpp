@@ -203,9 +203,14 @@ TEST_F(CliTest, SearchesEveryFeedAndFindsWhatTheLastRefreshBrought) {
   EXPECT_EQ(described.status, 0);
   EXPECT_NE(described.output.find("Grüße aus Köln"), std::string::npos) << described.output;
   EXPECT_EQ(described.output.find("Bonn"), std::string::npos) << described.output;
+  // A word with a star typed after it is the start of longer words, as the last word is.
+  const CliRun starred = Cli("search 'rhe*' köln");
+  EXPECT_EQ(starred.status, 0) << starred.output;
+  EXPECT_EQ(starred.output, described.output);
 
   // Nothing found: exit 1 and a line on standard error, whatever the text holds.
-  for (const char* text : {"div", "'a\"b'", "'*'", "AND", "'('", "'title:'", "'\\'"}) {
+  for (const char* text :
+       {"div", "'a\"b'", "'*'", "'**'", "'a*b'", "'*x*'", "AND", "'('", "'title:'", "'\\'"}) {
     const CliRun none = Cli(std::string("search ") + text);
     EXPECT_EQ(none.status, 1) << text << none.output;
     EXPECT_NE(none.output.find("nothing found"), std::string::npos) << text << none.output;

@@ -269,7 +269,7 @@ TEST_F(DiscoveryTest, FailuresSayWhy) {
   } cases[] = {
       {"/missing", DiscoveryFailure::kDownload, {FailureCode::kHttpStatus, 404}},
       {"/picture.png", DiscoveryFailure::kNotPageOrFeed, {}},
-      {"/broken.json", DiscoveryFailure::kUnreadableFeed, {FailureCode::kNotJsonFeed}},
+      {"/broken.json", DiscoveryFailure::kUnreadableFeed, {FailureCode::kNotJson}},
       {"/plain", DiscoveryFailure::kNoFeed, {}},
   };
   for (const auto& c : cases) {

@@ -218,19 +218,24 @@ TEST_F(WildFeedTest, AJsonFeedThatDoesNotReadFailsWithItsReasonInTheLog) {
     std::string body;
     std::string type;
     std::string logged;
+    FailureCode reason;
   } cases[] = {
       {"broken JSON", R"({"version": "https://jsonfeed.org/version/1.1", "items": [)",
-       "application/feed+json", "parse error"},
-      {"labelled JSON, no feed", R"(["a", "b"])", "application/json", "no JSON object"},
+       "application/feed+json", "parse error", FailureCode::kNotJson},
+      {"labelled JSON, no JSON at all", "Service unavailable", "application/json", "parse error",
+       FailureCode::kNotJson},
+      {"labelled JSON, no feed", R"(["a", "b"])", "application/json", "no JSON object",
+       FailureCode::kNotJsonFeed},
       {"too deep", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}",
-       "application/octet-stream", "nested deeper"},
+       "application/octet-stream", "nested deeper", FailureCode::kNotJsonFeed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(m_log.Path());
     const FetchResult result = Fetch(c.body, c.type);
-    EXPECT_EQ(result.kind, FetchKind::NotRepairable);
-    EXPECT_EQ(result.reason.code, FailureCode::kNotJsonFeed);
+    // The answer came whole: its format failed, not the download.
+    EXPECT_EQ(result.kind, FetchKind::UnknownFormat);
+    EXPECT_EQ(result.reason.code, c.reason);
     EXPECT_TRUE(result.content.items.empty());
     EXPECT_NE(LogText().find("JSON Feed not read : "), std::string::npos) << LogText();
     EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();

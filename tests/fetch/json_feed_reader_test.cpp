@@ -14,6 +14,7 @@
 #include "feeds/dates.h"
 #include "feeds/feed_model.h"
 #include "fetch/feed_readers.h"
+#include "fetch/json_repair.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -229,8 +230,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         Fails("not JSON", "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": ["),
         Fails("a trailing comma", Feed(R"({"title": "a"},)")),
-        Fails("malformed UTF-8 in a text", Feed("{\"title\": \"M\xFCnchen\"}")),
-        Fails("a number too large for a double", Feed(R"({"title": "a", "x": 1e999})")),
+        // One bad text or number costs that text, not the feed, as with the XML feeds.
+        JsonCase{"malformed UTF-8 becomes U+FFFD, each bad byte one",
+                 Feed("{\"title\": \"M\xFCnchen \xE2\x82\"}, {\"title\": \"ok\"}"),
+                 true,
+                 "T",
+                 {"M\uFFFDnchen \uFFFD\uFFFD", "ok"},
+                 {},
+                 {}},
+        JsonCase{"a surrogate escape without its partner becomes U+FFFD",
+                 Feed(R"({"title": "a\ud800b", "summary": "\uDC00 \uD83D\uDE00 \uD800\u0041"})"),
+                 true,
+                 "T",
+                 {"a\uFFFDb"},
+                 {{0, QH_TEXT(description), "<p>\uFFFD \U0001F600 \uFFFDA</p>"}},
+                 {}},
+        JsonCase{"a backslash that starts no escape stands for itself",
+                 Feed(R"({"title": "C:\Programme\q \u12G4 \x"})"),
+                 true,
+                 "T",
+                 {"C:\\Programme\\q \\u12G4 \\x"},
+                 {},
+                 {}},
+        JsonCase{"control characters written raw into a text",
+                 Feed("{\"title\": \"Zeile\teins\", \"content_text\": \"a\nb\"}"),
+                 true,
+                 "T",
+                 {"Zeile\teins"},
+                 {{0, QH_TEXT(description), "<p>a<br>\nb</p>"}},
+                 {}},
+        JsonCase{"numbers too large for a double, in fields read and not",
+                 Feed(R"({"title": "a", "x": 1e999, "y": -2E+400, "z": )" + std::string(400, '9') +
+                      R"(, "attachments": [{"url": "http://e/1", "size_in_bytes": 1e999}]},
+                        {"title": "b", "tiny": 1e-999})"),
+                 true,
+                 "T",
+                 {"a", "b"},
+                 {},
+                 {{0, QH_NUMBER(enclosureLength), 2147483647}}},
         Fails("a list at the top", R"([{"version": "https://jsonfeed.org/version/1"}])"),
         Fails("a version of another format", R"({"version": "2.0", "items": []})"),
         Fails("a version that is no text", R"({"version": 1, "items": []})"),
@@ -247,6 +284,69 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string(200, '[') + "\"{"},
                  {},
                  {}}));
+
+// A failure names its cause: bytes that are no JSON at all, or JSON that is no feed we read.
+TEST(JsonFeedReader, SaysWhetherTheBytesWereJsonAtAll) {
+  const struct {
+    const char* name;
+    std::string document;
+    bool notJson;
+  } cases[] = {
+      {"a greeting", "Hello, world", true},
+      {"nothing", "", true},
+      {"an error page", "<html><body>Fehler</body></html>", true},
+      {"cut short", R"({"version": "https://jsonfeed.org/version/1.1", "items": [)", true},
+      {"a list", R"(["a", "b"])", false},
+      {"another object", R"({"name": "value"})", false},
+      {"too deep", DeeplyNested(kMaxJsonDepth + 1), false},
+  };
+  TempFolder folder;
+  const Log log(folder.Path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFeedContent record;
+    const JsonFeedReading reading = ReadJsonFeed(c.document, record, log);
+    EXPECT_FALSE(reading.ok);
+    EXPECT_EQ(reading.notJson, c.notJson) << reading.error;
+  }
+}
+
+TEST(JsonRepair, MendsOnlyWhatAStrictParserRefuses) {
+  const struct {
+    const char* name;
+    std::string document;
+    std::string mended;
+  } cases[] = {
+      {"lone surrogates", R"(["\ud800", "\uDFFF\uD800x", "\ud83d\ude00"])",
+       R"(["\uFFFD", "\uFFFD\uFFFDx", "\ud83d\ude00"])"},
+      {"numbers beyond a double", "[1e999, -1E+999, 1e-999, 1.5e308, 0.01e312, 10]",
+       "[1.7976931348623157e308, -1.7976931348623157e308, 1e-999, 1.5e308, "
+       "1.7976931348623157e308, 10]"},
+      {"no number, or one inside a text", R"(["1e999", 01e999, 1e999e5, --1e999])",
+       R"(["1e999", 01e999, 1e999e5, --1e999])"},
+      {"malformed bytes, in a text and outside", "[\"a\xFF\xC3\", \xFE]",
+       "[\"a\xEF\xBF\xBD\xEF\xBF\xBD\", \xEF\xBF\xBD]"},
+      {"backslashes that start no escape", R"(["a\qb", "\u00e", "\"])",
+       R"(["a\\qb", "\\u00e", "\"])"},
+      {"a backslash before the end", "[\"a\\", "[\"a\\\\"},
+      {"raw controls in a text, not outside", "[\"a\x01\tb\",\n1]", "[\"a\\u0001\\u0009b\",\n1]"},
+      // Where the parser stops reading, the mending stops too.
+      {"a NUL byte outside a text ends it, inside it is escaped",
+       std::string("[\"a\0b\"]\0\xFF junk", 14), "[\"a\\u0000b\"]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string mended = MendJsonText(c.document);
+    EXPECT_EQ(mended, c.mended);
+    EXPECT_EQ(MendJsonText(mended), mended) << "mending again changes nothing";
+  }
+  for (const char* name :
+       {"json_feed_10.json", "json_feed_11.json", "nested.json", "wrong_types.json"}) {
+    SCOPED_TRACE(name);
+    const std::string document = FixtureText(name);
+    EXPECT_EQ(MendJsonText(document), document);
+  }
+}
 
 TEST(JsonFeedReader, KeepsTheFirstItemsOfAHugeFeedAndSaysHowManyWent) {
   std::string items;

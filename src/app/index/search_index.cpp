@@ -31,8 +31,8 @@ constexpr int kSchemaVersion = 1;
 constexpr int kSequenceBits = 20;
 constexpr std::int64_t kSequenceMask = (std::int64_t{1} << kSequenceBits) - 1;
 constexpr std::int64_t kLatestSecond = std::int64_t{1} << 40;
-// A word typed as the last one is also taken as the start of longer words from this length on;
-// one letter would match half the words of the index.
+// A word typed as the last one, or with a "*" after it, is also taken as the start of longer words
+// from this length on; one letter would match half the words of the index.
 constexpr std::size_t kShortestPrefix = 2;
 // Words of a search beyond this many are ignored.
 constexpr std::size_t kMostWords = 16;
@@ -254,7 +254,9 @@ std::size_t CodePoints(std::string_view text) {
 
 struct Word {
   std::string text;
-  bool atEnd = false;  // ends where the typed text ends: it may still be growing
+  // Ends where the typed text ends, so it may still be growing, or has a "*" typed after it: it
+  // is also the start of longer words.
+  bool prefix = false;
 };
 
 }  // namespace
@@ -386,16 +388,18 @@ struct SearchIndex::Database {
   std::vector<Word> Words(std::string_view text) const {
     struct Collected {
       std::vector<Word> words;
-      std::size_t size = 0;
-    } collected{{}, text.size()};
+      std::string_view text;
+    } collected{{}, text};
     const auto onToken = [](void* context, int flags, const char* token, int length, int /*start*/,
                             int end) -> int {
       auto* into = static_cast<Collected*>(context);
       if ((flags & FTS5_TOKEN_COLOCATED) != 0 || length <= 0) {
         return SQLITE_OK;
       }
-      into->words.push_back({std::string(token, static_cast<std::size_t>(length)),
-                             static_cast<std::size_t>(end) == into->size});
+      // The tokenizer takes "*" for a separator, so a starred word arrives without it.
+      const std::string_view after = into->text.substr(static_cast<std::size_t>(end));
+      into->words.push_back(
+          {std::string(token, static_cast<std::size_t>(length)), after.empty() || after[0] == '*'});
       return into->words.size() < kMostWords ? SQLITE_OK : SQLITE_DONE;
     };
     const int code = tokenizer.xTokenize(splitter, &collected, FTS5_TOKENIZE_QUERY, text.data(),
@@ -562,9 +566,9 @@ struct SearchIndex::Database {
         match += ' ';
       }
       match += QuotedWord(word.text);
-    }
-    if (words.back().atEnd && CodePoints(words.back().text) >= kShortestPrefix) {
-      match += '*';
+      if (word.prefix && CodePoints(word.text) >= kShortestPrefix) {
+        match += '*';
+      }
     }
     std::vector<SearchHit> hits;
     Use use(search);

@@ -102,9 +102,10 @@ class SearchIndex {
   IndexCatchUp BringUpToDate(const std::vector<IndexedFeed>& feeds, std::uint64_t mark,
                              const std::function<bool()>& goOn = {});
 
-  // The items whose words hold every word of `text`, the last one also as the start of a longer
-  // word; newest first. Text is taken as words, never as query syntax: quotes, stars, brackets
-  // and AND/OR/NOT are plain characters. Nothing for a text without a word.
+  // The items whose words hold every word of `text`, the last one and any with a "*" typed after
+  // it also as the start of a longer word; newest first. Text is taken as words, never as query
+  // syntax: quotes, brackets and AND/OR/NOT are plain characters, a star only marks a prefix.
+  // Nothing for a text without a word.
   SearchAnswer Search(std::string_view text, std::size_t limit = kSearchLimit);
 
   IndexPlace Place() const;

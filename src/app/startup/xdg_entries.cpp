@@ -212,24 +212,41 @@ std::string FindDefaultApplication(const std::vector<std::filesystem::path>& fil
   return {};
 }
 
+namespace {
+
+// One argument of an Exec key before the string escaping: quoted where it holds a reserved
+// character, with the quote, backquote, dollar and backslash inside escaped.
+std::string ExecWord(std::string_view text) {
+  std::string word;
+  for (const char c : text) {
+    // A percent sign would start a field code.
+    word += c == '%' ? std::string("%%") : std::string(1, c);
+  }
+  if (word.find_first_of(kReservedInExec) == std::string::npos) {
+    return word;
+  }
+  std::string quoted = "\"";
+  for (const char c : word) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') {
+      quoted += '\\';
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
 std::string ExecArgument(const std::filesystem::path& program) {
   const std::string path = program.string();
-  std::string argument;
-  for (const char c : path) {
-    // A percent sign would start a field code.
-    argument += c == '%' ? std::string("%%") : std::string(1, c);
+  std::string exec = ExecWord(path);
+  if (path.find('%') != std::string::npos) {
+    // GLib looks for the program the first word names before it turns "%%" back into "%", so it
+    // would find none and refuse the entry. The shell is named first instead and starts the
+    // program from its own arguments, the link passed on untouched.
+    exec = "/bin/sh -c " + ExecWord(R"(exec "$0" "$@")") + " " + exec;
   }
-  if (argument.find_first_of(kReservedInExec) != std::string::npos) {
-    std::string quoted = "\"";
-    for (const char c : argument) {
-      if (c == '"' || c == '`' || c == '$' || c == '\\') {
-        quoted += '\\';
-      }
-      quoted += c;
-    }
-    argument = quoted + "\"";
-  }
-  return EscapeString(argument);
+  return EscapeString(exec);
 }
 
 std::string PersonalDesktopEntry(std::string_view entryTemplate,

@@ -37,9 +37,10 @@ std::string FindDefaultApplication(const std::vector<std::filesystem::path>& fil
 
 // --- desktop entries --------------------------------------------------------------------------
 
-// The program's path as one argument of an Exec key: quoted where it holds a character the
-// desktop entry rules reserve, with the inner quote, backquote, dollar and backslash escaped, and
-// every backslash doubled again for the file's string escaping.
+// The program's path as the command of an Exec key: quoted where it holds a character the desktop
+// entry rules reserve, with the inner quote, backquote, dollar and backslash escaped, a percent
+// sign written "%%", and every backslash doubled again for the file's string escaping. A path with
+// a percent sign is started through /bin/sh, as GLib would refuse it as the first word.
 std::string ExecArgument(const std::filesystem::path& program);
 
 // The entry that travels with the program made to start `program` itself: its Exec and TryExec

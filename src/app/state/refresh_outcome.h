@@ -12,7 +12,7 @@ enum class RefreshKind {
   Updated,         // read and merged; `newItems` may be 0
   Gone,            // the feed was deleted or moved meanwhile; nothing was done
   DownloadFailed,  // no answer, an answer other than 200 and 304, or not repairable XML
-  Unreadable,      // neither RSS, RDF nor Atom, or an unexpected failure
+  Unreadable,      // neither RSS, RDF, Atom nor JSON Feed, or an unexpected failure
   SaveFailed,      // the store file could not be written; nothing was changed
   Cancelled,       // the run was aborted during the download
 };

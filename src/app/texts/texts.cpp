@@ -346,6 +346,7 @@ constexpr TextEntry kTexts[] = {
     {kTextFeedNotRefreshed, "Dieser Feed konnte nicht aktualisiert werden: %s"},
     {kTextSummaryNamesFailed, "%s Nicht aktualisiert: %s"},
     {kTextFailedFeedsAndMore, "%s und %d weitere"},
+    {kTextReasonNotJson, "kein JSON"},
     {kTextSiteNoFeed, "Unter %s wurde kein Feed gefunden."},
     {kTextSiteNotPageOrFeed, "%s ist weder eine Webseite noch ein Feed."},
     {kTextSiteNotLoaded, "%s konnte nicht geladen werden: %s"},

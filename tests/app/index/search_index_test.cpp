@@ -153,6 +153,15 @@ TEST_F(SearchIndexTest, FindsWordsInEverySpellingButNotTheMarkup) {
            {"rhe ", {}},
            {"k", {}},
            {"ro", {"Rock and Roll"}},
+           // So is a word with a star typed after it, wherever it stands.
+           {"Grü*", greeting},
+           {"rhe*", greeting},
+           {"rhe* ", greeting},
+           {"rhe* köln", greeting},
+           {"köln rhe**", greeting},
+           {"br*cken", {}},  // no star inside a word: "br" then "cken"
+           {"k*", {}},
+           {"ro* roll", {"Rock and Roll"}},
        }) {
     EXPECT_EQ(Found(c.text), c.found) << c.text;
   }
@@ -173,6 +182,14 @@ TEST_F(SearchIndexTest, TakesQuerySyntaxAsPlainCharacters) {
            {"a\"b", {"a b"}},
            {"\"", {}},
            {"*", {}},
+           {"**", {}},
+           {"* *", {}},
+           {"*rock", {"Rock and Roll"}},
+           {"a*b", {"a b"}},
+           {"ro*ll", {}},
+           {"\"ro*\"", {"Rock and Roll"}},
+           {"ro*:", {"Rock and Roll"}},
+           {"NEAR(ro* far)", {}},
            {"(", {}},
            {")", {}},
            {"title:rock", {}},

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/refresh/failure_text.h"
+#include "app/texts/text_service.h"
 #include "feeds/feed_store.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"
@@ -278,16 +280,34 @@ TEST_F(RefreshTest, AJsonFeedLandsInTheStoreFileAndCountsUnread) {
   }
 }
 
-TEST_F(RefreshTest, ABrokenJsonFeedFailsLikeABrokenXmlFeed) {
-  m_server.Handle("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(R"({"version": "https://jsonfeed.org/version/1.1", "items": [{)",
-                         "application/feed+json");
-  });
-  const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, m_key);
-  EXPECT_EQ(Code(outcome), kDownloadFailed);
-  EXPECT_EQ(outcome.reason.code, FailureCode::kNotJsonFeed);
-  EXPECT_FALSE(std::filesystem::exists(StorePath()));
-  ExpectNoTemporaryFile();
+// The download worked, so a JSON answer that does not read says what it is, in the user's
+// language, as a document of no known format does.
+TEST_F(RefreshTest, AJsonAnswerThatDoesNotReadIsUnreadableNotAFailedDownload) {
+  const struct {
+    const char* name;
+    std::string body;
+    std::string type;
+    const char* german;
+  } cases[] = {
+      {"cut short", R"({"version": "https://jsonfeed.org/version/1.1", "items": [{)",
+       "application/feed+json", "nicht lesbar (kein JSON)"},
+      {"no JSON at all", "Service unavailable", "application/json", "nicht lesbar (kein JSON)"},
+      {"JSON but no feed", R"({"error": "rate limited"})", "application/json",
+       "nicht lesbar (kein gültiger JSON Feed)"},
+  };
+  const TextService texts;
+  const TextLookup lookup = [&texts](int number) { return texts.Text(number); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.Handle("/feed.xml", [&c](const httplib::Request&, httplib::Response& response) {
+      response.set_content(c.body, c.type);
+    });
+    const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, m_key);
+    EXPECT_EQ(Code(outcome), kUnreadable);
+    EXPECT_EQ(FailureText(outcome.kind, outcome.reason, lookup), c.german);
+    EXPECT_FALSE(std::filesystem::exists(StorePath()));
+    ExpectNoTemporaryFile();
+  }
 }
 
 TEST_F(RefreshTest, ABrokenDocumentIsRepairedLineByLine) {

@@ -1,5 +1,16 @@
 #include "app/startup/xdg_entries.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "support/scoped_environment.h"
@@ -90,7 +101,9 @@ TEST(DesktopEntry, ExecNamesTheProgramQuotedWhereTheRulesAskForIt) {
       {"/x/$HOME/q", "\"/x/\\\\$HOME/q\""},
       {"/x/a\"b/q", "\"/x/a\\\\\"b/q\""},
       {"/x/a\\b/q", "\"/x/a\\\\\\\\b/q\""},
-      {"/x/100%/q", "/x/100%%/q"},
+      // GLib would look for "/x/100%%/q" itself; the shell starts the program instead.
+      {"/x/100%/q", R"(/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" /x/100%%/q)"},
+      {"/x/a b%/q", R"(/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" "/x/a b%%/q")"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ExecArgument(c.program), c.exec) << c.program;
@@ -111,6 +124,135 @@ TEST(DesktopEntry, PersonalEntryStartsThisProgramAndAutostartClaimsNothing) {
   EXPECT_NE(autostart.find("Exec=\"/opt/my apps/quillhaven\"\n"), std::string::npos) << autostart;
   EXPECT_EQ(autostart.find("MimeType"), std::string::npos);
   EXPECT_TRUE(EntryStartsProgram(autostart, program));
+}
+
+// Whether a program of that name is on the PATH.
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::filesystem::path folder(rest.substr(0, colon));
+    if (!folder.empty() && ::access((folder / name).c_str(), X_OK) == 0) {
+      return true;
+    }
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return false;
+}
+
+struct ToolRun {
+  int status = -1;     // the exit status; -1 when it did not end in time or could not start
+  std::string output;  // standard output and standard error
+};
+
+// Runs a tool with these arguments (no shell between), its output captured, for at most 30 s.
+ToolRun RunTool(const std::vector<std::string>& arguments) {
+  ToolRun run;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    return run;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], STDOUT_FILENO);
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  if (child < 0) {
+    ::close(pipeEnds[0]);
+    return run;
+  }
+  // The output is read to its end first: a tool that fills the pipe would wait for us.
+  char buffer[4096];
+  for (ssize_t got = 0; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipeEnds[0]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The file once something wrote it, waiting at most 10 s: a launched program runs on its own.
+std::optional<std::string> AwaitFile(const std::filesystem::path& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+      // The writer may still be at it; a moment more lets it finish its one line.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return ReadFile(path);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+// The entry made for a program in a folder whose name holds every character the Exec rules and
+// the shell treat specially: the validator accepts it, and GLib starts that very program with
+// the link as its one argument.
+TEST(DesktopEntry, AHostileProgramPathIsAcceptedAndGetsTheLinkAsOneArgument) {
+  if (!OnPath("desktop-file-validate")) {
+    GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+  }
+  const std::string entryTemplate = ReadFile(QH_SHIPPED_DESKTOP_ENTRY);
+  const struct {
+    const char* name;
+    std::string folder;
+  } cases[] = {
+      {"blanks, quotes, dollars, backslashes", "a b\t\"c\" 'd' $HOME `e` \\f \\\\g ~h;i&j|k*l?"},
+      {"with percent signs as well", "a b \"c\" 'd' $HOME %u %% 50% \\f"},
+  };
+  const std::string link = "feed://example.org/a b?x=1&y=\"2\"";
+  const bool canLaunch = OnPath("gio");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::filesystem::path arguments = folder / "arguments";
+    const std::filesystem::path program = folder / c.folder / "quillhaven";
+    // Writes each argument it gets, each ended by a NUL, so that any text can be told apart.
+    WriteFile(program, "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + arguments.string() + "'\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    const std::filesystem::path entry = folder / "quillhaven.desktop";
+    WriteFile(entry, PersonalDesktopEntry(entryTemplate, program, true));
+
+    const ToolRun validated = RunTool({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(validated.status, 0) << validated.output << ReadFile(entry);
+    EXPECT_EQ(validated.output, "") << ReadFile(entry);
+
+    if (!canLaunch) {
+      continue;
+    }
+    const ToolRun launched = RunTool({"gio", "launch", entry.string(), link});
+    if (launched.status != 0) {
+      ADD_FAILURE() << "gio refused the entry: " << launched.output << ReadFile(entry);
+      continue;
+    }
+    const std::optional<std::string> received = AwaitFile(arguments);
+    ASSERT_TRUE(received.has_value()) << "the program was not started\n" << ReadFile(entry);
+    EXPECT_EQ(*received, link + std::string(1, '\0'));
+  }
+  if (!canLaunch) {
+    GTEST_SKIP() << "gio (libglib2.0-bin) is not installed: the entries were validated only";
+  }
 }
 
 // The user's folders and the system's, all inside a temporary folder.
