@@ -7,7 +7,7 @@ namespace quillhaven {
 
 namespace {
 
-constexpr std::array<std::pair<FailureCode, const char*>, 21> kNames = {{
+constexpr std::array<std::pair<FailureCode, const char*>, 22> kNames = {{
     {FailureCode::kNone, "none"},
     {FailureCode::kBadAddress, "bad-address"},
     {FailureCode::kHostNotFound, "host-not-found"},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<FailureCode, const char*>, 21> kNames = {{
     {FailureCode::kUnexpected, "unexpected"},
     {FailureCode::kCancelled, "cancelled"},
     {FailureCode::kNotJsonFeed, "not-json-feed"},
+    {FailureCode::kLocalAddress, "local-address"},
     {FailureCode::kAddressMoved, "address-moved"},
     {FailureCode::kHostWaits, "host-waits"},
 }};

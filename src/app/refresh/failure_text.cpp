@@ -78,6 +78,8 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
       return {kTextReasonUnexpected, {}};
     case FailureCode::kNotJsonFeed:
       return {kTextReasonNotJsonFeed, {}};
+    case FailureCode::kLocalAddress:
+      return {kTextReasonLocalAddress, {reason.subject}};
   }
   return {};
 }

@@ -346,6 +346,8 @@ constexpr TextEntry kTexts[] = {
     {kTextFeedNotRefreshed, "Dieser Feed konnte nicht aktualisiert werden: %s"},
     {kTextSummaryNamesFailed, "%s Nicht aktualisiert: %s"},
     {kTextFailedFeedsAndMore, "%s und %d weitere"},
+    {kTextReasonLocalAddress,
+     "eine öffentliche Adresse leitet ins lokale Netz weiter (%s); nicht gefolgt"},
     {kTextSiteNoFeed, "Unter %s wurde kein Feed gefunden."},
     {kTextSiteNotPageOrFeed, "%s ist weder eine Webseite noch ein Feed."},
     {kTextSiteNotLoaded, "%s konnte nicht geladen werden: %s"},

@@ -347,6 +347,7 @@ inline constexpr int kTextReasonHostWaits = 41029;
 inline constexpr int kTextFeedNotRefreshed = 41030;
 inline constexpr int kTextSummaryNamesFailed = 41031;
 inline constexpr int kTextFailedFeedsAndMore = 41032;
+inline constexpr int kTextReasonLocalAddress = 41033;
 
 // Beyond the Windows program: subscribing by the address of a site.
 inline constexpr int kTextSiteNoFeed = 41040;
