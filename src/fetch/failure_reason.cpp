@@ -7,7 +7,7 @@ namespace quillhaven {
 
 namespace {
 
-constexpr std::array<std::pair<FailureCode, const char*>, 22> kNames = {{
+constexpr std::array<std::pair<FailureCode, const char*>, 23> kNames = {{
     {FailureCode::kNone, "none"},
     {FailureCode::kBadAddress, "bad-address"},
     {FailureCode::kHostNotFound, "host-not-found"},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<FailureCode, const char*>, 22> kNames = {{
     {FailureCode::kCancelled, "cancelled"},
     {FailureCode::kNotJsonFeed, "not-json-feed"},
     {FailureCode::kNotJson, "not-json"},
+    {FailureCode::kLocalAddress, "local-address"},
     {FailureCode::kAddressMoved, "address-moved"},
     {FailureCode::kHostWaits, "host-waits"},
 }};

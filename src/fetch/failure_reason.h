@@ -30,6 +30,7 @@ enum class FailureCode {
   kCancelled,           // the run was aborted during the download
   kNotJsonFeed,         // read as JSON (by its type or first byte), but no JSON Feed came out
   kNotJson,             // taken for JSON (by its type or first byte), but no JSON even mended
+  kLocalAddress,        // a public server redirected into the user's network; subject: the host
   // Not failures: what a refresh notes beside its outcome.
   kAddressMoved,  // subject: the address the feed moved to for good, now its own
   kHostWaits,     // the host asked to be left alone: number, the seconds; subject, the host

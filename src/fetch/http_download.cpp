@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -55,7 +57,7 @@ using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+using LineList = std::unique_ptr<curl_slist, ListDeleter>;
 
 long WaitSeconds(const DownloadRequest& request) {
   return std::max(1L, static_cast<long>(request.timeout));
@@ -135,11 +137,77 @@ std::string HeaderLine(std::string_view name, std::string_view value) {
   return std::string(name) + ": " + clean;
 }
 
+// Appends each line to curl's list; false when one cannot be added.
+bool AppendLines(LineList& list, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) {
+      return false;
+    }
+    list.release();
+    list.reset(grown);
+  }
+  return true;
+}
+
+// Whether the download reaches its servers through a proxy: then the address curl connects to is
+// the proxy's and says nothing about the server, and only hosts as written can be judged. With
+// the system's configuration curl reads these variables itself; one that is set counts, whether
+// or not its bypass list would let this host go direct.
+bool ThroughProxy(const DownloadRequest& request, const Address& target) {
+  if (request.proxyMode == 1) {
+    return false;
+  }
+  if (request.proxyMode == 2) {
+    return true;
+  }
+  const std::initializer_list<const char*> secure = {"https_proxy", "HTTPS_PROXY", "all_proxy",
+                                                     "ALL_PROXY"};
+  const std::initializer_list<const char*> plain = {"http_proxy", "all_proxy", "ALL_PROXY"};
+  for (const char* name : target.scheme == "https" ? secure : plain) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The scope of an address curl connected to, by the request's rule.
+AddressScope ConnectedScope(const DownloadRequest& request, std::string_view address) {
+  const std::optional<std::string> canonical = CanonicalIpAddress(address);
+  if (!canonical) {
+    return AddressScope::kLocal;
+  }
+  return request.addressScope ? request.addressScope(*canonical) : ScopeOfAddress(*canonical);
+}
+
+bool NamesLocalHost(const DownloadRequest& request, const Address& target) {
+  return ScopeOfHost(target.host, request.addressScope) == AddressScope::kLocal;
+}
+
 // One download: the easy handle, the answer being received, and the target file.
 class Session {
  public:
   Session(const DownloadRequest& request, CURL* handle, CURLM* multi, CURLSH* share)
       : m_request(request), m_handle(handle), m_multi(multi), m_share(share) {}
+
+  // Builds what every send shares; false when it cannot be built.
+  bool Prepare() { return AppendLines(m_resolve, m_request.resolve); }
+
+  // From now on every request that would go to a local address is refused before it is sent
+  // (see DownloadRequest::addressScope).
+  void RefuseLocalAddresses(bool on) { m_refuseLocal = on; }
+
+  // Where the last request went, as curl connected; "" before the first.
+  const std::string& ConnectedAddress() const { return m_connected; }
+
+  // Ends the download without sending to a target whose host as written is local; 0 like a failed
+  // send.
+  int RefuseLocal(const Address& target) {
+    m_failure = LocalAddressFailure(target.host, "");
+    return 0;
+  }
 
   // Sends one GET and returns the status of its answer, or 0 when the transfer failed (then
   // LastFailure says why).
@@ -151,13 +219,14 @@ class Session {
     m_failure = {};
     m_ownFailure = {};
     m_errorText[0] = '\0';
+    m_target = &target;
     curl_easy_reset(m_handle);
 
     if (Cancelled()) {
       m_failure = {DownloadFailure::kCancelled, "", "cancelled", {FailureCode::kCancelled}};
       return 0;
     }
-    HeaderList headers;
+    LineList headers;
     if ((feedHeaders && !AddFeedHeaders(headers)) ||
         !Configure(target, headers.get(), serverCredentials, proxyCredentials)) {
       m_failure = {DownloadFailure::kTransferError,
@@ -213,21 +282,13 @@ class Session {
   }
 
  private:
-  bool AddFeedHeaders(HeaderList& headers) {
+  bool AddFeedHeaders(LineList& headers) {
     std::vector<std::string> lines{HeaderLine("Accept", kAcceptHeader)};
     if (m_request.conditGet == 1) {
       lines.push_back(HeaderLine("If-Modified-Since", m_request.lastCheck));
       lines.push_back(HeaderLine("If-None-Match", m_request.etag));
     }
-    for (const std::string& line : lines) {
-      curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-      if (grown == nullptr) {
-        return false;
-      }
-      headers.release();
-      headers.reset(grown);
-    }
-    return true;
+    return AppendLines(headers, lines);
   }
 
   bool Configure(const Address& target, curl_slist* headers, bool serverCredentials,
@@ -266,6 +327,12 @@ class Session {
     ok = ok && curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Session::OnBody) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_WRITEDATA, this) == CURLE_OK;
+    // Called once the connection stands (a new one or one reused) and before the request goes out.
+    ok = ok && curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Session::OnConnected) == CURLE_OK;
+    ok = ok && curl_easy_setopt(h, CURLOPT_PREREQDATA, this) == CURLE_OK;
+    if (m_resolve) {
+      ok = ok && curl_easy_setopt(h, CURLOPT_RESOLVE, m_resolve.get()) == CURLE_OK;
+    }
     ok = ok && ConfigureProxy();
     if (serverCredentials) {
       // With several schemes allowed curl asks the server first and then answers its challenge,
@@ -325,7 +392,8 @@ class Session {
                      std::chrono::steady_clock::duration elapsed) {
     if (m_ownFailure.kind != DownloadFailure::kNone) {
       m_failure = m_ownFailure;
-      if (m_failure.kind != DownloadFailure::kCancelled) {
+      if (m_failure.kind != DownloadFailure::kCancelled &&
+          m_failure.kind != DownloadFailure::kLocalAddress) {
         m_failure.error = curl_easy_strerror(code);
       }
       return;
@@ -372,6 +440,34 @@ class Session {
         m_failure.detail = m_failure.error;
         reason = {FailureCode::kTransferError};
         break;
+    }
+  }
+
+  static Failure LocalAddressFailure(const std::string& host, const std::string& connected) {
+    const std::string where =
+        connected.empty() || connected == host ? host : host + " (" + connected + ")";
+    return {DownloadFailure::kLocalAddress,
+            "",
+            "a public server sent it on to " + where + " in the local network; not followed",
+            {FailureCode::kLocalAddress, 0, host}};
+  }
+
+  // The DNS answer a name had when the download began may not be the one it has at the
+  // redirection, so the address is judged where curl actually connected.
+  static int OnConnected(void* self, char* primaryAddress, char*, int, int) {
+    try {
+      auto* session = static_cast<Session*>(self);
+      session->m_connected = primaryAddress != nullptr ? primaryAddress : "";
+      if (session->m_refuseLocal &&
+          ConnectedScope(session->m_request, session->m_connected) == AddressScope::kLocal) {
+        session->m_ownFailure = LocalAddressFailure(
+            session->m_target != nullptr ? session->m_target->host : std::string(),
+            session->m_connected);
+        return CURL_PREREQFUNC_ABORT;
+      }
+      return CURL_PREREQFUNC_OK;
+    } catch (...) {
+      return CURL_PREREQFUNC_ABORT;
     }
   }
 
@@ -503,6 +599,10 @@ class Session {
   CURL* m_handle;
   CURLM* m_multi;
   CURLSH* m_share;
+  LineList m_resolve;
+  const Address* m_target = nullptr;  // of the send in progress
+  bool m_refuseLocal = false;
+  std::string m_connected;
   char m_errorText[CURL_ERROR_SIZE] = {};
   Failure m_failure;     // of the last send
   Failure m_ownFailure;  // set where this side ended the last send
@@ -526,6 +626,13 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
   result.etag = session.Header("ETag");
   // Still on the path of permanent redirections from the feed's own address.
   bool movedForGood = true;
+  // A feed the user keeps on his own network may send the download anywhere; one from out there
+  // may not send it into that network.
+  const bool fromPublic =
+      status != 0 &&
+      (ThroughProxy(request, feed)
+           ? !NamesLocalHost(request, feed)
+           : ConnectedScope(request, session.ConnectedAddress()) == AddressScope::kPublic);
 
   // Each pass answers one challenge or follows one redirection. A send answering a 401 may hold
   // curl's own round trip for the scheme (see Session::Configure); it still counts as one pass.
@@ -550,9 +657,14 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
       // own scheme, host and port, so never from https to http nor to another server.
       feedHeaders = false;
       serverCredentials = request.auth == 1 && SameOrigin(*current, feed);
+      if (fromPublic && NamesLocalHost(request, *current)) {
+        status = session.RefuseLocal(*current);
+        break;
+      }
     } else {
       break;  // a challenge we have nothing to answer with
     }
+    session.RefuseLocalAddresses(fromPublic && !ThroughProxy(request, *current));
     status = session.Send(*current, feedHeaders, serverCredentials, proxyCredentials);
   }
 
@@ -568,6 +680,10 @@ DownloadResult Run(const DownloadRequest& request, Session& session, const Addre
     result.error = failure.error;
     result.detail = failure.detail;
     result.reason = failure.reason;
+    // Where the feed was refused to go is no address it moved to.
+    if (failure.kind == DownloadFailure::kLocalAddress) {
+      result.movedTo.clear();
+    }
   }
   return result;
 }
@@ -605,6 +721,10 @@ DownloadResult Download(const DownloadRequest& request) {
       return Failed(DownloadFailure::kTransferError, "curl could not be set up");
     }
     Session session(request, handle.get(), lease.Multi(), lease.Share());
+    if (!session.Prepare()) {
+      RemoveTarget(request);
+      return Failed(DownloadFailure::kTransferError, "curl could not be set up");
+    }
     DownloadResult result = Run(request, session, *feed);
     if (result.status == 200 && !session.FinishBody()) {
       result.status = 0;

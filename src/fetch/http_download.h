@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "fetch/address_scope.h"
 #include "fetch/connection_cache.h"
 #include "fetch/failure_reason.h"
 
@@ -35,6 +37,16 @@ struct DownloadRequest {
   // Downloads that share a cache reuse each other's idle connections; without one a download
   // opens its own.
   std::shared_ptr<ConnectionCache> connections;
+  // Which of the addresses curl connects to count as public (ScopeOfAddress when empty). A
+  // download whose first answer came from a public address is not sent on into the user's own
+  // network: no redirection to a local address, by its host as written or by the address its
+  // name leads to, as browsers keep public pages from reaching into private networks. Tests
+  // declare a loopback address public to stand in for a server out there.
+  AddressScopeRule addressScope;
+  // Names answered without the name service, as "host:port:address" entries (curl's resolve
+  // list), so that tests can give a loopback server a name. They enter the name cache that the
+  // downloads sharing `connections` share.
+  std::vector<std::string> resolve;
 };
 
 // Why a download brought no answer from the server.
@@ -48,6 +60,7 @@ enum class DownloadFailure {
   kSecureChannel,  // the TLS handshake failed or the server's certificate is not trusted
   kTargetFile,     // the target file could not be written
   kCancelled,      // the cancel flag turned true
+  kLocalAddress,   // a public server sent the download on to an address of the user's network
   kTransferError,  // any other failure of the transfer
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/pages/browser_rules.h"
 #include "app/look/theme_colours.h"
+#include "app/pages/web_links.h"
 #include "app/pages/welcome_page.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
@@ -37,8 +38,8 @@ ArticlePresenter::ArticlePresenter(SharedModel& model, const TextService& texts,
       m_welcome(welcome),
       m_templates(model.GetFolders().program) {}
 
-PageContext ArticlePresenter::PageSettings(PreviewSettings* preview, int* webDirectly,
-                                           int* forceWeb) const {
+PageContext ArticlePresenter::PageSettings(FeedPosition at, PreviewSettings* preview,
+                                           int* webDirectly, int* forceWeb) const {
   PageContext context;
   context.texts = [this](int number) { return m_texts.Text(number); };
   context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
@@ -49,6 +50,8 @@ PageContext ArticlePresenter::PageSettings(PreviewSettings* preview, int* webDir
   context.fontSize = m->settings.BrowserSize;
   // Read at every page, so that the page shown after a change of colours has the new ones.
   context.colours = SettingsPageColours(m->settings);
+  const Feed* feed = FeedAt(m->settings.groups, at);
+  context.localPictures = feed != nullptr && MayShowLocalPictures(feed->Link);
   if (preview != nullptr) {
     *preview = {m->settings.ShowPreview, m->settings.PreviewCount, m->settings.PreviewUnread};
   }
@@ -68,14 +71,14 @@ void ArticlePresenter::ShowArticle(FeedPosition at, unsigned itemId) {
   }
   int webDirectly = 0;
   int forceWeb = 0;
-  const PageContext context = PageSettings(nullptr, &webDirectly, &forceWeb);
+  const PageContext context = PageSettings(at, nullptr, &webDirectly, &forceWeb);
   // A link that may not be opened shows the item's page instead.
   if (ChooseArticleView(!item->description.empty(), webDirectly, forceWeb) ==
           ArticleView::kWebPage &&
       m_browser.OpenAddress(ToQt(item->link), AddressOrigin::kOutside)) {
     return;
   }
-  m_browser.SetRemotePictures(context.remotePictures);
+  ApplyPictureRules(context);
   const FeedChannel channel = m_model.Locked()->openFeed.content.channel;
   const std::string* pageTemplate = m_templates.Find(kArticleTemplate);
   const std::optional<std::string> page = BuildItemPage(
@@ -87,7 +90,7 @@ void ArticlePresenter::ShowArticle(FeedPosition at, unsigned itemId) {
 
 PreviewAction ArticlePresenter::ShowPreview(FeedPosition at) {
   PreviewSettings preview;
-  const PageContext context = PageSettings(&preview, nullptr, nullptr);
+  const PageContext context = PageSettings(at, &preview, nullptr, nullptr);
   CFeedContent content;
   std::string title;
   std::string notice;
@@ -108,7 +111,7 @@ PreviewAction ArticlePresenter::ShowPreview(FeedPosition at) {
       title, preview, context, notice);
   switch (result.action) {
     case PreviewAction::kShowPage:
-      m_browser.SetRemotePictures(context.remotePictures);
+      ApplyPictureRules(context);
       m_browser.ShowPage(result.page);
       break;
     case PreviewAction::kShowBlank:
@@ -119,6 +122,11 @@ PreviewAction ArticlePresenter::ShowPreview(FeedPosition at) {
       break;
   }
   return result.action;
+}
+
+void ArticlePresenter::ApplyPictureRules(const PageContext& context) {
+  m_browser.SetRemotePictures(context.remotePictures);
+  m_browser.SetLocalPictures(context.localPictures);
 }
 
 void ArticlePresenter::ShowBlank() {

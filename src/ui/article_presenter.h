@@ -30,7 +30,11 @@ class ArticlePresenter {
 
  private:
   // What page building needs from the settings, read under the lock at this moment.
-  PageContext PageSettings(PreviewSettings* preview, int* webDirectly, int* forceWeb) const;
+  // The pictures rule follows the feed at `at`.
+  PageContext PageSettings(FeedPosition at, PreviewSettings* preview, int* webDirectly,
+                           int* forceWeb) const;
+  // Hands the pane the picture rules of the page about to be shown.
+  void ApplyPictureRules(const PageContext& context);
 
   SharedModel& m_model;
   const TextService& m_texts;

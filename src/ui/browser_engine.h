@@ -17,17 +17,21 @@ class QWidget;
 
 namespace quillhaven {
 
-// What the web engine reports to the browser pane.
+// What the web engine reports to the browser pane. `sign` tells whether the user asked (see
+// IsUsersRequest).
 struct BrowserEngineEvents {
+  std::function<void()> loadStarted;
   std::function<void(const QUrl& url)> loadFinished;
   std::function<void(const QString& link)> linkHovered;
   // A page asks for a window of its own; the pane decides.
-  std::function<void(const QUrl& requested, bool userInitiated)> newWindowRequested;
+  std::function<void(const QUrl& requested, const UserSign& sign)> newWindowRequested;
   std::function<void()> printFinished;
   // Mail links leave for the desktop through the program's one check.
-  std::function<void(const QUrl& url)> handToDesktop;
+  std::function<void(const QUrl& url, const UserSign& sign)> handToDesktop;
   // What a page of this scheme may do (script, local files, the web).
   std::function<PagePowers(const QString& scheme, bool remotePictures)> powersOf;
+  // Whether a generated page may fetch this picture (see MayFetchPicture).
+  std::function<bool(const QUrl& picture, bool localPictures)> mayFetchPicture;
 };
 
 // One web view of the engine with its profile, the program's scheme and the request guard.
@@ -40,6 +44,8 @@ class BrowserEngineView {
   // The page the program's scheme serves as its generated page.
   virtual void SetGeneratedPage(const QByteArray& html) = 0;
   virtual void SetRemotePictures(bool on) = 0;
+  // Off for the pages of a feed from out there: no picture from the user's own network.
+  virtual void SetLocalPictures(bool on) = 0;
   virtual void Back() = 0;
   virtual void Forward() = 0;
   virtual void Stop() = 0;

@@ -18,7 +18,7 @@ class EngineView : public BrowserEngineView {
   EngineView(QWidget* parent, const std::filesystem::path& imagesFolder, bool remotePictures,
              BrowserEngineEvents events)
       : m_events(std::move(events)) {
-    m_guard = new RequestGuard();
+    m_guard = new RequestGuard(m_events.mayFetchPicture);
     m_guard->SetRemotePictures(remotePictures);
     // Off the record: the engine keeps its cookies and cache in memory and writes nothing.
     m_profile = new QWebEngineProfile();
@@ -26,9 +26,16 @@ class EngineView : public BrowserEngineView {
     m_profile->installUrlSchemeHandler(kBrowserScheme, m_schemes);
     m_profile->setUrlRequestInterceptor(m_guard);
     m_view = new QWebEngineView(parent);
-    m_page =
-        new BrowserPage(m_profile, *m_guard, m_events.handToDesktop, m_events.powersOf, m_view);
+    // Before the page, so that the widget the engine draws it in is watched from its start.
+    m_input = new InputWatch(m_view);
+    m_page = new BrowserPage(m_profile, *m_guard, *m_input, m_events.handToDesktop,
+                             m_events.powersOf, m_view);
     m_view->setPage(m_page);
+    QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] {
+      if (m_events.loadStarted) {
+        m_events.loadStarted();
+      }
+    });
     QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] {
       if (m_events.loadFinished) {
         m_events.loadFinished(m_page->url());
@@ -42,8 +49,9 @@ class EngineView : public BrowserEngineView {
     QObject::connect(m_page, &QWebEnginePage::newWindowRequested, m_view,
                      [this](QWebEngineNewWindowRequest& request) {
                        if (m_events.newWindowRequested) {
-                         m_events.newWindowRequested(request.requestedUrl(),
-                                                     request.isUserInitiated());
+                         m_events.newWindowRequested(
+                             request.requestedUrl(),
+                             {request.isUserInitiated(), m_input->SinceLastInput()});
                        }
                      });
     QObject::connect(m_view, &QWebEngineView::printFinished, m_view, [this] {
@@ -54,8 +62,10 @@ class EngineView : public BrowserEngineView {
   }
 
   ~EngineView() override {
-    // The page goes before the profile it was made with, the profile before its guard.
+    // The page goes before the profile it was made with, the profile before its guard, the view
+    // before the watch its page asks.
     delete m_view;
+    delete m_input;
     delete m_profile;
     delete m_guard;
   }
@@ -66,6 +76,7 @@ class EngineView : public BrowserEngineView {
   void Load(const QUrl& url) override { m_view->setUrl(url); }
   void SetGeneratedPage(const QByteArray& html) override { m_schemes->SetPage(html); }
   void SetRemotePictures(bool on) override { m_guard->SetRemotePictures(on); }
+  void SetLocalPictures(bool on) override { m_guard->SetLocalPictures(on); }
   void Back() override { m_view->back(); }
   void Forward() override { m_view->forward(); }
   void Stop() override { m_view->stop(); }
@@ -93,6 +104,7 @@ class EngineView : public BrowserEngineView {
   QWebEngineProfile* m_profile = nullptr;
   ProgramSchemeHandler* m_schemes = nullptr;
   QWebEngineView* m_view = nullptr;
+  InputWatch* m_input = nullptr;
   BrowserPage* m_page = nullptr;
 };
 

@@ -4,11 +4,14 @@
 #include <utility>
 
 #include <QBuffer>
+#include <QChildEvent>
+#include <QEvent>
 #include <QFile>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <QWidget>
 
 namespace quillhaven {
 
@@ -94,6 +97,14 @@ void ProgramSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   job->fail(QWebEngineUrlRequestJob::UrlNotFound);
 }
 
+RequestGuard::RequestGuard(std::function<bool(const QUrl&, bool)> mayFetchPicture)
+    : m_mayFetchPicture(std::move(mayFetchPicture)) {}
+
+bool RequestGuard::MayFetchPicture(const QUrl& url) const {
+  const bool local = m_localPictures;
+  return m_mayFetchPicture ? m_mayFetchPicture(url, local) : local;
+}
+
 void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   const QUrl& url = info.requestUrl();
   const QString from = info.firstPartyUrl().scheme();
@@ -119,15 +130,52 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
   } else if (from == QLatin1String(kBrowserScheme) &&
              url.scheme() != QLatin1String(kBrowserScheme)) {
     const bool picture = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage;
-    info.block(!picture || !m_remotePictures);
+    info.block(!picture || !m_remotePictures || !MayFetchPicture(url));
   }
 }
 
+InputWatch::InputWatch(QWidget* view) : m_view(view) {
+  view->installEventFilter(this);
+  // The engine draws the page in a widget of its own inside the view, made with the first page;
+  // the view's context menu is its child too, so a choice from it counts as well.
+  for (QObject* child : view->children()) {
+    child->installEventFilter(this);
+  }
+}
+
+std::optional<std::int64_t> InputWatch::SinceLastInput() const {
+  if (!m_sinceInput.isValid()) {
+    return std::nullopt;
+  }
+  return m_sinceInput.elapsed();
+}
+
+bool InputWatch::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ChildAdded:
+      if (watched == m_view) {
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+      }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+      m_sinceInput.start();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 BrowserPage::BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard,
-                         std::function<void(const QUrl&)> handToDesktop,
+                         const InputWatch& input,
+                         std::function<void(const QUrl&, const UserSign&)> handToDesktop,
                          std::function<PagePowers(const QString&, bool)> powersOf, QObject* parent)
     : QWebEnginePage(profile, parent),
       m_guard(guard),
+      m_input(input),
       m_handToDesktop(std::move(handToDesktop)),
       m_powersOf(std::move(powersOf)) {
   // Addresses of schemes the engine does not know come to acceptNavigationRequest when the user
@@ -142,11 +190,11 @@ BrowserPage::BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard,
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
   const QString scheme = url.scheme();
   if (scheme == QLatin1String("mailto")) {
-    // Writing mail is the desktop's; only a click of the user's sends it there.
-    if (type == NavigationTypeLinkClicked) {
-      if (m_handToDesktop) {
-        m_handToDesktop(url);
-      }
+    // Writing mail is the desktop's; the pane sends it there only when the user asked. The
+    // engine reports a script's navigation long after a click as a clicked link too, so the
+    // time since the user's own input goes along.
+    if (m_handToDesktop) {
+      m_handToDesktop(url, {type == NavigationTypeLinkClicked, m_input.SinceLastInput()});
     }
     return false;
   }

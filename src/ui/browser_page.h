@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
@@ -42,14 +46,42 @@ class RequestGuard : public QWebEngineUrlRequestInterceptor {
   Q_OBJECT
 
  public:
-  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  // `mayFetchPicture` says whether a generated page may fetch a picture; without it, none from
+  // the user's own network once local pictures are off.
+  explicit RequestGuard(std::function<bool(const QUrl&, bool localPictures)> mayFetchPicture);
   // Whether generated pages may load their pictures from the web; the pages ask here too.
   void SetRemotePictures(bool on) { m_remotePictures = on; }
   bool RemotePictures() const { return m_remotePictures; }
+  // Off while the page shown is one of a feed from out there: the engine reads a picture's
+  // address its own way (percent escapes, wide digits), and asks here with what it reads.
+  void SetLocalPictures(bool on) { m_localPictures = on; }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
  private:
+  bool MayFetchPicture(const QUrl& url) const;
+
+  std::function<bool(const QUrl&, bool)> m_mayFetchPicture;
   std::atomic<bool> m_remotePictures{true};
+  std::atomic<bool> m_localPictures{true};
+};
+
+// Notes when the user last pressed a key or a mouse button in the view (or in the widget the
+// engine draws the page in), so that what a page asks for by itself can be told from what the
+// user did. It must outlive the view's page, which asks it.
+class InputWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit InputWatch(QWidget* view);
+  // Milliseconds since the last press; nothing before the first.
+  std::optional<std::int64_t> SinceLastInput() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* m_view;
+  QElapsedTimer m_sinceInput;
 };
 
 // A page that shows no dialogs of its own, gives each page the powers its address allows and
@@ -60,10 +92,10 @@ class BrowserPage : public QWebEnginePage {
 
  public:
   // The guard must outlive the page; it says whether generated pages may load web pictures.
-  // Mail links go to `handToDesktop`.
-  // `powersOf` gives what a page of a scheme may do.
-  BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard,
-              std::function<void(const QUrl&)> handToDesktop,
+  // Mail links go to `handToDesktop` with the sign of who asked, from the engine and `input`,
+  // which must outlive the page too. `powersOf` gives what a page of a scheme may do.
+  BrowserPage(QWebEngineProfile* profile, const RequestGuard& guard, const InputWatch& input,
+              std::function<void(const QUrl&, const UserSign&)> handToDesktop,
               std::function<PagePowers(const QString& scheme, bool remotePictures)> powersOf,
               QObject* parent);
 
@@ -81,7 +113,8 @@ class BrowserPage : public QWebEnginePage {
   void ApplySafety(const QUrl& url);
 
   const RequestGuard& m_guard;
-  std::function<void(const QUrl&)> m_handToDesktop;
+  const InputWatch& m_input;
+  std::function<void(const QUrl&, const UserSign&)> m_handToDesktop;
   std::function<PagePowers(const QString&, bool)> m_powersOf;
 };
 

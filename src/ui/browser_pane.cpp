@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include "app/pages/browser_rules.h"
+#include "app/pages/web_links.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -121,18 +122,23 @@ BrowserEngineView* CViewRight::EnsureView() {
     return nullptr;
   }
   BrowserEngineEvents events;
+  events.loadStarted = [this] { m_droppedNoted = false; };
   events.loadFinished = [this](const QUrl& url) { DocumentComplete(url); };
   events.linkHovered = [this](const QString& link) { StatusTextChange(link); };
-  events.newWindowRequested = [this](const QUrl& requested, bool userInitiated) {
-    NewWindowRequested(requested, userInitiated);
+  events.newWindowRequested = [this](const QUrl& requested, const UserSign& sign) {
+    NewWindowRequested(requested, sign);
   };
   events.printFinished = [this] { m_printer.reset(); };
-  events.handToDesktop = [](const QUrl& url) { HandToDesktop(url); };
+  events.handToDesktop = [this](const QUrl& url, const UserSign& sign) { HandOver(url, sign); };
   events.powersOf = [](const QString& scheme, bool remotePictures) {
     return PowersOfPage(FromQt(scheme), kBrowserScheme, remotePictures);
   };
+  events.mayFetchPicture = [](const QUrl& picture, bool localPictures) {
+    return MayFetchPicture(FromQt(picture.toString(QUrl::FullyEncoded)), localPictures);
+  };
   m_engine = engine->CreateView(this, m_model.GetFolders().program / "Data" / "Images",
                                 m_remotePictures, std::move(events));
+  m_engine->SetLocalPictures(m_localPictures);
   m_view = m_engine->Widget();
   m_pointerAtRest = QCursor::pos();
   m_view->installEventFilter(this);
@@ -198,6 +204,13 @@ void CViewRight::SetRemotePictures(bool on) {
   m_remotePictures = on;
   if (m_engine != nullptr) {
     m_engine->SetRemotePictures(on);
+  }
+}
+
+void CViewRight::SetLocalPictures(bool on) {
+  m_localPictures = on;
+  if (m_engine != nullptr) {
+    m_engine->SetLocalPictures(on);
   }
 }
 
@@ -392,21 +405,28 @@ void CViewRight::StatusTextChange(const QString& text) {
   }
 }
 
-void CViewRight::NewWindowRequested(const QUrl& requested, bool userInitiated) {
+void CViewRight::NewWindowRequested(const QUrl& requested, const UserSign& sign) {
   NewWindowRequest rules;
   {
     const auto m = m_model.Locked();
     rules.blockPopUps = m->settings.BlockPopUps == 1;
     rules.navigateSameWnd = m->settings.NavigateSameWnd == 1;
   }
+  rules.usersRequest = IsUsersRequest(sign);
   // The engine has no "interactive" state: a page counts as loading until it has finished,
   // unless the user himself asked for the window.
-  rules.pageLoading = m_engine->IsLoading() && !userInitiated;
+  rules.pageLoading = m_engine->IsLoading() && !rules.usersRequest;
   const std::string link = FromQt(m_rememberedLink);
   rules.rememberedLink = link;
   // A window left unopened here is refused: the page's createWindow gives none.
   switch (DecideNewWindow(rules)) {
     case NewWindow::kCancel:
+      if (!rules.usersRequest) {
+        NoteDropped(requested);
+      }
+      return;
+    case NewWindow::kDropped:
+      NoteDropped(requested);
       return;
     case NewWindow::kOpen:
       if (rules.navigateSameWnd) {
@@ -421,6 +441,26 @@ void CViewRight::NewWindowRequested(const QUrl& requested, bool userInitiated) {
       OpenAddress(ToQt(link), AddressOrigin::kOutside);
       return;
   }
+}
+
+void CViewRight::HandOver(const QUrl& url, const UserSign& sign) {
+  if (IsUsersRequest(sign)) {
+    HandToDesktop(url);
+  } else {
+    NoteDropped(url);
+  }
+}
+
+void CViewRight::NoteDropped(const QUrl& url) {
+  if (m_droppedNoted) {
+    return;
+  }
+  m_droppedNoted = true;
+  // Enough of the address to know it again; a page may make it as long as it likes.
+  constexpr qsizetype kShownAddress = 200;
+  m_model.GetLog().WriteLog("Browser : a page tried by itself to open " +
+                            FromQt(url.toString(QUrl::FullyEncoded).left(kShownAddress)) +
+                            " outside the program; only the user's click or key does that");
 }
 
 }  // namespace quillhaven

@@ -53,6 +53,8 @@ class CViewRight : public QWidget {
   void RefillAddressList();
   // Whether generated pages load their pictures from the web (the user's setting).
   void SetRemotePictures(bool on);
+  // Off for the pages of a feed from out there: none of their pictures from the user's network.
+  void SetLocalPictures(bool on);
   // Shows a page the program made, with script and local files shut off.
   void ShowPage(const std::string& html);
   void ShowBlank();
@@ -108,7 +110,11 @@ class CViewRight : public QWidget {
   void KeepWindowActive();
   void DocumentComplete(const QUrl& url);
   void StatusTextChange(const QString& text);
-  void NewWindowRequested(const QUrl& requested, bool userInitiated);
+  void NewWindowRequested(const QUrl& requested, const UserSign& sign);
+  // A mail link, to the desktop when the user asked for it.
+  void HandOver(const QUrl& url, const UserSign& sign);
+  // A page's own attempt at a window or a hand-over, refused; said in the log once per page.
+  void NoteDropped(const QUrl& url);
 
   SharedModel& m_model;
   const TextService& m_texts;
@@ -130,6 +136,9 @@ class CViewRight : public QWidget {
   QPoint m_pointerAtRest;
   // The user's picture setting, held from the start; the engine gets it with its first page.
   bool m_remotePictures = true;
+  bool m_localPictures = true;
+  // Whether the page shown has tried already (see NoteDropped).
+  bool m_droppedNoted = false;
   std::unique_ptr<QPrinter> m_printer;
 
   QElapsedTimer m_engineStart;

@@ -536,6 +536,143 @@ TEST_F(HttpDownloadTest, ARedirectionWithoutAUsableLocationKeepsItsStatus) {
   EXPECT_EQ(m_server.Requests().size(), 3u);
 }
 
+// --- from the public internet into the user's network ---------------------------------------
+
+// 127.0.0.2 stands in for a server out there; the rest of loopback stays the user's own.
+AddressScope LoopbackTwoIsPublic(std::string_view address) {
+  return address == "127.0.0.2" ? AddressScope::kPublic : ScopeOfAddress(address);
+}
+
+class LocalAddressTest : public HttpDownloadTest {
+ protected:
+  DownloadRequest PublicRequestFor(const std::string& url) const {
+    DownloadRequest request = RequestFor(url);
+    request.addressScope = LoopbackTwoIsPublic;
+    return request;
+  }
+  static std::string Resolving(const std::string& name, const LoopbackServer& server) {
+    return name + ":" + std::to_string(server.Port()) + ":" + server.Address();
+  }
+  static std::string NamedUrl(const std::string& name, const LoopbackServer& server,
+                              const std::string& path) {
+    return "http://" + name + ":" + std::to_string(server.Port()) + path;
+  }
+
+  LoopbackServer m_public{"127.0.0.2"};
+};
+
+TEST_F(LocalAddressTest, APublicServersRedirectionIntoTheLocalNetworkIsRefused) {
+  Serve(m_server, "/inside.xml", kFeedBody);
+  const std::string port = std::to_string(m_server.Port());
+  struct Case {
+    std::string location;
+    std::string host;  // as the failure names it
+  };
+  const std::vector<Case> cases = {
+      {m_server.Url("/inside.xml"), "127.0.0.1"},
+      {"http://localhost:" + port + "/inside.xml", "localhost"},
+      {"http://[::1]:" + port + "/inside.xml", "[::1]"},
+      {"http://0x7f.1:" + port + "/inside.xml", "127.0.0.1"},
+      {"http://[::ffff:127.0.0.1]:" + port + "/inside.xml", "[::ffff:127.0.0.1]"},
+      // A name that leads to loopback, as a rebinding name server answers: judged where curl
+      // connected.
+      {NamedUrl("rebound.example", m_server, "/inside.xml"), "rebound.example"},
+  };
+  for (const int status : {301, 302, 303, 307, 308}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(status) + " to " + c.location);
+      Redirect(m_public, "/outside.xml", status, c.location);
+      DownloadRequest request = PublicRequestFor(m_public.Url("/outside.xml"));
+      request.resolve = {Resolving("rebound.example", m_server)};
+
+      const DownloadResult result = Download(request);
+
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.failure, DownloadFailure::kLocalAddress);
+      EXPECT_EQ(result.reason, (FailureReason{FailureCode::kLocalAddress, 0, c.host}));
+      EXPECT_NE(result.detail.find(c.host), std::string::npos) << result.detail;
+      EXPECT_EQ(result.movedTo, "") << "no address to move the feed to";
+      EXPECT_FALSE(std::filesystem::exists(Target()));
+      EXPECT_TRUE(m_server.Requests().empty()) << "nothing reaches the local server";
+    }
+  }
+}
+
+TEST_F(LocalAddressTest, AFeedWhoseNameLeadsOutThereIsPublicToo) {
+  Serve(m_server, "/inside.xml", kFeedBody);
+  Redirect(m_public, "/outside.xml", 302, m_server.Url("/inside.xml"));
+  DownloadRequest request = PublicRequestFor(NamedUrl("feeds.example", m_public, "/outside.xml"));
+  request.resolve = {Resolving("feeds.example", m_public)};
+
+  EXPECT_EQ(Download(request).failure, DownloadFailure::kLocalAddress);
+  EXPECT_TRUE(m_server.Requests().empty());
+}
+
+TEST_F(LocalAddressTest, APublicServerStillRedirectsOutThere) {
+  LoopbackServer otherPublic("127.0.0.2");
+  Serve(otherPublic, "/feed.xml", kFeedBody);
+  Redirect(m_public, "/by-address.xml", 301, otherPublic.Url("/feed.xml"));
+  Redirect(m_public, "/by-name.xml", 302, NamedUrl("cdn.example", otherPublic, "/feed.xml"));
+  Redirect(m_public, "/relative.xml", 307, "/feed.xml");
+  Serve(m_public, "/feed.xml", kFeedBody);
+  for (const char* path : {"/by-address.xml", "/by-name.xml", "/relative.xml"}) {
+    SCOPED_TRACE(path);
+    DownloadRequest request = PublicRequestFor(m_public.Url(path));
+    request.resolve = {Resolving("cdn.example", otherPublic)};
+    const DownloadResult result = Download(request);
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.failure, DownloadFailure::kNone);
+    EXPECT_EQ(test::ReadFile(Target()), kFeedBody);
+  }
+  EXPECT_EQ(Download(PublicRequestFor(m_public.Url("/by-address.xml"))).movedTo,
+            otherPublic.Url("/feed.xml"));
+}
+
+TEST_F(LocalAddressTest, AFeedOnTheUsersOwnNetworkMayRedirectAnywhere) {
+  // Local, out there and home again: where the download began decides.
+  Redirect(m_server, "/start.xml", 302, m_public.Url("/out.xml"));
+  Redirect(m_public, "/out.xml", 302, m_server.Url("/home.xml"));
+  Serve(m_server, "/home.xml", kFeedBody);
+  Redirect(m_server, "/local.xml", 301,
+           "http://localhost:" + std::to_string(m_server.Port()) + "/home.xml");
+
+  for (const char* path : {"/start.xml", "/local.xml"}) {
+    SCOPED_TRACE(path);
+    const DownloadResult result = Download(PublicRequestFor(m_server.Url(path)));
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(test::ReadFile(Target()), kFeedBody);
+  }
+  EXPECT_EQ(m_server.RequestsFor("/home.xml").size(), 2u);
+}
+
+TEST_F(LocalAddressTest, ThroughAProxyTheHostsAsWrittenDecideNotTheProxysAddress) {
+  // The proxy itself is on loopback, as a proxy of the user's own network is; its address says
+  // nothing about the servers behind it.
+  LoopbackServer proxy;
+  const std::string toOnward = m_public.Url("/to-onward.xml");
+  const std::string toInside = m_public.Url("/to-inside.xml");
+  const std::string onward = m_public.Url("/onward.xml");
+  const std::string inside = m_server.Url("/inside.xml");
+  proxy.HandleOthers([=](const httplib::Request& request, httplib::Response& response) {
+    if (request.target == toOnward || request.target == toInside) {
+      response.status = 302;
+      response.set_header("Location", request.target == toInside ? inside : onward);
+    } else {
+      response.set_content(kFeedBody, "application/rss+xml");
+    }
+  });
+  DownloadRequest request = PublicRequestFor(toOnward);
+  request.proxyMode = 2;
+  request.proxyAddress = "127.0.0.1:" + std::to_string(proxy.Port());
+  EXPECT_EQ(Download(request).status, 200);
+  EXPECT_EQ(proxy.RequestsFor(onward).size(), 1u);
+
+  request.url = toInside;
+  EXPECT_EQ(Download(request).failure, DownloadFailure::kLocalAddress);
+  EXPECT_EQ(proxy.RequestsFor(toInside).size(), 1u);
+  EXPECT_TRUE(proxy.RequestsFor(inside).empty());
+}
+
 // --- server authentication -------------------------------------------------------------------
 
 constexpr const char* kUser = "reader";

@@ -35,6 +35,14 @@ LoopbackServer::LoopbackServer(const TlsFiles& tls)
   Start();
 }
 
+LoopbackServer::LoopbackServer(std::string loopbackAddress)
+    : m_server(std::make_unique<httplib::Server>()), m_address(std::move(loopbackAddress)) {
+  if (m_address.rfind("127.", 0) != 0) {
+    throw std::invalid_argument("a test server listens on loopback only");
+  }
+  Start();
+}
+
 void LoopbackServer::Start() {
   if (!m_server->is_valid()) {
     throw std::runtime_error("cannot set up the loopback server (certificate or key unreadable?)");
@@ -46,7 +54,7 @@ void LoopbackServer::Start() {
         Route(request, response);
         return httplib::Server::HandlerResponse::Handled;
       });
-  m_port = m_server->bind_to_any_port("127.0.0.1");
+  m_port = m_server->bind_to_any_port(m_address);
   if (m_port <= 0) {
     throw std::runtime_error("cannot bind the loopback server");
   }
@@ -75,7 +83,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::Origin() const {
-  return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+  return std::string(m_tls ? "https" : "http") + "://" + m_address + ":" + std::to_string(m_port);
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {

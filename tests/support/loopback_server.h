@@ -34,7 +34,8 @@ struct TlsFiles {
   std::filesystem::path privateKey;
 };
 
-// An HTTP (or HTTPS) server on 127.0.0.1 and an ephemeral port, scripted per test. It records every
+// An HTTP (or HTTPS) server on 127.0.0.1 (or another loopback address) and an ephemeral port,
+// scripted per test. It records every
 // request, answers 404 where no handler is set, and stops in its destructor; handlers that wait use
 // Pause so that a stopping server does not wait for them.
 class LoopbackServer {
@@ -43,11 +44,14 @@ class LoopbackServer {
 
   LoopbackServer();
   explicit LoopbackServer(const TlsFiles& tls);
+  // On another address of 127/8, such as "127.0.0.2", for a test that needs two hosts apart.
+  explicit LoopbackServer(std::string loopbackAddress);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int Port() const { return m_port; }
+  const std::string& Address() const { return m_address; }
   std::string Origin() const;                    // "http://127.0.0.1:<port>" (https for TLS)
   std::string Url(std::string_view path) const;  // Origin() + path
 
@@ -69,6 +73,7 @@ class LoopbackServer {
 
   std::unique_ptr<httplib::Server> m_server;
   bool m_tls = false;
+  std::string m_address = "127.0.0.1";
   int m_port = -1;
   std::thread m_thread;
 

@@ -168,6 +168,19 @@ class BrowserPaneTest : public ::testing::Test {
   }
   QString AddressText() { return Pane().AddressBox()->currentText(); }
 
+  // A picture of 12 by 9 pixels at /pic.png, counting the requests for it.
+  void ServePicture(std::atomic<int>& requests) {
+    m_server.Handle("/pic.png", [&requests](const httplib::Request&, httplib::Response& response) {
+      ++requests;
+      QByteArray png;
+      QBuffer buffer(&png);
+      QImage picture(12, 9, QImage::Format_RGB32);
+      picture.fill(Qt::blue);
+      picture.save(&buffer, "PNG");
+      response.set_content(png.toStdString(), "image/png");
+    });
+  }
+
   void Serve(const std::string& path, const std::string& html) {
     m_server.Handle(path, [html](const httplib::Request&, httplib::Response& response) {
       response.set_content(html, "text/html");
@@ -341,33 +354,136 @@ TEST_F(BrowserPaneTest, ALinkForANewWindowOpensInThePaneWithNavigateSameWnd) {
 }
 
 TEST_F(BrowserPaneTest, WindowsAPageOpensFollowTheBlockerAndTheSameWindowRule) {
+  // A window the page opens by itself never leaves the pane, whatever the rules; one the user
+  // asks for with a click does unless the same-window rule keeps it in the pane.
   Serve("/while-loading", "<script>window.open('/popup');</script><p>page");
   Serve("/after-load",
         "<body onload=\"setTimeout(function(){window.open('/popup');}, 0)\"><p>page</body>");
+  Serve("/clicked", PageWithLink("href='/popup' target='_blank'"));
+  Serve("/popup", "<title>Popup</title>");
   struct Case {
     int blockPopUps;
     int navigateSameWnd;
     const char* page;
     bool opensOutside;
   };
-  for (const Case& c : {Case{1, 0, "/while-loading", false}, Case{0, 0, "/while-loading", true},
-                        Case{1, 0, "/after-load", true}, Case{0, 1, "/after-load", false}}) {
+  for (const Case& c : {Case{1, 0, "/while-loading", false}, Case{0, 0, "/while-loading", false},
+                        Case{1, 0, "/after-load", false}, Case{0, 1, "/after-load", false},
+                        Case{1, 0, "/clicked", true}, Case{0, 0, "/clicked", true}}) {
     SCOPED_TRACE(std::string(c.page) + " block " + std::to_string(c.blockPopUps) + " same " +
                  std::to_string(c.navigateSameWnd));
     ExternalOpens external;
     SetWindowRules(c.blockPopUps, c.navigateSameWnd);
     ASSERT_TRUE(
         Loads([&] { Pane().OpenAddress(ToQt(m_server.Url(c.page)), AddressOrigin::kOutside); }));
+    if (std::string(c.page) == "/clicked") {
+      // The same-window rule is off: the link under the pointer plays no part.
+      ClickAt(kOverLink);
+    }
     if (c.opensOutside) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return !external.urls.empty(); }, kWaitMs));
       EXPECT_EQ(external.urls.front(), QUrl(ToQt(m_server.Url("/popup"))));
     } else {
+      QTest::qWait(300);
       // A page loaded after it shows that the engine has dealt with the request.
       ASSERT_TRUE(Loads([&] { Pane().ShowBlank(); }));
       EXPECT_TRUE(external.urls.empty());
       EXPECT_EQ(Pane().CurrentAddress(), "about:blank");
     }
   }
+}
+
+// The lines of the program's log that say a page was refused.
+std::size_t RefusalLines(const std::filesystem::path& log) {
+  std::ifstream in(log);
+  std::size_t count = 0;
+  for (std::string line; std::getline(in, line);) {
+    count += line.find("tried by itself to open") != std::string::npos ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(BrowserPaneTest, APagesTimersAndHoversHandNothingToTheDesktop) {
+  ExternalOpens desktop({"http", "https", "mailto"});
+  const std::string popup = "window.open('" + m_server.Url("/x") + "');";
+  const std::string mail = "location = 'mailto:victim@example.invalid';";
+  const std::string done = "setTimeout(function(){ document.title = 'tried'; }, 300);";
+  // Every way a page may try by itself: on a timer, from the pointer passing over it, and on a
+  // timer that a click anywhere set off but that fires long after it.
+  Serve("/timers",
+        "<body style='margin:0'><p>page</p><script>"
+        "setTimeout(function(){ " +
+            popup +
+            " }, 50);"
+            "setTimeout(function(){ " +
+            mail + done +
+            " }, 100);"
+            "</script></body>");
+  Serve("/hover",
+        "<html><body style='margin:0'><div style='width:600px;height:200px'"
+        " onmouseover=\"" +
+            popup + mail + done + "\">hover</div></body></html>");
+  const auto late = [&](const std::string& attempt) {
+    return "<body style='margin:0;height:600px'><p>page</p><script>"
+           "document.onclick = function() { setTimeout(function() {" +
+           attempt + done + "}, " + std::to_string(kUserActionMilliseconds + 800) +
+           "); };</script></body>";
+  };
+  Serve("/late-window", late(popup));
+  Serve("/late-mail", late(mail));
+  struct Case {
+    const char* page;
+    int blockPopUps;
+    int navigateSameWnd;
+  };
+  for (const Case& c : {Case{"/timers", 0, 0}, Case{"/timers", 1, 0}, Case{"/timers", 0, 1},
+                        Case{"/hover", 0, 0}, Case{"/hover", 1, 0}, Case{"/hover", 0, 1},
+                        Case{"/late-window", 0, 0}, Case{"/late-mail", 0, 0}}) {
+    SCOPED_TRACE(std::string(c.page) + " block " + std::to_string(c.blockPopUps) + " same " +
+                 std::to_string(c.navigateSameWnd));
+    SetWindowRules(c.blockPopUps, c.navigateSameWnd);
+    ASSERT_TRUE(
+        Loads([&] { Pane().OpenAddress(ToQt(m_server.Url(c.page)), AddressOrigin::kOutside); }));
+    const std::size_t logged = RefusalLines(m_model.GetLog().Path());
+    if (std::string(c.page) == "/hover") {
+      MouseTo(QPoint(100, 100));
+      MouseTo(QPoint(101, 100));
+    } else if (std::string(c.page).starts_with("/late")) {
+      ClickAt(QPoint(300, 400));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->title() == "tried"; }, kWaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(desktop.urls, std::vector<QUrl>{});
+    // Said once for the page, however often it tried.
+    EXPECT_EQ(RefusalLines(m_model.GetLog().Path()), logged + 1)
+        << test::ReadFile(m_model.GetLog().Path());
+  }
+}
+
+TEST_F(BrowserPaneTest, TheUsersClickOrKeyOnALinkStillHandsItOver) {
+  ExternalOpens desktop({"http", "https", "mailto"});
+  SetWindowRules(1, 0);
+  Serve("/links",
+        "<html><body style='margin:0'>"
+        "<a href='/x' target='_blank' style='display:block;width:600px;height:200px'>web</a>"
+        "<a id=mail href='mailto:someone@example.invalid'"
+        " style='display:block;width:600px;height:200px'>mail</a></body></html>");
+  ASSERT_TRUE(
+      Loads([&] { Pane().OpenAddress(ToQt(m_server.Url("/links")), AddressOrigin::kOutside); }));
+  // The same-window rule is off: the link under the pointer plays no part.
+  ClickAt(kOverLink);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.urls.size() == 1; }, kWaitMs));
+  ClickAt(QPoint(100, 300));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.urls.size() == 2; }, kWaitMs));
+  // Return on the mail link, with the keyboard on it.
+  Evaluate("document.getElementById('mail').focus()");
+  View()->focusProxy()->setFocus();
+  QTest::keyClick(View()->focusProxy(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.urls.size() == 3; }, kWaitMs));
+  EXPECT_EQ(desktop.urls, (std::vector<QUrl>{QUrl(ToQt(m_server.Url("/x"))),
+                                             QUrl("mailto:someone@example.invalid"),
+                                             QUrl("mailto:someone@example.invalid")}));
+  EXPECT_EQ(RefusalLines(m_model.GetLog().Path()), 0u);
 }
 
 TEST_F(BrowserPaneTest, OnlyWebAndMailAddressesReachTheDesktop) {
@@ -412,15 +528,7 @@ TEST_F(BrowserPaneTest, AddressesFromOutsideOpenOnlyWhenTheyAreWebAddresses) {
 
 TEST_F(BrowserPaneTest, AGeneratedPageShowsWebPicturesUnlessTheUserTurnsThemOff) {
   std::atomic<int> requests{0};
-  m_server.Handle("/pic.png", [&](const httplib::Request&, httplib::Response& response) {
-    ++requests;
-    QByteArray png;
-    QBuffer buffer(&png);
-    QImage picture(12, 9, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    picture.save(&buffer, "PNG");
-    response.set_content(png.toStdString(), "image/png");
-  });
+  ServePicture(requests);
   const std::string page = "<img id=web src='" + m_server.Url("/pic.png") + "'>";
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
   EXPECT_TRUE(QTest::qWaitFor(
@@ -433,6 +541,33 @@ TEST_F(BrowserPaneTest, AGeneratedPageShowsWebPicturesUnlessTheUserTurnsThemOff)
   ASSERT_TRUE(Loads([&] { Pane().ShowPage(page + "<p>again</p>"); }));
   EXPECT_EQ(Evaluate("document.getElementById('web').naturalWidth").toInt(), 0);
   EXPECT_EQ(requests.load(), 1);
+}
+
+TEST_F(BrowserPaneTest, APageOfAFeedFromOutThereGetsNoPictureFromTheLocalNetwork) {
+  std::atomic<int> requests{0};
+  ServePicture(requests);
+  const std::string port = std::to_string(m_server.Port());
+  // Spelt as the engine reads them (escapes, wide digits), past what the page's builder knows.
+  const std::string page =
+      "<img id=escaped src='http://127.0.0.%31:" + port + "/pic.png'>" +
+      "<img id=wide src='http://\xef\xbc\x91\xef\xbc\x92\xef\xbc\x97.0.0.1:" + port +
+      "/pic.png'><img id=name src='http://localhost:" + port + "/pic.png'><img id=plain src='" +
+      m_server.Url("/pic.png") + "'>";
+  const auto width = [&](const char* id) {
+    return Evaluate(QString("document.getElementById('%1').naturalWidth").arg(id)).toInt();
+  };
+  Pane().SetLocalPictures(false);
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page); }));
+  for (const char* id : {"escaped", "wide", "name", "plain"}) {
+    EXPECT_EQ(width(id), 0) << id;
+  }
+  EXPECT_EQ(requests.load(), 0);
+
+  // The same page of a feed on the user's own network shows them.
+  Pane().SetLocalPictures(true);
+  ASSERT_TRUE(Loads([&] { Pane().ShowPage(page + "<p>again</p>"); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return width("plain") == 12; }, kWaitMs));
+  EXPECT_GT(requests.load(), 0);
 }
 
 TEST_F(BrowserPaneTest, APagesAlertShowsNoDialog) {

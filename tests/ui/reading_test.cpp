@@ -198,6 +198,31 @@ TEST_F(ReadingTest, ThePreviewShowsWebPicturesAndOnesRelativeToTheItemsLink) {
   EXPECT_EQ(Served("/dir/rel.png"), 1);
 }
 
+TEST_F(ReadingTest, AFeedFromOutThereFetchesNoPictureFromTheLocalNetwork) {
+  // Its items came in an earlier refresh; its address is out there, its pictures name loopback.
+  std::string fileName;
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "G", {{"News", "https://feeds.example.invalid/rss"}});
+    fileName = groups[0].Feeds[0].FileName;
+  });
+  CFeedContent stored;
+  FeedItem item;
+  item.title = "Item";
+  item.link = "https://feeds.example.invalid/1.html";
+  item.description = "<p>Bild <img src=\"" + m_server.Url("/pic.png") + "\"></p>";
+  stored.items.push_back(item);
+  ASSERT_EQ(WriteStoreFile(m_data / fileName, stored, "News", Log(m_data.Path())), 1);
+
+  StartWithFeedSelected();
+  ASSERT_TRUE(WaitForPage("Bild")) << PageText().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Evaluate("document.readyState").toString() == "complete"; }, 10000));
+  EXPECT_EQ(Served("/pic.png"), 0);
+  // In its place the program's picture, which names the address.
+  EXPECT_EQ(Evaluate("document.querySelector('img[title]').title").toString().toStdString(),
+            m_server.Url("/pic.png"));
+}
+
 TEST_F(ReadingTest, WithRemotePicturesOffNoPictureIsRequested) {
   QSettings().setValue(settings_store::kLoadRemotePictures, "false");
   ServeFeed(

@@ -27,16 +27,15 @@ std::string DateText(const FeedItem& item) {
 void AddPicture(const FeedChannel& channel, const PageContext& context,
                 std::vector<Placeholder>& placeholders) {
   const std::string address = SafeAbsoluteUrl(channel.imageUrl, UrlUse::kPicture);
-  const std::string source =
-      context.remotePictures || address.empty() ? address : context.picturePlaceholder;
+  const bool fetched = context.remotePictures && MayFetchPicture(address, context.localPictures);
+  const std::string source = fetched || address.empty() ? address : context.picturePlaceholder;
   const bool shown = !source.empty();
   placeholders.emplace_back("###IMAGESOURCE###", EscapeHtml(source));
   placeholders.emplace_back(
       "###IMAGELINK###",
       shown ? EscapeHtml(SafeAbsoluteUrl(channel.imageLink, UrlUse::kLink)) : "");
-  placeholders.emplace_back(
-      "###IMAGETEXT###",
-      shown ? EscapeHtml(context.remotePictures ? channel.imageTitle : address) : "");
+  placeholders.emplace_back("###IMAGETEXT###",
+                            shown ? EscapeHtml(fetched ? channel.imageTitle : address) : "");
 }
 
 // The attachment picture linked to the enclosure.
@@ -71,6 +70,7 @@ void AddItem(const FeedItem& item, const FeedChannel& channel, const PageContext
     options.baseUrl = SafeAbsoluteUrl(channel.link, UrlUse::kPicture);
   }
   options.remotePictures = context.remotePictures;
+  options.localPictures = context.localPictures;
   options.picturePlaceholder = context.picturePlaceholder;
   placeholders.emplace_back("###DESCRIPTION###", SanitizeHtml(item.description, options));
   const std::string link = SafeAbsoluteUrl(item.link, UrlUse::kLink);

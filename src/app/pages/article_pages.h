@@ -19,6 +19,9 @@ struct PageContext {
   // Off: no picture is fetched from the web; each shows as `picturePlaceholder` (one of the
   // program's own, served like the attachment picture) with its address as its text.
   bool remotePictures = true;
+  // Off for a feed from out there (see MayShowLocalPictures): its pictures on the user's own
+  // network show as the placeholder too.
+  bool localPictures = true;
   std::string picturePlaceholder;
   // `BrowserFont` and `BrowserSize`.
   std::string fontFace = "Arial";

@@ -102,18 +102,25 @@ std::string RememberedLink(std::string_view statusText) {
   return std::string(statusText);
 }
 
+bool IsUsersRequest(const UserSign& sign) {
+  return sign.engineSaysUser && sign.sinceInputMs && *sign.sinceInputMs >= 0 &&
+         *sign.sinceInputMs <= kUserActionMilliseconds;
+}
+
 NewWindow DecideNewWindow(const NewWindowRequest& request) {
+  // A window outside the pane is the desktop's browser: only the user may send a page there.
+  const NewWindow outside = request.usersRequest ? NewWindow::kOpen : NewWindow::kDropped;
   if (request.blockPopUps && request.pageLoading) {
     return NewWindow::kCancel;
   }
   if (!request.navigateSameWnd) {
-    return NewWindow::kOpen;
+    return outside;
   }
   if (request.rememberedLink.empty()) {
     return NewWindow::kCancel;
   }
   if (StartsWithNoCase(request.rememberedLink, "javascript")) {
-    return NewWindow::kOpen;
+    return outside;
   }
   return NewWindow::kOpenInPane;
 }

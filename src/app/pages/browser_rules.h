@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +16,31 @@ namespace quillhaven {
 // script links only. "https:" counts as a web link too, or every secure link would be lost.
 std::string RememberedLink(std::string_view statusText);
 
+// How long after the user's click or key press in the page a request of the page still counts as
+// the user's: the engine reports a click a moment after it.
+inline constexpr std::int64_t kUserActionMilliseconds = 2000;
+
+// What tells a request the user made in a page (a click on a link, Return on it) from one the page
+// makes by itself (a timer, a hover, a script as the page loads).
+struct UserSign {
+  // The engine says the user asked: a link clicked, a window opened from a click. It says so
+  // also for a page's script that runs within moments of any click, or (for a navigation) on a
+  // timer.
+  bool engineSaysUser = false;
+  // Since the user last pressed a key or a mouse button in the page; none when he never did.
+  std::optional<std::int64_t> sinceInputMs;
+};
+
+// Whether the request is the user's own: the engine says so, and the user acted in the page just
+// before. Only such a request may hand anything over to the desktop.
+bool IsUsersRequest(const UserSign& sign);
+
 enum class NewWindow {
   kCancel,      // no window, nothing opens
   kOpen,        // the window opens (outside the pane)
   kOpenInPane,  // the remembered link opens in the pane instead; the window is cancelled
+  kDropped,     // the page asked by itself for what only the user may: nothing opens, and the
+                // pane notes it in the log
 };
 
 struct NewWindowRequest {
@@ -26,6 +49,8 @@ struct NewWindowRequest {
   // The page is still loading and the user did not ask for the window himself.
   bool pageLoading = false;
   std::string_view rememberedLink;
+  // The user asked for the window (see IsUsersRequest); a window outside the pane opens only then.
+  bool usersRequest = false;
 };
 
 // The decision for a window a page asks for. Whenever the remembered link decided it (a script

@@ -309,14 +309,17 @@ class MarkupWriter {
     }
     std::vector<Attribute> attributes = AllowedAttributes(node, name);
     if (name == "img") {
-      const bool hasSource = std::any_of(attributes.begin(), attributes.end(),
-                                         [](const Attribute& a) { return a.name == "src"; });
+      const auto source = std::find_if(attributes.begin(), attributes.end(),
+                                       [](const Attribute& a) { return a.name == "src"; });
+      const bool hasSource = source != attributes.end();
+      const bool fetched = hasSource && m_options.remotePictures &&
+                           MayFetchPicture(source->value, m_options.localPictures);
       // A picture that may not be fetched shows nothing at all rather than a broken frame.
-      if (!hasSource || (!m_options.remotePictures && m_options.picturePlaceholder.empty())) {
+      if (!hasSource || (!fetched && m_options.picturePlaceholder.empty())) {
         WriteNodes(node->children, depth + 1);
         return;
       }
-      if (!m_options.remotePictures) {
+      if (!fetched) {
         attributes = Placeholder(std::move(attributes));
       }
     }

@@ -17,6 +17,9 @@ struct SanitizeOptions {
   // Off: pictures are not fetched; each becomes the placeholder picture with the address as
   // tooltip, or goes when there is no placeholder.
   bool remotePictures = true;
+  // Off for a feed from out there: its pictures on the user's own network are not fetched
+  // either, and show as the placeholder (see MayFetchPicture).
+  bool localPictures = true;
   std::string picturePlaceholder;  // source of the placeholder picture (one of the program's own)
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "fetch/address_scope.h"
 #include "fetch/web_address.h"
 
 namespace quillhaven {
@@ -95,6 +96,14 @@ std::string ResolveUrl(std::string_view base, std::string_view url, UrlUse use) 
                        nullptr)
           : web::Split(checked.url, baseAddress->url.get());
   return resolved ? resolved->text : std::string();
+}
+
+bool MayFetchPicture(std::string_view url, bool localPictures) {
+  return localPictures || ScopeOfUrlHost(NormalisedUrl(url)) != AddressScope::kLocal;
+}
+
+bool MayShowLocalPictures(std::string_view feedAddress) {
+  return ScopeOfUrlHost(NormalisedUrl(feedAddress)) == AddressScope::kLocal;
 }
 
 }  // namespace quillhaven

@@ -29,4 +29,13 @@ std::string SafeAbsoluteUrl(std::string_view url, UrlUse use);
 // a place in the program rather than on the feed's site.
 std::string ResolveUrl(std::string_view base, std::string_view url, UrlUse use);
 
+// Whether a page may fetch the picture at this absolute web address. With `localPictures` off, as
+// for a feed from out there, none on the user's own network (see ScopeOfUrlHost): a picture is
+// fetched without a click, so a hostile feed could make the browser knock on the router's door.
+bool MayFetchPicture(std::string_view url, bool localPictures);
+
+// Whether the pages of the feed at this address may fetch pictures from the user's own network:
+// only those of a feed that lives there itself, judged by its address as written.
+bool MayShowLocalPictures(std::string_view feedAddress);
+
 }  // namespace quillhaven

@@ -80,6 +80,8 @@ ReasonText ReasonTextOf(const FailureReason& reason) {
       return {kTextReasonNotJsonFeed, {}};
     case FailureCode::kNotJson:
       return {kTextReasonNotJson, {}};
+    case FailureCode::kLocalAddress:
+      return {kTextReasonLocalAddress, {reason.subject}};
   }
   return {};
 }

@@ -347,6 +347,8 @@ constexpr TextEntry kTexts[] = {
     {kTextSummaryNamesFailed, "%s Nicht aktualisiert: %s"},
     {kTextFailedFeedsAndMore, "%s und %d weitere"},
     {kTextReasonNotJson, "kein JSON"},
+    {kTextReasonLocalAddress,
+     "eine öffentliche Adresse leitet ins lokale Netz weiter (%s); nicht gefolgt"},
     {kTextSiteNoFeed, "Unter %s wurde kein Feed gefunden."},
     {kTextSiteNotPageOrFeed, "%s ist weder eine Webseite noch ein Feed."},
     {kTextSiteNotLoaded, "%s konnte nicht geladen werden: %s"},

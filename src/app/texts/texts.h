@@ -348,6 +348,7 @@ inline constexpr int kTextFeedNotRefreshed = 41030;
 inline constexpr int kTextSummaryNamesFailed = 41031;
 inline constexpr int kTextFailedFeedsAndMore = 41032;
 inline constexpr int kTextReasonNotJson = 41033;
+inline constexpr int kTextReasonLocalAddress = 41034;
 
 // Beyond the Windows program: subscribing by the address of a site.
 inline constexpr int kTextSiteNoFeed = 41040;

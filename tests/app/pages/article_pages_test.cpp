@@ -12,6 +12,7 @@
 #include "app/pages/html_sanitizer.h"
 #include "app/pages/welcome_page.h"
 #include "app/texts/texts.h"
+#include "fetch/address_scope.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -321,6 +322,7 @@ struct PictureCase {
   const char* shownLink;
   const char* shownText;
   bool remotePictures = true;
+  bool localPictures = true;
 };
 
 class PictureRule : public testing::TestWithParam<PictureCase> {};
@@ -332,6 +334,7 @@ TEST_P(PictureRule, ChannelPicture) {
   channel.imageTitle = GetParam().title;
   PageContext context = Context();
   context.remotePictures = GetParam().remotePictures;
+  context.localPictures = GetParam().localPictures;
   const std::string page = ItemPage(FeedItem{}, channel, context);
   EXPECT_EQ(Value(page, "IS"), GetParam().source);
   EXPECT_EQ(Value(page, "IL"), GetParam().shownLink);
@@ -361,7 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
                     kPicturePlaceholder, "", "https://site.example/a&quot;b.png", false},
         PictureCase{"OffWithoutPictureHidden", "", "https://site.example/", "Site", "", "", "",
                     false},
-        PictureCase{"OffScriptSourceHidden", "javascript:alert(1)", "", "", "", "", "", false}),
+        PictureCase{"OffScriptSourceHidden", "javascript:alert(1)", "", "", "", "", "", false},
+        // A feed from out there fetches nothing from the user's own network.
+        PictureCase{"LocalOfAPublicFeedShowsThePlaceholder", "http://192.168.1.1/logo.png",
+                    "https://site.example/", "Site", kPicturePlaceholder, "https://site.example/",
+                    "http://192.168.1.1/logo.png", true, false},
+        PictureCase{"PublicOfAPublicFeedShown", "https://site.example/logo.png", "", "Site",
+                    "https://site.example/logo.png", "", "Site", true, false},
+        PictureCase{"LocalOfALocalFeedShown", "http://192.168.1.1/logo.png", "", "Router",
+                    "http://192.168.1.1/logo.png", "", "Router", true, true}),
     [](const testing::TestParamInfo<PictureCase>& row) { return std::string(row.param.name); });
 
 // Only a web page goes to the system's browser from the item's link.
@@ -573,6 +584,66 @@ TEST(ItemPage, ShippedPageResolvesAddressesAndKeepsPicturesOffTheWeb) {
       << *blocked;
   EXPECT_FALSE(FetchesFromTheWeb(*blocked)) << *blocked;
   EXPECT_EQ(test::InertProblems(*blocked, true), std::vector<std::string>()) << *blocked;
+}
+
+TEST(ItemPage, APublicFeedsPageFetchesNoPictureFromTheLocalNetwork) {
+  FeedItem item;
+  item.link = "http://10.0.0.7/news/1.html";
+  item.description =
+      "<img src=\"http://127.0.0.1/a.png\"><img src=\"http://192.168.1.1/b.png\">"
+      "<img src=\"http://[::1]/c.png\"><img src=\"http://localhost/d.png\">"
+      "<img src=\"http://0x7f.1/e.png\"><img src=\"http:169.254.169.254/f.png\">"
+      "<img src=\"relative.png\"><img src=\"https://cdn.example/shown.png\">";
+  FeedChannel channel;
+  channel.imageUrl = "http://127.0.0.1:8080/logo.png";
+  PageContext context = Context();
+  context.localPictures = false;
+
+  const std::optional<std::string> page =
+      BuildItemPage(Shipped(kArticleTemplate), item, channel, context);
+  ASSERT_TRUE(page);
+  std::size_t placeholders = 0;
+  for (std::size_t at = page->find("src=\""); at != std::string::npos;
+       at = page->find("src=\"", at + 1)) {
+    const std::string source = page->substr(at + 5, page->find('"', at + 5) - at - 5);
+    SCOPED_TRACE(source);
+    EXPECT_NE(ScopeOfUrlHost(source), AddressScope::kLocal);
+    placeholders += source == kPicturePlaceholder ? 1 : 0;
+  }
+  EXPECT_EQ(placeholders, 8u) << "seven pictures and the channel's: " << *page;
+  EXPECT_NE(page->find("src=\"https://cdn.example/shown.png\""), std::string::npos);
+  EXPECT_NE(page->find("title=\"http://10.0.0.7/news/relative.png\""), std::string::npos)
+      << "the address stays readable";
+
+  // The same feed kept on the user's own network shows them all.
+  context.localPictures = true;
+  const std::optional<std::string> local =
+      BuildItemPage(Shipped(kArticleTemplate), item, channel, context);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->find(kPicturePlaceholder), std::string::npos) << *local;
+  EXPECT_NE(local->find("src=\"http://127.0.0.1:8080/logo.png\""), std::string::npos);
+}
+
+TEST(MayShowLocalPictures, OnlyForAFeedOnTheUsersOwnNetwork) {
+  const struct {
+    const char* feed;
+    bool local;
+  } cases[] = {
+      {"http://127.0.0.1:8080/feed.xml", true},
+      {"http://localhost/rss", true},
+      {"http://192.168.1.10/feed", true},
+      {"https://[::1]/feed", true},
+      {"http://nas.local/feed", true},
+      {"http://intranet/feed", true},
+      {"https://feeds.example.org/rss", false},
+      {"http://93.184.216.34/feed", false},
+      {"", false},
+      {"not an address", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.feed);
+    EXPECT_EQ(MayShowLocalPictures(c.feed), c.local);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The browser pane's rules without a display: the remembered link, new windows, the history.
 #include "app/pages/browser_rules.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ struct WindowCase {
   bool sameWindow;
   bool loading;
   const char* link;
+  bool user;  // the user asked for the window
   NewWindow expected;
 };
 
@@ -44,22 +47,52 @@ class NewWindowTest : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(NewWindowTest, FollowsTheBlockerThenTheSameWindowRule) {
   const WindowCase& c = GetParam();
-  EXPECT_EQ(DecideNewWindow({c.block, c.sameWindow, c.loading, c.link}), c.expected);
+  EXPECT_EQ(DecideNewWindow({c.block, c.sameWindow, c.loading, c.link, c.user}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, NewWindowTest,
     ::testing::Values(
         // A page opening windows while it loads is stopped by the blocker alone.
-        WindowCase{true, true, true, "http://a/", NewWindow::kCancel},
-        WindowCase{true, false, true, "", NewWindow::kCancel},
+        WindowCase{true, true, true, "http://a/", false, NewWindow::kCancel},
+        WindowCase{true, false, true, "", false, NewWindow::kCancel},
         // Without the blocker, or once loaded, the same-window rule decides.
-        WindowCase{false, false, true, "", NewWindow::kOpen},
-        WindowCase{true, false, false, "http://a/", NewWindow::kOpen},
-        WindowCase{false, true, true, "http://a/", NewWindow::kOpenInPane},
-        WindowCase{true, true, false, "https://a/", NewWindow::kOpenInPane},
-        WindowCase{true, true, false, "", NewWindow::kCancel},
-        WindowCase{true, true, false, "JAVASCRIPT:x()", NewWindow::kOpen}));
+        WindowCase{false, false, true, "", true, NewWindow::kOpen},
+        WindowCase{true, false, false, "http://a/", true, NewWindow::kOpen},
+        WindowCase{false, true, true, "http://a/", false, NewWindow::kOpenInPane},
+        WindowCase{true, true, false, "https://a/", false, NewWindow::kOpenInPane},
+        WindowCase{true, true, false, "", false, NewWindow::kCancel},
+        WindowCase{true, true, false, "JAVASCRIPT:x()", true, NewWindow::kOpen},
+        // Outside the pane only for the user: a page's own request is dropped.
+        WindowCase{false, false, true, "", false, NewWindow::kDropped},
+        WindowCase{true, false, false, "http://a/", false, NewWindow::kDropped},
+        WindowCase{true, true, false, "javascript:x()", false, NewWindow::kDropped},
+        // The blocker and an empty link still cancel before anything is dropped.
+        WindowCase{true, false, true, "", true, NewWindow::kCancel},
+        WindowCase{false, true, false, "", true, NewWindow::kCancel}));
+
+TEST(UsersRequest, NeedsTheEnginesWordAndTheUsersInputJustBefore) {
+  const struct {
+    bool engine;
+    std::optional<std::int64_t> since;
+    bool users;
+  } cases[] = {
+      {true, 0, true},
+      {true, kUserActionMilliseconds, true},
+      // A timer that fires long after the last click, or in a page never touched.
+      {true, kUserActionMilliseconds + 1, false},
+      {true, std::nullopt, false},
+      // A hover or a page's own script right after a key press elsewhere in it.
+      {false, 0, false},
+      {false, std::nullopt, false},
+      // A clock that went backwards proves nothing.
+      {true, -5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.engine) + " " + std::to_string(c.since.value_or(-1)));
+    EXPECT_EQ(IsUsersRequest({c.engine, c.since}), c.users);
+  }
+}
 
 TEST(BrowserHistory, ComparesAddressesWithoutRegardToCase) {
   const std::vector<std::string> list{"http://Example.org/", "https://b/"};

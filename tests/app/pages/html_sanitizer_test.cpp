@@ -326,6 +326,51 @@ INSTANTIATE_TEST_SUITE_P(
                     kPlaceholder, "<a href=\"http://h.example/a/p.html\">p</a>"}),
     [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
 
+TEST(SanitizeHtml, APublicFeedsPicturesOnTheLocalNetworkAreNotFetched) {
+  const struct {
+    const char* html;
+    const char* base;
+    const char* expected;  // with the placeholder; without one such a picture goes
+  } cases[] = {
+      {"<img src=\"http://127.0.0.1/p.png\" alt=\"A\">", "",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"http://127.0.0.1/p.png\" "
+       "alt=\"A\">"},
+      {"<img src=\"http://192.168.1.1/p.png\">", "",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"http://192.168.1.1/p.png\">"},
+      {"<img src=\"http://[::1]:81/p.png\">", "",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"http://[::1]:81/p.png\">"},
+      {"<img src=\"HTTP://LOCALHOST/p.png\">", "",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"HTTP://LOCALHOST/p.png\">"},
+      {"<img src=\"http://2130706433/p.png\">", "",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"http://2130706433/p.png\">"},
+      {"<img src=\"http://user@10.1.2.3/p.png\">", "",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"http://user@10.1.2.3/p.png\">"},
+      {"<img src=\"p.png\">", "http://172.16.0.9/item",
+       "<img src=\"quillhaven:/images/picture-blocked.svg\" title=\"http://172.16.0.9/p.png\">"},
+      // Out there stays, and so do links: following one is the user's click.
+      {"<img src=\"https://e.org/p.png\">", "", "<img src=\"https://e.org/p.png\">"},
+      {"<a href=\"http://192.168.1.1/\">router</a>", "",
+       "<a href=\"http://192.168.1.1/\">router</a>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    SanitizeOptions options;
+    options.baseUrl = c.base;
+    options.localPictures = false;
+    options.picturePlaceholder = kPlaceholder;
+    EXPECT_EQ(SanitizeHtml(c.html, options), c.expected);
+    options.picturePlaceholder.clear();
+    const std::string without = SanitizeHtml(c.html, options);
+    EXPECT_TRUE(std::string(c.expected).find("picture-blocked") == std::string::npos
+                    ? without == c.expected
+                    : without.empty())
+        << without;
+    // A feed on the user's own network keeps them.
+    options.localPictures = true;
+    EXPECT_EQ(SanitizeHtml(c.html, options).find("picture-blocked"), std::string::npos);
+  }
+}
+
 // The corpus of the sanitiser's fuzz target: hostile markup of every kind.
 TEST(SanitizeHtml, EverySeedComesOutInertAndKeepsItsShape) {
   const std::filesystem::path seeds = QH_HTML_SEEDS_DIR;

@@ -36,6 +36,12 @@ TEST(FailureText, SaysWhyInTheChosenLanguage) {
        "Download fehlgeschlagen (keine Antwort nach 5 s)",
        "download failed (timed out after 5 s)"},
       {RefreshKind::DownloadFailed,
+       {FailureCode::kLocalAddress, 0, "192.168.1.1"},
+       "Download fehlgeschlagen (eine öffentliche Adresse leitet ins lokale Netz weiter "
+       "(192.168.1.1); nicht gefolgt)",
+       "download failed (a public address redirects into the local network (192.168.1.1); not "
+       "followed)"},
+      {RefreshKind::DownloadFailed,
        {FailureCode::kNotXml, 3},
        "Download fehlgeschlagen (kein XML, Zeile 3)",
        "download failed (not XML at line 3)"},

@@ -1,7 +1,9 @@
 #include "app/refresh/refresh.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -414,6 +416,34 @@ TEST(TemporaryDownloads, EachSlotHasItsOwnFileAndOnlyThoseNamesCount) {
 TEST_F(RefreshTest, AnUnreachableServerFails) {
   TheFeed().Link = "http://127.0.0.1:1/feed.xml";
   EXPECT_EQ(Refresh(), kDownloadFailed);
+  ExpectNoTemporaryFile();
+}
+
+TEST_F(RefreshTest, AFeedFromOutThereSentIntoTheLocalNetworkFailsAndKeepsItsAddress) {
+  // 127.0.0.2 stands in for a server out there; its feed moved "for good" onto loopback.
+  test::LoopbackServer outside("127.0.0.2");
+  outside.Handle("/feed.xml", [this](const httplib::Request&, httplib::Response& response) {
+    response.status = 301;
+    response.set_header("Location", m_server.Url("/feed.xml"));
+  });
+  Serve(RssDocument(NumberedEntries(2)));
+  TheFeed().Link = outside.Url("/feed.xml");
+  // Twice: a feed seen moved on two refreshes in a row would take the new address.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    std::optional<RefreshJob> job = PrepareRefresh(m_model, m_key);
+    ASSERT_TRUE(job.has_value());
+    job->request.addressScope = [](std::string_view address) {
+      return address == "127.0.0.2" ? AddressScope::kPublic : ScopeOfAddress(address);
+    };
+    const RefreshOutcome outcome =
+        ApplyFetch(m_model, m_hooks, *job, FetchFeed(job->request, m_model.GetLog()));
+    EXPECT_EQ(outcome.kind, RefreshKind::DownloadFailed);
+    EXPECT_EQ(outcome.reason, (FailureReason{FailureCode::kLocalAddress, 0, "127.0.0.1"}));
+  }
+  EXPECT_EQ(TheFeed().Link, outside.Url("/feed.xml"));
+  EXPECT_EQ(TheFeed().Unread, 0u);
+  EXPECT_TRUE(m_server.Requests().empty());
   ExpectNoTemporaryFile();
 }
 
