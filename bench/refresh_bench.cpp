@@ -21,8 +21,8 @@
 
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/refresh/ui_hooks.h"
+#include "app/state/shared_model.h"
 #include "bench_timer.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"

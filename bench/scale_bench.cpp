@@ -27,10 +27,10 @@
 #include <QWindow>
 
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/state/shared_model.h"
 #include "base/folders.h"
 #include "bench_server.h"
 #include "bench_timer.h"

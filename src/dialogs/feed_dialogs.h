@@ -11,10 +11,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/state/shared_model.h"
 #include "app/subscriptions/dialog_checks.h"
 #include "app/subscriptions/feed_edit_operations.h"
 #include "app/subscriptions/site_subscription.h"
-#include "app/state/shared_model.h"
 #include "dialogs/dialog_frame.h"
 #include "feeds/feed_model.h"
 

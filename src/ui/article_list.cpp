@@ -13,8 +13,8 @@
 #include <QSettings>
 
 #include "app/reading/view_rules.h"
-#include "app/state/shared_model.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/icons.h"

@@ -10,9 +10,9 @@
 #include <QTreeView>
 
 #include "app/reading/article_columns.h"
-#include "app/state/feed_lookup.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
+#include "app/state/feed_lookup.h"
 
 class QMenu;
 

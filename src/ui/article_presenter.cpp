@@ -6,8 +6,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "app/pages/browser_rules.h"
 #include "app/look/theme_colours.h"
+#include "app/pages/browser_rules.h"
 #include "app/pages/web_links.h"
 #include "app/pages/welcome_page.h"
 #include "app/reading/view_rules.h"

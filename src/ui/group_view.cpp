@@ -1,7 +1,7 @@
 #include "ui/group_view.h"
 
-#include "app/state/feed_lookup.h"
 #include "app/reading/view_rules.h"
+#include "app/state/feed_lookup.h"
 #include "app/state/shared_model.h"
 #include "platform/icons.h"
 #include "platform/plain_text.h"

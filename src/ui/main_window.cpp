@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-#include "app/startup/command_line.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/pages/page_template.h"
@@ -30,10 +29,11 @@
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/startup/command_line.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"

@@ -3,8 +3,8 @@
 
 #include "app/look/colour.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/state/shared_model.h"
 #include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"
 #include "platform/desktop_choices.h"

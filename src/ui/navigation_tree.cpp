@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/reading/open_feed_controller.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "dialogs/feed_dialogs.h"

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "app/commands/command_table.h"
-#include "app/state/feed_lookup.h"
 #include "app/refresh/refresh_worker.h"
+#include "app/state/feed_lookup.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;

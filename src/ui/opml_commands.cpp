@@ -7,9 +7,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/texts/file_filter.h"
-#include "app/subscriptions/opml.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/opml.h"
+#include "app/texts/file_filter.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "dialogs/group_dialogs.h"

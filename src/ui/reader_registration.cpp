@@ -4,9 +4,9 @@
 
 #include <QSettings>
 
+#include "app/settings/settings_store_keys.h"
 #include "app/startup/xdg_entries.h"
 #include "app/state/shared_model.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/texts/texts.h"
 #include "platform/messages.h"
 

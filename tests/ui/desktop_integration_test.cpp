@@ -12,10 +12,10 @@
 
 #include <unistd.h>
 
-#include "app/startup/instance_address.h"
-#include "app/startup/xdg_entries.h"
 #include "app/look/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/startup/instance_address.h"
+#include "app/startup/xdg_entries.h"
 #include "desktop_fixture.h"
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"

@@ -11,8 +11,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-#include "app/options/options_edit.h"
 #include "app/look/colour_scheme.h"
+#include "app/options/options_edit.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/settings_store_keys.h"

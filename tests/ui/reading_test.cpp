@@ -18,8 +18,8 @@
 #include <sstream>
 
 #include "app/look/colour_scheme.h"
-#include "app/pages/html_sanitizer.h"
 #include "app/look/theme_colours.h"
+#include "app/pages/html_sanitizer.h"
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "desktop_opens.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/reading/group_operations.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 

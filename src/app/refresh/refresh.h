@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/refresh/ui_hooks.h"
 #include "app/state/refresh_outcome.h"
 #include "app/state/shared_model.h"
-#include "app/refresh/ui_hooks.h"
 #include "feeds/feed_key.h"
 #include "feeds/feed_model.h"
 #include "feeds/store_names.h"

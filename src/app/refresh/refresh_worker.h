@@ -12,8 +12,8 @@
 
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
-#include "app/state/shared_model.h"
 #include "app/refresh/ui_hooks.h"
+#include "app/state/shared_model.h"
 
 namespace quillhaven {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state/feed_lookup.h"
-#include "app/reading/open_feed_controller.h"
-#include "app/state/shared_model.h"
 #include "app/index/search_index.h"
+#include "app/reading/open_feed_controller.h"
+#include "app/state/feed_lookup.h"
+#include "app/state/shared_model.h"
 #include "feeds/feed_key.h"
 
 namespace quillhaven {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/feed_outcomes.h"
 #include "app/index/search_index.h"
 #include "app/settings/settings.h"
+#include "app/state/feed_outcomes.h"
 #include "base/folders.h"
 #include "base/log.h"
 #include "feeds/busy_marker.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/subscriptions/opml.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/opml.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {

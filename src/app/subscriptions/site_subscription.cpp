@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "app/subscriptions/dialog_checks.h"
 #include "app/refresh/refresh.h"
+#include "app/subscriptions/dialog_checks.h"
 #include "app/texts/text_format.h"
 #include "app/texts/texts.h"
 #include "base/text.h"

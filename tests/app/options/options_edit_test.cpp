@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts/text_service.h"
-#include "app/texts/language_test_files.h"
 #include "app/reading/operations_fixture.h"
+#include "app/texts/language_test_files.h"
+#include "app/texts/text_service.h"
 
 namespace quillhaven {
 namespace {

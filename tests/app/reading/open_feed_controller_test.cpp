@@ -8,8 +8,8 @@
 
 #include "app/reading/article_columns.h"
 #include "app/reading/item_operations.h"
-#include "base/atomic_file.h"
 #include "app/reading/operations_fixture.h"
+#include "base/atomic_file.h"
 
 namespace quillhaven {
 namespace {

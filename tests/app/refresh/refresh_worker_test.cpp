@@ -17,11 +17,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "support/ends_within.h"

@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
+#include "app/state/shared_model.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "feeds/feed_store.h"
 #include "support/loopback_server.h"
 #include "support/recording_hooks.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reading/operations_fixture.h"
+#include "app/refresh/refresh.h"
 #include "app/search/search_results.h"
 #include "app/search/search_runner.h"
-#include "app/refresh/refresh.h"
-#include "app/reading/operations_fixture.h"
 #include "support/recording_hooks.h"
 
 namespace quillhaven {

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/reading/group_operations.h"
 #include "app/reading/item_operations.h"
-#include "app/refresh/refresh.h"
-#include "app/texts/texts.h"
 #include "app/reading/operations_fixture.h"
+#include "app/refresh/refresh.h"
+#include "app/subscriptions/feed_edit_operations.h"
+#include "app/texts/texts.h"
 #include "support/recording_hooks.h"
 
 namespace quillhaven {
