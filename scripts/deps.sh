@@ -5,6 +5,7 @@ QH_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
   qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev xvfb xauth
   trayer appstream desktop-file-utils libglib2.0-bin dpkg-dev
+  clang clang-format clang-tidy libclang-rt-14-dev
 )
 
 qh_install_packages() {
