@@ -25,12 +25,14 @@ qh_install_packages() {
   fi
 }
 
-# qh_build DIR [cmake options...]: configures once, then builds.
+# qh_build PRESET: configures once with the preset of CMakePresets.json (plain: build/, the others
+# build-PRESET/), then builds.
 qh_build() {
-  local dir=$1
-  shift
+  local preset=$1
+  local dir=build-$preset
+  [ "$preset" = plain ] && dir=build
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --preset "$preset"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build --preset "$preset" --parallel "$(nproc)"
 }
