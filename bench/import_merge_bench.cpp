@@ -1,9 +1,9 @@
 // How imports and merges grow with their size, at 1,000, 10,000 and 100,000 (or the counts given
 // as arguments): importing a list of one group holding every feed, into an empty group list and
-// beside 20,000 feeds already subscribed; and merging a download whose items, without guid, all
-// share one long description (as a feed that repeats its boiler plate does) into an empty store,
-// the same download again (all known) and a download of as many new ones. Each figure is the
-// median of a few runs; ms per 1,000 shows whether a step stays linear.
+// beside 20,000 feeds already subscribed (their copy included); and merging a download whose items,
+// without guid, all share one long description (as a feed that repeats its boiler plate does) into
+// an empty store, the same download again (all known) and a download of as many new ones. Each
+// figure is the median of a few runs; ms per 1,000 shows whether a step stays linear.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -14,8 +14,8 @@
 
 #include "app/desktop/data_folder.h"
 #include "app/opml.h"
-#include "app/reading/site_subscription.h"
 #include "app/reading/search_results.h"
+#include "app/reading/site_subscription.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/refresh/shared_model.h"
@@ -420,8 +420,11 @@ class Session {
       }
       return name.empty() ? file.stem().string() : name;
     };
-    if (ImportOpmlIntoModel(m_model, file, ask).result != 1) {
-      m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
+    const ModelImport imported = ImportOpmlIntoModel(m_model, file, ask);
+    if (const std::string message = OpmlImportMessage(imported, m_texts); !message.empty()) {
+      m_err << message << '\n';
+    }
+    if (imported.result != 1) {
       return kExitFailed;
     }
     return Save();

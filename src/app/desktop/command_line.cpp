@@ -85,6 +85,10 @@ std::optional<std::string> LocalFilePath(std::string_view address) {
 
 }  // namespace
 
+bool IsFeedLink(std::string_view text) {
+  return StartsWithIgnoringCase(text, "feed:");
+}
+
 std::string FeedLinkAddress(std::string_view feedLink) {
   std::string address = RemoveAllIgnoringCase(RemoveAllIgnoringCase(feedLink, "feed://"), "feed:");
   if (!StartsWithIgnoringCase(address, "http://") && !StartsWithIgnoringCase(address, "https://")) {
@@ -98,7 +102,7 @@ ClassifiedArgument ClassifyArgument(std::string_view argument) {
   if (Trim(text, kCWhiteSpace).empty()) {
     return {};
   }
-  if (StartsWithIgnoringCase(text, "feed:")) {
+  if (IsFeedLink(text)) {
     return {ArgumentKind::FeedLink, FeedLinkAddress(text)};
   }
   if (StartsWithIgnoringCase(text, "file://")) {
