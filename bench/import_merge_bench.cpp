@@ -2,8 +2,9 @@
 // as arguments): importing a list of one group holding every feed, into an empty group list and
 // beside 20,000 feeds already subscribed (their copy included); and merging a download whose items,
 // without guid, all share one long description (as a feed that repeats its boiler plate does) into
-// an empty store, the same download again (all known) and a download of as many new ones. Each
-// figure is the median of a few runs; ms per 1,000 shows whether a step stays linear.
+// an empty store, the same download again (all known) and a download of as many new ones; then
+// the same with every item its own description, as usual feeds have it. Each figure is the median
+// of a few runs; ms per 1,000 shows whether a step stays linear.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,22 +66,23 @@ void MeasureImport(const std::filesystem::path& folder, std::size_t feeds,
       beside);
 }
 
-CFeedContent SharedDescriptionItems(std::size_t count, const std::string& titlePrefix) {
+// Items without guid; `shared` gives them all one description, else each its own.
+CFeedContent ItemsWithoutGuid(std::size_t count, const std::string& titlePrefix, bool shared) {
   const std::string description(kDescriptionBytes, 'x');
   CFeedContent record;
   record.items.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     FeedItem& item = record.items.emplace_back();
     item.title = titlePrefix + std::to_string(i);
-    item.description = description;
+    item.description = shared ? description : titlePrefix + std::to_string(i) + description;
     item.ID = static_cast<unsigned>(i);
   }
   return record;
 }
 
-void MeasureMerge(std::size_t items) {
-  const CFeedContent fetched = SharedDescriptionItems(items, "Item ");
-  const CFeedContent later = SharedDescriptionItems(items, "Later item ");
+void MeasureMerge(std::size_t items, bool shared) {
+  const CFeedContent fetched = ItemsWithoutGuid(items, "Item ", shared);
+  const CFeedContent later = ItemsWithoutGuid(items, "Later item ", shared);
   std::size_t added = 0;
   std::size_t again = 0;
   std::size_t more = 0;
@@ -95,9 +97,10 @@ void MeasureMerge(std::size_t items) {
   // Once: it grows the store.
   const double grown = bench::MedianMilliseconds(1, [&] { more = MergeNewItems(store, later); });
   std::printf(
-      "merge  %7zu items, one description  into empty %9.1f ms (%zu new)  same again %9.1f ms "
+      "merge  %7zu items, %s  into empty %9.1f ms (%zu new)  same again %9.1f ms "
       "(%zu new)  as many new %9.1f ms (%zu new)\n",
-      items, first, added, known, again, grown, more);
+      items, shared ? "one description " : "own descriptions", first, added, known, again, grown,
+      more);
 }
 
 }  // namespace
@@ -119,7 +122,11 @@ int main(int argc, char** argv) {
     MeasureImport(scratch.Path(), count, subscribed);
   }
   for (const std::size_t count : counts) {
-    MeasureMerge(count);
+    MeasureMerge(count, true);
+  }
+  // The usual feed, for comparison: every item its own description.
+  for (const std::size_t count : counts) {
+    MeasureMerge(count, false);
   }
   return 0;
 }

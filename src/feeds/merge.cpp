@@ -29,6 +29,12 @@ std::string_view Trimmed(std::string_view text) {
 // share the description. The automata of all descriptions live in one arena.
 class ContainedTitles {
  public:
+  // Room for the patterns of that many fetched items, so the arena grows once.
+  void Reserve(std::size_t patterns, std::size_t titleBytes) {
+    m_roots.reserve(patterns);
+    m_nodes.reserve(patterns + titleBytes);
+  }
+
   // Adds a fetched title as a pattern of its description's automaton; returns the pattern's
   // handle for Contained. No pattern may be added after the first Scan.
   int AddPattern(std::string_view description, std::string_view title) {
@@ -57,24 +63,18 @@ class ContainedTitles {
   // a description no fetched title has is passed over. The empty pattern is contained in every
   // title, even an empty one.
   void Scan(std::string_view description, std::string_view title) {
-    const auto at = m_roots.find(description);
-    if (at == m_roots.end()) {
+    // Every fetched item known by its guid (the usual refresh): no description to look up.
+    if (m_roots.empty()) {
       return;
     }
-    LinkOnce();
-    const int root = at->second;
-    int state = root;
-    Mark(state);
-    for (const char c : title) {
-      const auto byte = static_cast<unsigned char>(c);
-      int next = Child(state, byte);
-      while (next < 0 && state != root) {
-        state = Fail(state);
-        next = Child(state, byte);
-      }
-      state = next < 0 ? root : next;
-      Mark(state);
+    if (const auto at = m_roots.find(description); at != m_roots.end()) {
+      ScanFrom(at->second, title);
     }
+  }
+  // The same for a title that comes with the description of that pattern: its own item's.
+  void ScanWith(int pattern, std::string_view title) {
+    const int root = m_nodes[static_cast<std::size_t>(pattern)].root;
+    ScanFrom(root < 0 ? pattern : root, title);
   }
 
   bool Contained(int pattern) const { return m_nodes[static_cast<std::size_t>(pattern)].marked; }
@@ -88,6 +88,22 @@ class ContainedTitles {
     unsigned char byte = 0;
     bool marked = false;  // some title scanned contains this prefix
   };
+
+  void ScanFrom(int root, std::string_view title) {
+    LinkOnce();
+    int state = root;
+    Mark(state);
+    for (const char c : title) {
+      const auto byte = static_cast<unsigned char>(c);
+      int next = Child(state, byte);
+      while (next < 0 && state != root) {
+        state = Fail(state);
+        next = Child(state, byte);
+      }
+      state = next < 0 ? root : next;
+      Mark(state);
+    }
+  }
 
   int NewNode(int root) {
     m_nodes.push_back(Node{.root = root});
@@ -165,12 +181,23 @@ std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
   // A fetched item whose guid is stored is known whatever its title: it needs no pattern, which
   // keeps the usual refresh of known items as cheap as a guid lookup.
   constexpr int kKnownByGuid = -1;
-  ContainedTitles titles;
+  constexpr int kNeedsPattern = -2;
   std::vector<int> patterns(fetched.items.size(), kKnownByGuid);
+  std::size_t patternCount = 0;
+  std::size_t titleBytes = 0;
   for (std::size_t i = 0; i < fetched.items.size(); ++i) {
     const FeedItem& item = fetched.items[i];
-    const std::string_view guid = Trimmed(item.guid);
-    if (guid.empty() || !guids.contains(guid)) {
+    if (const std::string_view guid = Trimmed(item.guid); guid.empty() || !guids.contains(guid)) {
+      patterns[i] = kNeedsPattern;
+      ++patternCount;
+      titleBytes += item.title.size();
+    }
+  }
+  ContainedTitles titles;
+  titles.Reserve(patternCount, titleBytes);
+  for (std::size_t i = 0; i < fetched.items.size(); ++i) {
+    if (patterns[i] == kNeedsPattern) {
+      const FeedItem& item = fetched.items[i];
       patterns[i] = titles.AddPattern(Trimmed(item.description), Trimmed(item.title));
     }
   }
@@ -198,7 +225,7 @@ std::size_t MergeNewItems(CFeedContent& target, const CFeedContent& fetched) {
     if (!guid.empty()) {
       guids.insert(guid);
     }
-    titles.Scan(Trimmed(candidate.description), candidate.title);
+    titles.ScanWith(patterns[i], candidate.title);
     FeedItem& inserted = fresh.emplace_back(candidate);
     inserted.Active = 1;
     if (!itemIds.insert(inserted.ID).second) {
