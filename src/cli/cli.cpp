@@ -12,15 +12,15 @@
 
 #include <unistd.h>
 
-#include "app/startup/data_folder.h"
-#include "app/subscriptions/opml.h"
-#include "app/subscriptions/site_subscription.h"
-#include "app/search/search_results.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
+#include "app/search/search_results.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settings_store.h"
+#include "app/startup/data_folder.h"
+#include "app/state/shared_model.h"
+#include "app/subscriptions/opml.h"
+#include "app/subscriptions/site_subscription.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "base/folders.h"
@@ -420,8 +420,11 @@ class Session {
       }
       return name.empty() ? file.stem().string() : name;
     };
-    if (ImportOpmlIntoModel(m_model, file, ask).result != 1) {
-      m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
+    const ModelImport imported = ImportOpmlIntoModel(m_model, file, ask);
+    if (const std::string message = OpmlImportMessage(imported, m_texts); !message.empty()) {
+      m_err << message << '\n';
+    }
+    if (imported.result != 1) {
       return kExitFailed;
     }
     return Save();

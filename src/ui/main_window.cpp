@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-#include "app/startup/command_line.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/pages/page_template.h"
@@ -30,10 +29,11 @@
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/startup/command_line.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -105,7 +105,7 @@ CMainFrame::CMainFrame(DesktopParts parts)
   m_updateCheck = new UpdateCheckRun(this);
   connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
-  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree);
+  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree, statusBar());
   SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
                              ? m_tree->Tree()->currentItem()->text(0)
                              : QString()));
@@ -222,6 +222,10 @@ void CMainFrame::RetextAll() {
   m_list->RetextColumns();
   m_search->Retext();
   m_tree->RetextRoot();
+  // The layout's first retext comes before the commands exist; they retext themselves when made.
+  if (m_opml != nullptr) {
+    m_opml->Retext();
+  }
 }
 
 bool CMainFrame::RestoreLayout() {

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "app/commands/command_table.h"
-#include "app/state/feed_lookup.h"
 #include "app/refresh/refresh_worker.h"
+#include "app/state/feed_lookup.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -101,6 +101,8 @@ class NavigationTree : public QWidget {
   NodeKind KindOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* GroupNode(int groupIndex) const;
   QTreeWidgetItem* FeedNode(FeedKey feed) const;
+  // A group's node outside the tree, without its feeds.
+  QTreeWidgetItem* MakeGroupNode(int groupIndex) const;
   QTreeWidgetItem* AppendGroupNode(int groupIndex);
   QTreeWidgetItem* AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at);
   void DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at);
