@@ -100,9 +100,10 @@ bool WriteSubscriptions(const std::filesystem::path& data, const std::string& or
   for (int g = 0; g < kGroups; ++g) {
     CFeedGroup& group =
         groups.Append(CFeedGroup::CreateGroup("Group " + std::to_string(g), g + 1, groups));
+    FeedAppender appender(group, used, groups.TotalFeedCount);
     for (int f = g; f < feeds; f += kGroups) {
       const std::string name = std::to_string(f);
-      group.AddFeed("Feed " + name, origin + "/feed/" + name, groups, used);
+      appender.Add("Feed " + name, origin + "/feed/" + name);
       Feed& feed = group.Feeds.back();
       feed.eTag = kVersion;
       feed.Unread = kItemsPerFeed;

@@ -420,8 +420,11 @@ class Session {
       }
       return name.empty() ? file.stem().string() : name;
     };
-    if (ImportOpmlIntoModel(m_model, file, ask).result != 1) {
-      m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
+    const ModelImport imported = ImportOpmlIntoModel(m_model, file, ask);
+    if (const std::string message = OpmlImportMessage(imported, m_texts); !message.empty()) {
+      m_err << message << '\n';
+    }
+    if (imported.result != 1) {
       return kExitFailed;
     }
     return Save();

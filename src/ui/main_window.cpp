@@ -105,7 +105,7 @@ CMainFrame::CMainFrame(DesktopParts parts)
   m_updateCheck = new UpdateCheckRun(this);
   connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
-  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree);
+  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree, statusBar());
   SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
                              ? m_tree->Tree()->currentItem()->text(0)
                              : QString()));
@@ -222,6 +222,10 @@ void CMainFrame::RetextAll() {
   m_list->RetextColumns();
   m_search->Retext();
   m_tree->RetextRoot();
+  // The layout's first retext comes before the commands exist; they retext themselves when made.
+  if (m_opml != nullptr) {
+    m_opml->Retext();
+  }
 }
 
 bool CMainFrame::RestoreLayout() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/state/shared_model.h"
@@ -57,6 +58,8 @@ struct AssistantOutcome {
   std::size_t firstNewGroup = 0;
   // The lists (supplied or own) that added nothing.
   std::vector<std::filesystem::path> notImported;
+  // The lists that left feeds out for their addresses (neither http nor https), with how many.
+  std::vector<std::pair<std::filesystem::path, std::size_t>> feedsLeftOut;
   bool ownFeedAdded = false;
 };
 

@@ -13,11 +13,6 @@ namespace quillhaven {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() &&
-         EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
-}
-
 // The address as a download reaches it; the text itself when it does not split.
 std::string Comparable(std::string_view link) {
   const std::optional<web::Address> address = web::Split(link, nullptr);
@@ -44,7 +39,7 @@ std::string ReasonOrGeneral(const FailureReason& reason, const TextLookup& texts
 std::string SiteAddress(std::string_view typed) {
   std::string_view text = Trim(typed, kCWhiteSpace);
   for (const std::string_view scheme : {std::string_view("feed://"), std::string_view("feed:")}) {
-    if (StartsWithIgnoringCase(text, scheme)) {
+    if (StartsWithIgnoringAsciiCase(text, scheme)) {
       text.remove_prefix(scheme.size());
       break;
     }

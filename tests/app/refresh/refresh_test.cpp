@@ -116,6 +116,30 @@ class RefreshTest : public ::testing::Test {
   FeedKey m_key;
 };
 
+TEST_F(RefreshTest, ItemsThatShareOneLongDescriptionAreToldApartByTitleRefreshAfterRefresh) {
+  // A feed that repeats its boiler plate in every item and gives no guid: each refresh brings as
+  // many new items as a document holds, and the store grows by them.
+  constexpr int kPerDocument = 10000;
+  constexpr int kRefreshes = 5;
+  const std::string boilerPlate(500, 'b');
+  for (int refresh = 0; refresh < kRefreshes; ++refresh) {
+    SCOPED_TRACE(refresh);
+    std::vector<FeedEntry> entries;
+    for (int i = 0; i < kPerDocument; ++i) {
+      entries.push_back(
+          {"Round " + std::to_string(refresh) + " item " + std::to_string(i), "", boilerPlate});
+    }
+    Serve(RssDocument(entries), "");
+    ASSERT_EQ(Refresh(), kPerDocument);
+  }
+  // The last document again: every item is known by its title among all that share the text.
+  ASSERT_EQ(Refresh(), 0);
+  const CFeedContent stored = Stored();
+  ASSERT_EQ(stored.items.size(), static_cast<std::size_t>(kPerDocument * kRefreshes));
+  EXPECT_EQ(stored.items.front().title, "Round 4 item 0");
+  EXPECT_EQ(stored.items.back().title, "Round 0 item 9999");
+}
+
 TEST_F(RefreshTest, FirstRefreshStoresEveryItemActiveAndUnread) {
   Serve(RssDocument(NumberedEntries(10)));
 
