@@ -216,9 +216,9 @@ int RunSize(int argc, char** argv, int feeds) {
   }();
   RefreshOutcome unchanged;
   unchanged.kind = RefreshKind::NotModified;
+  const RefreshEvent finished = refresh_event::FeedFinished{middle, "Feed", unchanged};
   const double labelMs =
-      bench::MedianMilliseconds(201, [&] { window->FeedFinished(middle, "Feed", unchanged); }) *
-      1000.0;
+      bench::MedianMilliseconds(201, [&] { window->Receive(finished); }) * 1000.0;
 
   // The progress bar shows at the refresh's start and hides at its end, maybe within one turn of
   // the event loop: its events tell.

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <utility>
+#include <variant>
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "app/update/update_check.h"
+#include "base/overloaded.h"
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"
@@ -46,7 +48,7 @@
 #include "platform/messages.h"
 #include "platform/plain_text.h"
 #include "platform/qt_text.h"
-#include "platform/queued_ui_hooks.h"
+#include "platform/queued_refresh_events.h"
 #include "platform/sound_output.h"
 #include "platform/suspend_watch.h"
 #include "platform/toolkit_texts.h"
@@ -84,14 +86,14 @@ CMainFrame::CMainFrame(DesktopParts parts)
       m_texts(parts.texts),
       m_worker(parts.worker),
       m_scheduler(parts.scheduler),
-      m_hooks(parts.hooks),
+      m_events(parts.events),
       m_protector(parts.protector) {
   setWindowIcon(ProgramIcon("quillhaven"));
   setMinimumSize(620, 460);
   m_registration = std::make_unique<ReaderRegistration>(
       m_model, m_texts, FromQt(QCoreApplication::applicationFilePath()));
   m_visibility = std::make_unique<WindowVisibility>(
-      *this, m_hooks,
+      *this, m_events,
       WindowVisibility::Reactions{[this] { SaveState(); },
                                   [this] { m_registration->CheckOnce(this); },
                                   [this] { m_tree->RebuildTree(); },
@@ -118,11 +120,11 @@ CMainFrame::CMainFrame(DesktopParts parts)
     m_model.GetLog().WriteLog("Exit : signal " + std::to_string(signalNumber));
     ExitProgram();
   });
-  m_hooks.Attach(this);
+  m_events.Attach(*this, [this](const RefreshEvent& event) { Receive(event); });
 }
 
 CMainFrame::~CMainFrame() {
-  m_hooks.Detach();
+  m_events.Detach();
 }
 
 void CMainFrame::BuildLayout() {
@@ -285,8 +287,8 @@ void CMainFrame::ExitProgram() {
   SaveState();
   std::error_code ignored;
   std::filesystem::remove(TemporaryDownloadPath(m_model.GetFolders().data, 0), ignored);
-  // Calls still queued from the worker find no window from here on.
-  m_hooks.Detach();
+  // Events still queued from the worker find no window from here on.
+  m_events.Detach();
   m_exiting = true;
   close();
   QApplication::quit();
@@ -644,8 +646,7 @@ void CMainFrame::RefreshStarted(int feedCount) {
   m_progress->show();
 }
 
-void CMainFrame::FeedFinished(FeedKey feed, const std::string& /*title*/,
-                              const RefreshOutcome& outcome) {
+void CMainFrame::FeedFinished(FeedKey feed, const RefreshOutcome& outcome) {
   m_progress->setValue(std::min(m_progress->maximum(), m_progress->value() + 1));
   if (HiddenInTray()) {
     return;
@@ -750,17 +751,28 @@ void CMainFrame::HandleStartArgument(const QString& argument) {
   }
 }
 
-void CMainFrame::ShowTrayNewItems() {
-  m_visibility->ShowNewItemsInTray();
-}
-
-void CMainFrame::Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
-                          int step) {
-  m_notifier->Announce(line, appearMs, stayMs, disappearMs, step);
-}
-
-void CMainFrame::PlayNewItemsSound() {
-  PlaySoundFile(m_model.Locked()->settings.SoundFile);
+void CMainFrame::Receive(const RefreshEvent& event) {
+  std::visit(
+      Overloaded{
+          [this](const refresh_event::StatusText& status) { SetStatusText(status.text); },
+          [this](const refresh_event::OpenFeedMerged&) { ShowOpenFeedAgain(); },
+          [this](const refresh_event::RunStarted& started) { RefreshStarted(started.feedCount); },
+          [this](const refresh_event::FeedFinished& finished) {
+            FeedFinished(finished.feed, finished.outcome);
+          },
+          [this](const refresh_event::RunFinished& finished) { RefreshFinished(finished.summary); },
+          [this](const refresh_event::RunningChanged& changed) { RunningChanged(changed.running); },
+          [this](const refresh_event::TrayNewItems&) { m_visibility->ShowNewItemsInTray(); },
+          [this](const refresh_event::Announcement& a) {
+            m_notifier->Announce(a.line, a.appearMs, a.stayMs, a.disappearMs, a.step);
+          },
+          [this](const refresh_event::NewItemsSound&) {
+            PlaySoundFile(m_model.Locked()->settings.SoundFile);
+          },
+          // The progress bar counts finished feeds; the feed being fetched shows in the status
+          // line already.
+          [](const auto&) {}},
+      event);
 }
 
 void CMainFrame::PlaySoundFile(const std::string& soundFile) {
