@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -19,7 +18,6 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-#include "app/startup/command_line.h"
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/pages/page_template.h"
@@ -30,10 +28,10 @@
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
-#include "app/settings/settings_store_keys.h"
+#include "app/startup/command_line.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -41,6 +39,7 @@
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"
+#include "platform/desktop_settings.h"
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
@@ -71,10 +70,6 @@ namespace {
 
 // The navigation bar's width when nothing was saved yet.
 constexpr int kFirstDockWidth = 277;
-
-QString SettingsKey(const char* group, const char* key) {
-  return QString::fromLatin1(group) + '/' + QString::fromLatin1(key);
-}
 
 }  // namespace
 
@@ -225,20 +220,12 @@ void CMainFrame::RetextAll() {
 }
 
 bool CMainFrame::RestoreLayout() {
-  QSettings settings;
-  const QByteArray geometry =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry))
-          .toByteArray();
-  const QByteArray state =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState))
-          .toByteArray();
+  const WindowLayout layout = DesktopSettings().Layout();
   const bool restored =
-      !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
+      !layout.geometry.empty() && restoreGeometry(QByteArray::fromStdString(layout.geometry)) &&
+      !layout.state.empty() && restoreState(QByteArray::fromStdString(layout.state));
   // The main window's own state leaves the status bar out.
-  statusBar()->setVisible(
-      settings
-          .value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
-          .toBool());
+  statusBar()->setVisible(layout.statusBarShown);
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
@@ -264,13 +251,8 @@ void CMainFrame::SaveState() {
     m_model.GetLog().WriteLog("Outcomes : the refresh outcomes could not be saved");
   }
   if (!HiddenInTray()) {
-    QSettings store;
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
-                   saveGeometry());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState),
-                   saveState());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown),
-                   !statusBar()->isHidden());
+    DesktopSettings().SetLayout(
+        {saveGeometry().toStdString(), saveState().toStdString(), !statusBar()->isHidden()});
   }
 }
 

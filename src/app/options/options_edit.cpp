@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/reading/group_operations.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 
@@ -148,6 +148,18 @@ const FontRowEntry& RowEntry(FontRow row) {
 }
 
 }  // namespace
+
+DesktopChoices StoredDesktopChoices(const SettingsStore& store) {
+  DesktopChoices choices;
+  choices.LoadRemotePictures = store.LoadRemotePictures() ? 1 : 0;
+  choices.RefreshJobs = store.RefreshJobs().value_or(kDefaultRefreshJobs);
+  return choices;
+}
+
+void WriteDesktopChoices(SettingsStore& store, const DesktopChoices& choices) {
+  store.SetLoadRemotePictures(choices.LoadRemotePictures != 0);
+  store.SetRefreshJobs(choices.RefreshJobs);
+}
 
 std::span<const OptionsPageEntry> OptionsPageEntries() {
   return kPageEntries;

@@ -14,6 +14,7 @@
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/number_edit.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_store.h"
 #include "app/texts/language_choice.h"
 
 namespace quillhaven {
@@ -58,6 +59,9 @@ struct DesktopChoices {
   int RefreshJobs = kDefaultRefreshJobs;
   friend bool operator==(const DesktopChoices&, const DesktopChoices&) = default;
 };
+// The choices as the store holds them, with the defaults above where it holds none.
+[[nodiscard]] DesktopChoices StoredDesktopChoices(const SettingsStore& store);
+void WriteDesktopChoices(SettingsStore& store, const DesktopChoices& choices);
 
 enum class OptionKind {
   kCheck,     // stores 1 when ticked, 0 when not
