@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -32,7 +31,6 @@
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/startup/command_line.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_format.h"
@@ -43,6 +41,7 @@
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"
+#include "platform/desktop_settings.h"
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
@@ -73,10 +72,6 @@ namespace {
 
 // The navigation bar's width when nothing was saved yet.
 constexpr int kFirstDockWidth = 277;
-
-QString SettingsKey(const char* group, const char* key) {
-  return QString::fromLatin1(group) + '/' + QString::fromLatin1(key);
-}
 
 }  // namespace
 
@@ -231,20 +226,12 @@ void CMainFrame::RetextAll() {
 }
 
 bool CMainFrame::RestoreLayout() {
-  QSettings settings;
-  const QByteArray geometry =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry))
-          .toByteArray();
-  const QByteArray state =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState))
-          .toByteArray();
+  const WindowLayout layout = DesktopSettings().Layout();
   const bool restored =
-      !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
+      !layout.geometry.empty() && restoreGeometry(QByteArray::fromStdString(layout.geometry)) &&
+      !layout.state.empty() && restoreState(QByteArray::fromStdString(layout.state));
   // The main window's own state leaves the status bar out.
-  statusBar()->setVisible(
-      settings
-          .value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
-          .toBool());
+  statusBar()->setVisible(layout.statusBarShown);
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
@@ -270,13 +257,8 @@ void CMainFrame::SaveState() {
     m_model.GetLog().WriteLog("Outcomes : the refresh outcomes could not be saved");
   }
   if (!HiddenInTray()) {
-    QSettings store;
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
-                   saveGeometry());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState),
-                   saveState());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown),
-                   !statusBar()->isHidden());
+    DesktopSettings().SetLayout(
+        {saveGeometry().toStdString(), saveState().toStdString(), !statusBar()->isHidden()});
   }
 }
 
