@@ -308,7 +308,8 @@ foreach(target IN LISTS QH_TARGETS)
   endif()
 endforeach()
 
-# Under src/ a folder holds one library, and in every folder of sources each .cpp is built.
+# Under src/ a folder holds one library, and in a folder of libraries each .cpp is built (a
+# program's folder may hold programs that this build leaves out).
 foreach(dir IN LISTS source_dirs)
   shown(${dir} name)
   get_property(libraries GLOBAL PROPERTY "folder:${dir}")
@@ -316,6 +317,9 @@ foreach(dir IN LISTS source_dirs)
   if(name MATCHES "^src/" AND count GREATER 1)
     list(JOIN libraries ", " names)
     problem("${name} holds more than one library: ${names}")
+  endif()
+  if(count EQUAL 0)
+    continue()
   endif()
   file(GLOB sources ${dir}/*.cpp)
   foreach(source IN LISTS sources)
