@@ -12,15 +12,15 @@
 
 #include <unistd.h>
 
-#include "app/startup/data_folder.h"
-#include "app/subscriptions/opml.h"
-#include "app/subscriptions/site_subscription.h"
-#include "app/search/search_results.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
+#include "app/search/search_results.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settings_store.h"
+#include "app/startup/data_folder.h"
+#include "app/state/shared_model.h"
+#include "app/subscriptions/opml.h"
+#include "app/subscriptions/site_subscription.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "base/folders.h"
@@ -389,9 +389,9 @@ class Session {
       m_err << "quillhaven-cli: the search index " << indexFile
             << " cannot be written; searched without keeping it\n";
     }
-    for (const SearchRow& row : results.rows) {
+    for (const ListedItem& row : results.rows) {
       m_out << ConsoleSafe(row.feedTitle) << "  " << ConsoleSafe(row.date) << "  "
-            << ConsoleSafe(row.title) << '\n';
+            << ConsoleSafe(row.item.title) << '\n';
     }
     if (results.rows.empty()) {
       m_err << "quillhaven-cli: nothing found for '" << ConsoleSafe(text) << "'\n";

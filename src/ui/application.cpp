@@ -13,20 +13,20 @@
 
 #include <unistd.h>
 
-#include "app/startup/command_line.h"
-#include "app/startup/data_folder.h"
-#include "app/startup/display_check.h"
-#include "app/startup/instance_address.h"
-#include "app/startup/leftover_files.h"
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/startup/command_line.h"
+#include "app/startup/data_folder.h"
+#include "app/startup/display_check.h"
+#include "app/startup/instance_address.h"
+#include "app/startup/leftover_files.h"
+#include "app/state/shared_model.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
@@ -216,7 +216,8 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
     ApplyThemeColours(background, effect, &window);
   }
   if (assistantRuns) {
-    static_cast<void>(RunFeedAssistant(window, program.model, texts, AssistantRun::kFirstStart));
+    static_cast<void>(
+        RunFeedAssistant(window, window, program.model, texts, AssistantRun::kFirstStart));
     // Cancelled or not, the window opens with at least one group.
     AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
     window.Tree().RebuildTree();

@@ -3,8 +3,8 @@
 
 #include "app/look/colour.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/state/shared_model.h"
 #include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"
 #include "platform/desktop_choices.h"
@@ -14,6 +14,7 @@
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/group_view.h"
+#include "ui/item_list_panel.h"
 #include "ui/main_window.h"
 #include "ui/reader_registration.h"
 
@@ -69,7 +70,7 @@ void CMainFrame::ApplyTreeFont() {
 void CMainFrame::ApplyListFonts() {
   m_groupView->ApplyGroupViewFont();
   m_list->ApplyListFont();
-  m_search->View()->setFont(m_list->font());
+  m_itemList->View()->setFont(m_list->font());
 }
 
 void CMainFrame::ApplyBrowserFont() {
@@ -85,7 +86,7 @@ void CMainFrame::ApplyColours(Rgb background, Rgb effect) {
 }
 
 void CMainFrame::FeedsCleaned(const FeedsChanged& changed) {
-  LogFeedsChanged(changed, "Clean");
+  LogFeedsChanged(m_model, changed, "Clean");
   m_tree->RebuildTree();
   ShowOpenFeedAgain();
 }

@@ -7,9 +7,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/texts/file_filter.h"
-#include "app/subscriptions/opml.h"
+#include "app/commands/command_table.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/opml.h"
+#include "app/texts/file_filter.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "dialogs/group_dialogs.h"
@@ -33,6 +34,11 @@ QString DialogCaption(const TextService& texts, int menuText) {
 OpmlCommands::OpmlCommands(QWidget* window, SharedModel& model, const TextService& texts,
                            NavigationTree& tree)
     : m_window(window), m_model(model), m_texts(texts), m_tree(tree) {}
+
+void OpmlCommands::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdImportOpml, [this] { ImportChosenFile(); });
+  registry.Register(kCmdExportOpml, [this] { ExportToChosenFile(); });
+}
 
 void OpmlCommands::ImportChosenFile(const std::filesystem::path& proposed) {
   QFileDialog dialog(m_window, DialogCaption(m_texts, kTextMenuImportOpml),

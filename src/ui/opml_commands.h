@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/commands/command_registry.h"
 #include "app/subscriptions/opml.h"
 
 class QWidget;
@@ -20,6 +21,9 @@ AskGroupName GroupNameFromDialog(QWidget* parent, const TextService& texts);
 class OpmlCommands {
  public:
   OpmlCommands(QWidget* window, SharedModel& model, const TextService& texts, NavigationTree& tree);
+
+  // The import and the export command.
+  void RegisterCommands(CommandRegistry& registry);
 
   // The file dialog, opened on `proposed` where one is given, then the import.
   void ImportChosenFile(const std::filesystem::path& proposed = {});
