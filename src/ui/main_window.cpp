@@ -64,6 +64,7 @@
 #include "ui/search_panel.h"
 #include "ui/subscription_commands.h"
 #include "ui/update_check_run.h"
+#include "ui/web_addresses.h"
 #include "ui/window_visibility.h"
 
 namespace quillhaven {
@@ -177,6 +178,8 @@ void CMainFrame::BuildLayout() {
   addDockWidget(Qt::LeftDockWidgetArea, m_dock);
   m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree);
   m_subscriptions = new SubscriptionCommands({*this, *this, m_model, m_texts, *m_tree}, this);
+  m_web = std::make_unique<WebAddresses>(
+      WebAddresses::Parts{*this, m_model, m_texts, *m_tree, *m_browser});
 
   setMenuBar(new QMenuBar(this));
   m_actions->FillMenuBar(menuBar());
@@ -239,6 +242,7 @@ void CMainFrame::BuildLayout() {
   m_reading->RegisterCommands(m_commands);
   m_browser->RegisterCommands(m_commands);
   m_search->RegisterCommands(m_commands);
+  m_web->RegisterCommands(m_commands);
   // The bars offer no menu of bars of their own.
   setContextMenuPolicy(Qt::NoContextMenu);
   RetextAll();
@@ -441,30 +445,6 @@ void CMainFrame::RegisterCommands() {
   on(kCmdToggleToolbar, [this] { ToggleBar(m_toolbar); });
   on(kCmdToggleNavigation, [this] { ToggleBar(m_dock); });
   on(kCmdToggleStatusBar, [this] { ToggleBar(statusBar()); });
-  on(kCmdFeedWebSite, [this] {
-    OpenWebAddress(OpenFeedSiteLink(m_model, m_tree->SelectedIndices()), AddressOrigin::kOutside);
-  });
-  on(kCmdValidateFeed, [this] {
-    const FeedPosition at = m_tree->SelectedIndices();
-    std::string link;
-    {
-      const auto m = m_model.Locked();
-      if (const Feed* feed = FeedAt(m->settings.groups, at)) {
-        link = feed->Link;
-      }
-    }
-    if (!link.empty()) {
-      // The address box keeps what it shows.
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link),
-                             AddressOrigin::kProgram);
-      QApplication::restoreOverrideCursor();
-    }
-  });
-  on(kCmdOnline,
-     [this] { OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram); });
-  on(kCmdFeedDirectory,
-     [this] { OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram); });
   on(kCmdAbout, [this] { ShowAboutBox(this, m_texts); });
   on(kCmdOptions, [this] { ShowOptions(); });
 }
@@ -479,28 +459,6 @@ void CMainFrame::RunCommand(int command) {
   }
   if (!m_exiting) {
     m_actions->Update();
-  }
-}
-
-void CMainFrame::OpenWebAddress(const std::string& address, AddressOrigin origin) {
-  if (!MayOpenAddress(address, origin)) {
-    return;
-  }
-  if (m_tree->SelectionForCommands() == CommandState::Selection::kFeed) {
-    if (m_browser->OpenAddress(ToQt(address), origin)) {
-      m_browser->ShowAddress(ToQt(address), true);
-    }
-    return;
-  }
-  OpenInSystemBrowser(address);
-}
-
-void CMainFrame::OpenInSystemBrowser(const std::string& address) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool opened = HandToDesktop(QUrl(ToQt(address), QUrl::StrictMode));
-  QApplication::restoreOverrideCursor();
-  if (!opened) {
-    ShowWarning(this, m_texts, kTextMsgCannotOpenAddress);
   }
 }
 
@@ -705,7 +663,7 @@ void CMainFrame::UpdateCheckFinished(const QString& newest) {
   const QString question = ToQt(m_texts.Text(kTextMsgNewVersion)) + ' ' + ToQtLine(FromQt(newest)) +
                            QStringLiteral("\n\n") + ToQt(m_texts.Text(kTextMsgDownloadNewVersion));
   if (AskYesNo(this, m_texts, question)) {
-    OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
+    m_web->Open(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
   }
 }
 

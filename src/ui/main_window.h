@@ -34,6 +34,7 @@ class NotificationSound;
 class OpmlCommands;
 class SearchPanel;
 class SubscriptionCommands;
+class WebAddresses;
 class ReaderRegistration;
 class UpdateCheckRun;
 class WindowVisibility;
@@ -166,8 +167,8 @@ class CMainFrame : public QMainWindow,
 
  private:
   void BuildLayout();
-  // The window's own commands: the bars, the schedule, minimising, the web addresses, the
-  // options, the update check, the about box and exit.
+  // The window's own commands: the bars, the schedule, minimising, the options, the update
+  // check, the about box and exit.
   void RegisterCommands();
   // The list across feeds takes the article list's place, and gives it back.
   void ShowItemList();
@@ -179,10 +180,6 @@ class CMainFrame : public QMainWindow,
   // The update command: the version document is read off this thread, the answer shown here.
   void CheckForUpdates();
   void UpdateCheckFinished(const QString& newest);
-  // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
-  // the system's browser.
-  void OpenWebAddress(const std::string& address, AddressOrigin origin);
-  void OpenInSystemBrowser(const std::string& address);
   std::filesystem::path ConfigPath() const;
   // Says when the open feed's store file could not be written, naming the feed.
   void ReportSaved(const OpenFeedSaved& saved);
@@ -207,6 +204,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<ReaderRegistration> m_registration;
   std::unique_ptr<OpmlCommands> m_opml;
   SubscriptionCommands* m_subscriptions = nullptr;
+  std::unique_ptr<WebAddresses> m_web;
   UpdateCheckRun* m_updateCheck = nullptr;
   // The pop-up is a window of its own: it rises while the main window is hidden.
   std::unique_ptr<CTaskbarNotifier> m_notifier;
