@@ -104,8 +104,6 @@ CMainFrame::CMainFrame(DesktopParts parts)
                                   }});
   m_notifier = std::make_unique<CTaskbarNotifier>(m_texts, m_model.GetLog());
   m_notifier->restoreRequested = [this] { m_visibility->RestoreIfHidden(); };
-  m_updateCheck = new UpdateCheckRun(this);
-  connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
   SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
                              ? m_tree->Tree()->currentItem()->text(0)
@@ -180,6 +178,7 @@ void CMainFrame::BuildLayout() {
   m_subscriptions = new SubscriptionCommands({*this, *this, m_model, m_texts, *m_tree}, this);
   m_web = std::make_unique<WebAddresses>(
       WebAddresses::Parts{*this, m_model, m_texts, *m_tree, *m_browser});
+  m_updateCheck = new UpdateCheckCommand({*this, m_model, m_texts, *m_web}, this);
 
   setMenuBar(new QMenuBar(this));
   m_actions->FillMenuBar(menuBar());
@@ -243,6 +242,8 @@ void CMainFrame::BuildLayout() {
   m_browser->RegisterCommands(m_commands);
   m_search->RegisterCommands(m_commands);
   m_web->RegisterCommands(m_commands);
+  m_updateCheck->RegisterCommands(m_commands);
+  m_visibility->RegisterCommands(m_commands);
   // The bars offer no menu of bars of their own.
   setContextMenuPolicy(Qt::NoContextMenu);
   RetextAll();
@@ -439,8 +440,6 @@ void CMainFrame::RegisterCommands() {
       m_scheduler.Start();
     }
   });
-  on(kCmdMinimise, [this] { m_visibility->ToggleHidden(); });
-  on(kCmdCheckForUpdates, [this] { CheckForUpdates(); });
   on(kCmdExit, [this] { ExitProgram(); });
   on(kCmdToggleToolbar, [this] { ToggleBar(m_toolbar); });
   on(kCmdToggleNavigation, [this] { ToggleBar(m_dock); });
@@ -643,28 +642,6 @@ void CMainFrame::PlaySoundFile(const std::string& soundFile) {
   }
   // What went wrong with the file or the output is in the log already.
   static_cast<void>(m_sound->Play(soundFile));
-}
-
-void CMainFrame::CheckForUpdates() {
-  if (m_updateCheck->Running()) {
-    return;
-  }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_updateCheck->Start(m_texts.Text(kTextVersionDocumentUrl), m_model.Locked()->settings,
-                       m_model.GetFolders().data);
-}
-
-void CMainFrame::UpdateCheckFinished(const QString& newest) {
-  QApplication::restoreOverrideCursor();
-  if (!IsNewerThanProgram(FromQt(newest))) {
-    ShowInformation(this, m_texts, kTextMsgNoNewVersion);
-    return;
-  }
-  const QString question = ToQt(m_texts.Text(kTextMsgNewVersion)) + ' ' + ToQtLine(FromQt(newest)) +
-                           QStringLiteral("\n\n") + ToQt(m_texts.Text(kTextMsgDownloadNewVersion));
-  if (AskYesNo(this, m_texts, question)) {
-    m_web->Open(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
-  }
 }
 
 }  // namespace quillhaven

@@ -36,7 +36,7 @@ class SearchPanel;
 class SubscriptionCommands;
 class WebAddresses;
 class ReaderRegistration;
-class UpdateCheckRun;
+class UpdateCheckCommand;
 class WindowVisibility;
 class CommandActions;
 class KeyboardReading;
@@ -167,8 +167,7 @@ class CMainFrame : public QMainWindow,
 
  private:
   void BuildLayout();
-  // The window's own commands: the bars, the schedule, minimising, the options, the update
-  // check, the about box and exit.
+  // The window's own commands: the bars, the schedule, the options, the about box and exit.
   void RegisterCommands();
   // The list across feeds takes the article list's place, and gives it back.
   void ShowItemList();
@@ -177,9 +176,6 @@ class CMainFrame : public QMainWindow,
   // A bar's visibility: the View menu's commands.
   static void ToggleBar(QWidget* bar);
   CommandState CurrentCommandState() const;
-  // The update command: the version document is read off this thread, the answer shown here.
-  void CheckForUpdates();
-  void UpdateCheckFinished(const QString& newest);
   std::filesystem::path ConfigPath() const;
   // Says when the open feed's store file could not be written, naming the feed.
   void ReportSaved(const OpenFeedSaved& saved);
@@ -205,7 +201,7 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<OpmlCommands> m_opml;
   SubscriptionCommands* m_subscriptions = nullptr;
   std::unique_ptr<WebAddresses> m_web;
-  UpdateCheckRun* m_updateCheck = nullptr;
+  UpdateCheckCommand* m_updateCheck = nullptr;
   // The pop-up is a window of its own: it rises while the main window is hidden.
   std::unique_ptr<CTaskbarNotifier> m_notifier;
   std::unique_ptr<NotificationSound> m_sound;
