@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <httplib.h>
@@ -20,9 +21,9 @@
 #include "bench_server.h"
 
 #include "app/refresh/refresh.h"
+#include "app/refresh/refresh_events.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/state/shared_model.h"
-#include "app/refresh/ui_hooks.h"
 #include "bench_timer.h"
 #include "feeds/xml_document.h"
 #include "fetch/feed_readers.h"
@@ -53,7 +54,7 @@ double Seconds(Clock::duration duration) {
 }
 
 // Times the refresh of every feed phase by phase, the way RefreshFeed runs them.
-void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
+void RefreshPhases(SharedModel& model, RefreshEvents& events, const char* label) {
   Clock::duration download{}, parse{}, merge{};
   int items = 0;
   const auto target = model.GetFolders().data / "tmp.xml";
@@ -83,7 +84,7 @@ void RefreshPhases(SharedModel& model, UiHooks& hooks, const char* label) {
     ReadRss(document, fetched, model.GetLog());
     const auto t2 = Clock::now();
     parse += t2 - t1;
-    items += Merge(model, hooks, key, fetched);
+    items += Merge(model, events, key, fetched);
     merge += Clock::now() - t2;
   }
   const double total = Seconds(Clock::now() - start);
@@ -102,15 +103,18 @@ constexpr int kBigFeedItems = 20000;
 constexpr int kBigFeedNewItems = 1000;
 
 // Counts what a run's feeds brought.
-class CountingHooks : public UiHooks {
+class CountingEvents : public RefreshEvents {
  public:
-  void FeedFinished(FeedKey, const std::string&, const RefreshOutcome& outcome) override {
-    if (outcome.kind == RefreshKind::NotModified) {
-      ++unchanged;
-    }
-    if (outcome.Succeeded()) {
-      ++succeeded;
-      newItems += outcome.newItems;
+  void Post(RefreshEvent event) override {
+    if (const auto* finished = std::get_if<refresh_event::FeedFinished>(&event)) {
+      const RefreshOutcome& outcome = finished->outcome;
+      if (outcome.kind == RefreshKind::NotModified) {
+        ++unchanged;
+      }
+      if (outcome.Succeeded()) {
+        ++succeeded;
+        newItems += outcome.newItems;
+      }
     }
   }
   std::atomic<int> succeeded{0};
@@ -192,8 +196,8 @@ class BenchModel {
 };
 
 // Refreshes every feed of the model with the worker, `jobs` downloads at a time; the seconds taken.
-double RunWorker(SharedModel& model, CountingHooks& hooks, int jobs) {
-  RefreshWorker worker(model, hooks, [](int) { return std::string(); });
+double RunWorker(SharedModel& model, CountingEvents& counts, int jobs) {
+  RefreshWorker worker(model, counts, [](int) { return std::string(); });
   worker.SetJobs(jobs);
   const auto start = Clock::now();
   worker.Request(RefreshRequest::AllGroups(false));
@@ -212,10 +216,10 @@ void TimeWorkerRefresh(const SpreadServers& servers, int latencyMs, int jobs) {
     std::printf("no scratch folder\n");
     return;
   }
-  CountingHooks hooks;
-  const double seconds = RunWorker(bench.Model(), hooks, jobs);
+  CountingEvents counts;
+  const double seconds = RunWorker(bench.Model(), counts, jobs);
   std::printf("  %3d ms added   %2d jobs   %6.2f s   %3d/%d feeds refreshed", latencyMs, jobs,
-              seconds, hooks.succeeded.load(), kFeeds);
+              seconds, counts.succeeded.load(), kFeeds);
   if (latencyMs > 0) {
     // Downloads run at most `jobs` at once and at most kMaxJobsPerHost to one address.
     const int parallel = std::min(jobs, kAddresses * kMaxJobsPerHost);
@@ -269,14 +273,14 @@ void TimeUnchangedRefresh(const SpreadServers& servers, int hosts, int jobs) {
     std::printf("no scratch folder\n");
     return;
   }
-  CountingHooks first;
+  CountingEvents first;
   RunWorker(bench.Model(), first, jobs);
   std::vector<double> runs;
   int unchanged = 0;
   for (int run = 0; run < 5; ++run) {
-    CountingHooks hooks;
-    runs.push_back(RunWorker(bench.Model(), hooks, jobs));
-    unchanged = hooks.unchanged;
+    CountingEvents counts;
+    runs.push_back(RunWorker(bench.Model(), counts, jobs));
+    unchanged = counts.unchanged;
   }
   std::sort(runs.begin(), runs.end());
   const int parallel = std::min(jobs, hosts * kMaxJobsPerHost);
@@ -315,8 +319,8 @@ void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stor
       m->openFeed.feedIndex = 0;
     }
   }
-  CountingHooks hooks;
-  RefreshWorker worker(model, hooks, [](int) { return std::string(); });
+  CountingEvents counts;
+  RefreshWorker worker(model, counts, [](int) { return std::string(); });
   std::atomic<bool> refreshed{false};
   Clock::duration longest{};
   long probes = 0;
@@ -341,7 +345,7 @@ void ProbeLockDuringBigRefresh(const std::string& link, const CFeedContent& stor
       "new items)\n",
       open ? "feed open:" : "feed not open:",
       std::chrono::duration<double, std::milli>(longest).count(), probes, seconds,
-      hooks.newItems.load());
+      counts.newItems.load());
 }
 
 }  // namespace
@@ -388,10 +392,10 @@ int main(int argc, char** argv) {
                     "http://127.0.0.1:" + std::to_string(port) + "/feed/" + std::to_string(f),
                     groups);
     }
-    UiHooks hooks;
+    CountingEvents counts;
     std::printf("%d feeds of %d items from a loopback server\n", kFeeds, kItemsPerFeed);
-    RefreshPhases(model, hooks, "first refresh");
-    RefreshPhases(model, hooks, "unchanged refresh");
+    RefreshPhases(model, counts, "first refresh");
+    RefreshPhases(model, counts, "unchanged refresh");
 
     // 100 fetched items, half of them new, merged into a store of 10,000.
     std::filesystem::remove(folder / model.Locked()->settings.groups[0].Feeds[0].FileName);
@@ -412,7 +416,7 @@ int main(int argc, char** argv) {
     // The key first: the model's lock is not held while the merge takes it.
     const FeedKey key = KeyAt(model.Locked()->settings.groups, {0, 0}).value_or(FeedKey{});
     const double ms =
-        bench::MedianMilliseconds(1, [&] { added = Merge(model, hooks, key, fetched); });
+        bench::MedianMilliseconds(1, [&] { added = Merge(model, counts, key, fetched); });
     std::printf("merge of 100 items (%d new) into 10,000: %.1f ms (load, merge and save)\n", added,
                 ms);
   }

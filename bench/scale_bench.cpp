@@ -27,10 +27,10 @@
 #include <QWindow>
 
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/state/shared_model.h"
 #include "base/folders.h"
 #include "bench_server.h"
 #include "bench_timer.h"
@@ -100,9 +100,10 @@ bool WriteSubscriptions(const std::filesystem::path& data, const std::string& or
   for (int g = 0; g < kGroups; ++g) {
     CFeedGroup& group =
         groups.Append(CFeedGroup::CreateGroup("Group " + std::to_string(g), g + 1, groups));
+    FeedAppender appender(group, used, groups.TotalFeedCount);
     for (int f = g; f < feeds; f += kGroups) {
       const std::string name = std::to_string(f);
-      group.AddFeed("Feed " + name, origin + "/feed/" + name, groups, used);
+      appender.Add("Feed " + name, origin + "/feed/" + name);
       Feed& feed = group.Feeds.back();
       feed.eTag = kVersion;
       feed.Unread = kItemsPerFeed;
@@ -215,9 +216,9 @@ int RunSize(int argc, char** argv, int feeds) {
   }();
   RefreshOutcome unchanged;
   unchanged.kind = RefreshKind::NotModified;
+  const RefreshEvent finished = refresh_event::FeedFinished{middle, "Feed", unchanged};
   const double labelMs =
-      bench::MedianMilliseconds(201, [&] { window->FeedFinished(middle, "Feed", unchanged); }) *
-      1000.0;
+      bench::MedianMilliseconds(201, [&] { window->Receive(finished); }) * 1000.0;
 
   // The progress bar shows at the refresh's start and hides at its end, maybe within one turn of
   // the event loop: its events tell.

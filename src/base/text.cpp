@@ -47,6 +47,16 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
          });
 }
 
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view start) noexcept {
+  return text.size() >= start.size() &&
+         EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
+}
+
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view end) noexcept {
+  return text.size() >= end.size() &&
+         EqualsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
+}
+
 int HexDigitValue(char c) noexcept {
   if (c >= '0' && c <= '9') {
     return c - '0';

@@ -29,6 +29,8 @@ char AsciiLower(char c) noexcept;
 char AsciiUpper(char c) noexcept;
 std::string AsciiLower(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept;
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view start) noexcept;
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view end) noexcept;
 // The value of a hexadecimal digit in either letter case, or -1 for any other character.
 int HexDigitValue(char c) noexcept;
 

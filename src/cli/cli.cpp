@@ -26,7 +26,7 @@
 #include "base/folders.h"
 #include "base/text.h"
 #include "base/version.h"
-#include "cli/console_hooks.h"
+#include "cli/console_progress.h"
 #include "cli/console_text.h"
 #include "cli/interrupt_watch.h"
 #include "feeds/feed_store.h"
@@ -285,7 +285,7 @@ class Session {
         request = RefreshRequest::OneFeed({g.GroupID, g.Feeds[static_cast<std::size_t>(*feed)].ID});
       }
     }
-    ConsoleHooks hooks(m_out, isatty(STDOUT_FILENO) == 1, Texts());
+    ConsoleProgress progress(m_out, isatty(STDOUT_FILENO) == 1, Texts());
     int signal = 0;
     {
       // Started before the worker, so that the worker's threads inherit the blocked signals.
@@ -295,7 +295,7 @@ class Session {
           worker->Abort();
         }
       });
-      RefreshWorker worker(m_model, hooks, Texts());
+      RefreshWorker worker(m_model, progress, Texts());
       worker.SetJobs(jobs);
       running = &worker;
       if (interrupts.Signal() == 0) {
@@ -308,11 +308,11 @@ class Session {
       running = nullptr;
       signal = interrupts.Signal();
     }
-    hooks.EndBar();
-    for (const std::string& line : hooks.Announced()) {
+    progress.EndBar();
+    for (const std::string& line : progress.Announced()) {
       m_out << "  " << ConsoleSafe(line) << '\n';
     }
-    for (const std::string& line : hooks.Failures()) {
+    for (const std::string& line : progress.Failures()) {
       m_out << "failed: " << ConsoleSafe(line) << '\n';
     }
     const int saved = Save();
@@ -323,7 +323,7 @@ class Session {
     if (saved != kExitOk) {
       return saved;
     }
-    return hooks.Failures().empty() ? kExitOk : kExitFailed;
+    return progress.Failures().empty() ? kExitOk : kExitFailed;
   }
 
   int Items(const std::vector<std::string>& keys) {
@@ -420,8 +420,11 @@ class Session {
       }
       return name.empty() ? file.stem().string() : name;
     };
-    if (ImportOpmlIntoModel(m_model, file, ask).result != 1) {
-      m_err << m_texts.Text(kTextMsgOpmlImportFailed) << '\n';
+    const ModelImport imported = ImportOpmlIntoModel(m_model, file, ask);
+    if (const std::string message = OpmlImportMessage(imported, m_texts); !message.empty()) {
+      m_err << message << '\n';
+    }
+    if (imported.result != 1) {
       return kExitFailed;
     }
     return Save();

@@ -86,11 +86,31 @@ std::unordered_set<std::string> UsedStoreFileNames(const GroupList& list) {
 
 void CFeedGroup::AddFeed(const std::string& title, const std::string& link, GroupList& list) {
   std::unordered_set<std::string> usedNames = UsedStoreFileNames(list);
-  AddFeed(title, link, list, usedNames);
+  FeedAppender(*this, usedNames, list.TotalFeedCount).Add(title, link);
 }
 
-void CFeedGroup::AddFeed(const std::string& title, const std::string& link, GroupList& list,
-                         std::unordered_set<std::string>& usedNames) {
+FeedAppender::FeedAppender(CFeedGroup& group, std::unordered_set<std::string>& usedNames,
+                           int& totalFeedCount)
+    : m_group(group),
+      m_usedNames(usedNames),
+      m_totalFeedCount(totalFeedCount),
+      // The file name joins the two numbers without a separator, so group 1 feed 23 and group 12
+      // feed 3 would share "123.rss": an ID whose name is already in use counts as taken. The
+      // sets keep each test cheap even when the draw has to move on many times.
+      m_draw([this](int id) {
+        const auto candidate = static_cast<unsigned>(id);
+        return m_ownIds.contains(candidate) ||
+               m_usedNames.contains(StoreFileName(m_group.GroupID, candidate));
+      }) {
+  // The group may not be in the list yet, so its own feeds count as well.
+  m_ownIds.reserve(group.Feeds.size());
+  for (const Feed& own : group.Feeds) {
+    m_ownIds.insert(own.ID);
+    m_usedNames.insert(own.FileName);
+  }
+}
+
+void FeedAppender::Add(const std::string& title, const std::string& link) {
   Feed feed;
   feed.Title = title;
   feed.Link = link;
@@ -101,24 +121,13 @@ void CFeedGroup::AddFeed(const std::string& title, const std::string& link, Grou
   feed.User.clear();
   feed.Pass.clear();
   feed.Auth = 0;
-  // The file name joins the two numbers without a separator, so group 1 feed 23 and group 12
-  // feed 3 would share "123.rss"; an ID whose name is already in use counts as taken. This group
-  // may not be in the list yet, so its own feeds count as well. The sets keep each test cheap even
-  // when the draw has to move on many times.
-  std::unordered_set<unsigned> ownIds;
-  for (const Feed& own : Feeds) {
-    ownIds.insert(own.ID);
-    usedNames.insert(own.FileName);
-  }
-  feed.ID = static_cast<unsigned>(NewId([&](int id) {
-    const auto candidate = static_cast<unsigned>(id);
-    return ownIds.contains(candidate) || usedNames.contains(StoreFileName(GroupID, candidate));
-  }));
+  feed.ID = static_cast<unsigned>(m_draw.Draw());
   feed.Unread = 0;
-  feed.FileName = StoreFileName(GroupID, feed.ID);
-  usedNames.insert(feed.FileName);
-  Feeds.push_back(std::move(feed));
-  ++list.TotalFeedCount;
+  feed.FileName = StoreFileName(m_group.GroupID, feed.ID);
+  m_ownIds.insert(feed.ID);
+  m_usedNames.insert(feed.FileName);
+  m_group.Feeds.push_back(std::move(feed));
+  ++m_totalFeedCount;
 }
 
 void CFeedGroup::RemoveFeed(std::size_t feedIndex, GroupList& list,

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "feeds/new_id.h"
+
 namespace quillhaven {
 
 class GroupList;
@@ -45,12 +47,8 @@ class CFeedGroup {
   std::size_t FeedCount() const { return Feeds.size(); }
 
   // Appends a feed with a fresh ID whose store-file name no other feed of the list uses, and raises
-  // the list's total feed count.
+  // the list's total feed count. Many feeds in a row go through a FeedAppender instead.
   void AddFeed(const std::string& title, const std::string& link, GroupList& list);
-  // The same for many feeds in a row (an import): `usedNames` holds the store-file names of every
-  // feed of the list and of this group, gathered once by UsedStoreFileNames, and gains the new one.
-  void AddFeed(const std::string& title, const std::string& link, GroupList& list,
-               std::unordered_set<std::string>& usedNames);
   // Deletes the feed's store file in the data folder, removes the feed, lowers the total count.
   void RemoveFeed(std::size_t feedIndex, GroupList& list, const std::filesystem::path& dataFolder);
   // Deletes every feed as RemoveFeed does and marks the group deleted.
@@ -61,6 +59,30 @@ class CFeedGroup {
 
 // The store-file names of every feed of the list.
 std::unordered_set<std::string> UsedStoreFileNames(const GroupList& list);
+
+// Appends many feeds to one group in a row (an import), each as AddFeed does. The group's IDs are
+// gathered once and the ID draw resumes where it stopped, so a feed costs the same however many
+// came before it, also once the group holds more feeds than the drawn range has IDs.
+// `usedNames` holds the store-file names of every feed of the list (UsedStoreFileNames), gains
+// each new one and may serve several appenders in a row; `totalFeedCount` is raised per feed. The
+// group may not be in the list yet. While the appender lives, feeds reach the group only through
+// it.
+class FeedAppender {
+ public:
+  FeedAppender(CFeedGroup& group, std::unordered_set<std::string>& usedNames, int& totalFeedCount);
+  // The draw's test points into this object.
+  FeedAppender(const FeedAppender&) = delete;
+  FeedAppender& operator=(const FeedAppender&) = delete;
+
+  void Add(const std::string& title, const std::string& link);
+
+ private:
+  CFeedGroup& m_group;
+  std::unordered_set<std::string>& m_usedNames;
+  int& m_totalFeedCount;
+  std::unordered_set<unsigned> m_ownIds;
+  IdDraw m_draw;
+};
 
 // "%d%d.rss" of group ID then feed ID, without separator.
 std::string StoreFileName(int groupId, unsigned feedId);

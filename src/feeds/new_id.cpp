@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 
+#include "feeds/feed_model.h"
+
 namespace quillhaven {
 
 namespace {

@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "feeds/feed_model.h"
-
 namespace quillhaven {
+
+// The model includes this header for its own draws.
+struct FeedItem;
 
 // Draws a group, feed or item ID in 0..32767 for which `isTaken` is false, from a generator seeded
 // with the current UTC time. Two draws in one millisecond start alike; the free test moves the

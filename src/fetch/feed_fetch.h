@@ -44,7 +44,7 @@ inline constexpr long kLongestRetryAfter = 24 * 60 * 60;
 long RetryAfterSeconds(const std::string& value, long now);
 
 // Downloads one feed into request.targetPath, repairs and reads it. Touches no shared state and
-// calls no hooks, so several fetches may run at once (each with its own target path). The target
+// posts no events, so several fetches may run at once (each with its own target path). The target
 // file never survives it.
 FetchResult FetchFeed(const DownloadRequest& request, const Log& log);
 

@@ -18,10 +18,19 @@ QString IconPath(std::string_view name) {
 }  // namespace
 
 QIcon ProgramIcon(std::string_view name) {
-  if (name.empty() || !QFile::exists(IconPath(name))) {
-    return {};
+  // Made once per name and shared: a tree of many feeds asks for the same picture per node, and a
+  // fresh icon costs a look at the resources and an engine of its own each time.
+  static QHash<QString, QIcon> cache;
+  const QString key = ToQt(name);
+  if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+    return *found;
   }
-  return QIcon(IconPath(name));
+  QIcon icon;
+  if (!name.empty() && QFile::exists(IconPath(name))) {
+    icon = QIcon(IconPath(name));
+  }
+  cache.insert(key, icon);
+  return icon;
 }
 
 QIcon IconWithWarning(std::string_view name) {

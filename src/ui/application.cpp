@@ -13,12 +13,12 @@
 
 #include <unistd.h>
 
+#include "app/options/options_edit.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings.h"
-#include "app/settings/settings_store.h"
 #include "app/settings/settings_store_keys.h"
 #include "app/startup/command_line.h"
 #include "app/startup/data_folder.h"
@@ -33,10 +33,10 @@
 #include "base/atomic_file.h"
 #include "base/folders.h"
 #include "base/log.h"
-#include "platform/desktop_choices.h"
+#include "platform/desktop_settings.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
-#include "platform/queued_ui_hooks.h"
+#include "platform/queued_refresh_events.h"
 #include "platform/single_instance.h"
 #include "platform/theme.h"
 #include "platform/toolkit_texts.h"
@@ -85,9 +85,9 @@ struct ProgramParts {
   explicit ProgramParts(const Folders& folders) : model(folders) {}
   ~ProgramParts() {
     // The windows go first, then the core's threads end (their destructors wait), and only
-    // then the hooks they call.
-    if (hooks) {
-      hooks->Detach();
+    // then the events they post.
+    if (events) {
+      events->Detach();
     }
     server.reset();
     window.reset();
@@ -103,7 +103,7 @@ struct ProgramParts {
   SharedModel model;
   TextService texts;
   std::optional<PasswordProtector> protector;
-  std::unique_ptr<QueuedUiHooks> hooks;
+  std::unique_ptr<QueuedRefreshEvents> events;
   std::unique_ptr<RefreshWorker> worker;
   std::unique_ptr<Connectivity> connectivity;
   std::unique_ptr<Scheduler> scheduler;
@@ -187,10 +187,10 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   const bool configExists = opened.configuration != ConfigurationReading::kNone;
   const bool firstStart = !configExists;
 
-  program.hooks = std::make_unique<QueuedUiHooks>();
+  program.events = std::make_unique<QueuedRefreshEvents>();
   program.worker = std::make_unique<RefreshWorker>(
-      program.model, *program.hooks, [&texts](int number) { return texts.Text(number); });
-  program.worker->SetJobs(StoredDesktopChoices().RefreshJobs);
+      program.model, *program.events, [&texts](int number) { return texts.Text(number); });
+  program.worker->SetJobs(StoredDesktopChoices(DesktopSettings()).RefreshJobs);
   program.connectivity = std::make_unique<Connectivity>();
   program.scheduler =
       std::make_unique<Scheduler>(program.model, *program.worker, *program.connectivity);
@@ -201,7 +201,7 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
     AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
   }
   program.window = std::make_unique<CMainFrame>(DesktopParts{program.model, texts, *program.worker,
-                                                             *program.scheduler, *program.hooks,
+                                                             *program.scheduler, *program.events,
                                                              *program.protector});
   CMainFrame& window = *program.window;
   {

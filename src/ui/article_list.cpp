@@ -10,14 +10,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QSettings>
 
 #include "app/commands/command_table.h"
 #include "app/reading/view_rules.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
+#include "platform/desktop_settings.h"
 #include "platform/icons.h"
 #include "platform/plain_text.h"
 #include "platform/qt_text.h"
@@ -28,10 +27,6 @@ namespace quillhaven {
 namespace {
 
 constexpr int kItemIdRole = Qt::UserRole;
-
-QString ColumnKey(const char* key) {
-  return QString::fromLatin1(settings_store::kColumnGroup) + '/' + QString::fromLatin1(key);
-}
 
 }  // namespace
 
@@ -321,28 +316,13 @@ void CViewRight1::ReadLayoutFromHeader() {
 }
 
 void CViewRight1::LoadColumnState() {
-  const QSettings store;
-  SavedColumnState saved;
-  if (store.contains(ColumnKey(settings_store::kColumnCount))) {
-    saved.count = store.value(ColumnKey(settings_store::kColumnCount)).toInt();
-  }
-  saved.order = store.value(ColumnKey(settings_store::kColumnOrder)).toByteArray().toStdString();
-  saved.widths = store.value(ColumnKey(settings_store::kColumnWidth)).toByteArray().toStdString();
-  saved.visible =
-      store.value(ColumnKey(settings_store::kColumnVisible)).toByteArray().toStdString();
-  m_layout = ReadColumnState(saved);
+  m_layout = ReadColumnState(DesktopSettings().Columns());
   ApplyLayout();
 }
 
 void CViewRight1::SaveColumnState() {
   ReadLayoutFromHeader();
-  const SavedColumnState saved = WriteColumnState(m_layout);
-  QSettings store;
-  store.setValue(ColumnKey(settings_store::kColumnCount), saved.count.value_or(0));
-  store.setValue(ColumnKey(settings_store::kColumnOrder), QByteArray::fromStdString(saved.order));
-  store.setValue(ColumnKey(settings_store::kColumnWidth), QByteArray::fromStdString(saved.widths));
-  store.setValue(ColumnKey(settings_store::kColumnVisible),
-                 QByteArray::fromStdString(saved.visible));
+  DesktopSettings().SetColumns(WriteColumnState(m_layout));
 }
 
 void CViewRight1::ToggleColumn(int column) {

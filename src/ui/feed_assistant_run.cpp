@@ -44,6 +44,10 @@ bool RunFeedAssistant(QWidget& window, OptionsEffects& effects, SharedModel& mod
   for (const std::filesystem::path& list : outcome.notImported) {
     model.GetLog().WriteLog("Assistant : \"" + list.string() + "\" added no feeds");
   }
+  for (const auto& [list, feeds] : outcome.feedsLeftOut) {
+    model.GetLog().WriteLog("Assistant : \"" + list.string() + "\" left out " +
+                            std::to_string(feeds) + " feeds that are no http or https address");
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <utility>
+#include <variant>
 
 #include <QAction>
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -30,22 +30,23 @@
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/startup/command_line.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "app/update/update_check.h"
+#include "base/overloaded.h"
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"
+#include "platform/desktop_settings.h"
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/plain_text.h"
 #include "platform/qt_text.h"
-#include "platform/queued_ui_hooks.h"
+#include "platform/queued_refresh_events.h"
 #include "platform/sound_output.h"
 #include "platform/suspend_watch.h"
 #include "platform/toolkit_texts.h"
@@ -74,10 +75,6 @@ namespace {
 // The navigation bar's width when nothing was saved yet.
 constexpr int kFirstDockWidth = 277;
 
-QString SettingsKey(const char* group, const char* key) {
-  return QString::fromLatin1(group) + '/' + QString::fromLatin1(key);
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(DesktopParts parts)
@@ -86,14 +83,14 @@ CMainFrame::CMainFrame(DesktopParts parts)
       m_texts(parts.texts),
       m_worker(parts.worker),
       m_scheduler(parts.scheduler),
-      m_hooks(parts.hooks),
+      m_events(parts.events),
       m_protector(parts.protector) {
   setWindowIcon(ProgramIcon("quillhaven"));
   setMinimumSize(620, 460);
   m_registration = std::make_unique<ReaderRegistration>(
       m_model, m_texts, FromQt(QCoreApplication::applicationFilePath()));
   m_visibility = std::make_unique<WindowVisibility>(
-      *this, m_hooks,
+      *this, m_events,
       WindowVisibility::Reactions{[this] { SaveState(); },
                                   [this] { m_registration->CheckOnce(this); },
                                   [this] { m_tree->RebuildTree(); },
@@ -117,11 +114,11 @@ CMainFrame::CMainFrame(DesktopParts parts)
     m_model.GetLog().WriteLog("Exit : signal " + std::to_string(signalNumber));
     ExitProgram();
   });
-  m_hooks.Attach(this);
+  m_events.Attach(*this, [this](const RefreshEvent& event) { Receive(event); });
 }
 
 CMainFrame::~CMainFrame() {
-  m_hooks.Detach();
+  m_events.Detach();
 }
 
 void CMainFrame::BuildLayout() {
@@ -174,7 +171,7 @@ void CMainFrame::BuildLayout() {
   m_tree = new NavigationTree(m_model, m_texts, *this, m_dock);
   m_dock->setWidget(m_tree);
   addDockWidget(Qt::LeftDockWidgetArea, m_dock);
-  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree);
+  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree, statusBar);
   m_subscriptions = new SubscriptionCommands({*this, *this, m_model, m_texts, *m_tree}, this);
   m_web = std::make_unique<WebAddresses>(
       WebAddresses::Parts{*this, m_model, m_texts, *m_tree, *m_browser});
@@ -259,23 +256,16 @@ void CMainFrame::RetextAll() {
   m_list->RetextColumns();
   m_search->Retext();
   m_tree->RetextRoot();
+  m_opml->Retext();
 }
 
 bool CMainFrame::RestoreLayout() {
-  QSettings settings;
-  const QByteArray geometry =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry))
-          .toByteArray();
-  const QByteArray state =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState))
-          .toByteArray();
+  const WindowLayout layout = DesktopSettings().Layout();
   const bool restored =
-      !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
+      !layout.geometry.empty() && restoreGeometry(QByteArray::fromStdString(layout.geometry)) &&
+      !layout.state.empty() && restoreState(QByteArray::fromStdString(layout.state));
   // The main window's own state leaves the status bar out.
-  statusBar()->setVisible(
-      settings
-          .value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
-          .toBool());
+  statusBar()->setVisible(layout.statusBarShown);
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
@@ -301,13 +291,8 @@ void CMainFrame::SaveState() {
     m_model.GetLog().WriteLog("Outcomes : the refresh outcomes could not be saved");
   }
   if (!HiddenInTray()) {
-    QSettings store;
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
-                   saveGeometry());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState),
-                   saveState());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown),
-                   !statusBar()->isHidden());
+    DesktopSettings().SetLayout(
+        {saveGeometry().toStdString(), saveState().toStdString(), !statusBar()->isHidden()});
   }
 }
 
@@ -318,8 +303,8 @@ void CMainFrame::ExitProgram() {
   SaveState();
   std::error_code ignored;
   std::filesystem::remove(TemporaryDownloadPath(m_model.GetFolders().data, 0), ignored);
-  // Calls still queued from the worker find no window from here on.
-  m_hooks.Detach();
+  // Events still queued from the worker find no window from here on.
+  m_events.Detach();
   m_exiting = true;
   close();
   QApplication::quit();
@@ -527,8 +512,7 @@ void CMainFrame::RefreshStarted(int feedCount) {
   m_progress->show();
 }
 
-void CMainFrame::FeedFinished(FeedKey feed, const std::string& /*title*/,
-                              const RefreshOutcome& outcome) {
+void CMainFrame::FeedFinished(FeedKey feed, const RefreshOutcome& outcome) {
   m_progress->setValue(std::min(m_progress->maximum(), m_progress->value() + 1));
   if (HiddenInTray()) {
     return;
@@ -622,17 +606,28 @@ void CMainFrame::HandleStartArgument(const QString& argument) {
   }
 }
 
-void CMainFrame::ShowTrayNewItems() {
-  m_visibility->ShowNewItemsInTray();
-}
-
-void CMainFrame::Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
-                          int step) {
-  m_notifier->Announce(line, appearMs, stayMs, disappearMs, step);
-}
-
-void CMainFrame::PlayNewItemsSound() {
-  PlaySoundFile(m_model.Locked()->settings.SoundFile);
+void CMainFrame::Receive(const RefreshEvent& event) {
+  std::visit(
+      Overloaded{
+          [this](const refresh_event::StatusText& status) { SetStatusText(status.text); },
+          [this](const refresh_event::OpenFeedMerged&) { ShowOpenFeedAgain(); },
+          [this](const refresh_event::RunStarted& started) { RefreshStarted(started.feedCount); },
+          [this](const refresh_event::FeedFinished& finished) {
+            FeedFinished(finished.feed, finished.outcome);
+          },
+          [this](const refresh_event::RunFinished& finished) { RefreshFinished(finished.summary); },
+          [this](const refresh_event::RunningChanged& changed) { RunningChanged(changed.running); },
+          [this](const refresh_event::TrayNewItems&) { m_visibility->ShowNewItemsInTray(); },
+          [this](const refresh_event::Announcement& a) {
+            m_notifier->Announce(a.line, a.appearMs, a.stayMs, a.disappearMs, a.step);
+          },
+          [this](const refresh_event::NewItemsSound&) {
+            PlaySoundFile(m_model.Locked()->settings.SoundFile);
+          },
+          // The progress bar counts finished feeds; the feed being fetched shows in the status
+          // line already.
+          [](const auto&) {}},
+      event);
 }
 
 void CMainFrame::PlaySoundFile(const std::string& soundFile) {

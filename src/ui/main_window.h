@@ -13,8 +13,7 @@
 #include "app/reading/feed_items_change.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
-#include "app/refresh/ui_hooks.h"
-#include "platform/ui_events.h"
+#include "app/refresh/refresh_events.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
 
@@ -43,7 +42,7 @@ class KeyboardReading;
 class CViewGroup;
 class CViewRight;
 class PasswordProtector;
-class QueuedUiHooks;
+class QueuedRefreshEvents;
 class RefreshWorker;
 class Scheduler;
 class SharedModel;
@@ -55,18 +54,14 @@ struct DesktopParts {
   TextService& texts;
   RefreshWorker& worker;
   Scheduler& scheduler;
-  QueuedUiHooks& hooks;
+  QueuedRefreshEvents& events;
   const PasswordProtector& protector;
 };
 
 // The program's one top-level window: menu bar, toolbar, status bar, the navigation pane and the
 // right-hand area. It builds the layout and wires its parts, each of which registers the commands
 // it owns; it carries out the window's own commands and decides when the state is saved.
-class CMainFrame : public QMainWindow,
-                   public UiEvents,
-                   public TreeHost,
-                   public ArticleHost,
-                   public OptionsEffects {
+class CMainFrame : public QMainWindow, public TreeHost, public ArticleHost, public OptionsEffects {
   Q_OBJECT
 
  public:
@@ -102,17 +97,8 @@ class CMainFrame : public QMainWindow,
   QString StatusText() const;
   void RetextAll();
 
-  // UiEvents, called on the UI thread through the queued hooks.
-  void SetStatusText(const std::string& text) override;
-  void ShowOpenFeedAgain() override;
-  void RefreshStarted(int feedCount) override;
-  void FeedFinished(FeedKey feed, const std::string& title, const RefreshOutcome& outcome) override;
-  void RefreshFinished(const RefreshSummary& summary) override;
-  void RunningChanged(bool running) override;
-  void ShowTrayNewItems() override;
-  void Announce(const std::string& line, int appearMs, int stayMs, int disappearMs,
-                int step) override;
-  void PlayNewItemsSound() override;
+  // Carries out the refresh's events, on the UI thread, as the queued events hand them over.
+  void Receive(const RefreshEvent& event);
   // Plays the file once (the options' play button too).
   void PlaySoundFile(const std::string& soundFile);
   CTaskbarNotifier& Notifier() { return *m_notifier; }
@@ -176,6 +162,13 @@ class CMainFrame : public QMainWindow,
   // A bar's visibility: the View menu's commands.
   static void ToggleBar(QWidget* bar);
   CommandState CurrentCommandState() const;
+  // What the refresh's events do here.
+  void SetStatusText(const std::string& text);
+  void ShowOpenFeedAgain();
+  void RefreshStarted(int feedCount);
+  void FeedFinished(FeedKey feed, const RefreshOutcome& outcome);
+  void RefreshFinished(const RefreshSummary& summary);
+  void RunningChanged(bool running);
   std::filesystem::path ConfigPath() const;
   // Says when the open feed's store file could not be written, naming the feed.
   void ReportSaved(const OpenFeedSaved& saved);
@@ -185,7 +178,7 @@ class CMainFrame : public QMainWindow,
   TextService& m_texts;
   RefreshWorker& m_worker;
   Scheduler& m_scheduler;
-  QueuedUiHooks& m_hooks;
+  QueuedRefreshEvents& m_events;
   const PasswordProtector& m_protector;
 
   CommandRegistry m_commands;

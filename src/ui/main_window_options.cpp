@@ -1,13 +1,11 @@
 #include <QApplication>
-#include <QSettings>
 
 #include "app/look/colour.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/state/shared_model.h"
 #include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"
-#include "platform/desktop_choices.h"
+#include "platform/desktop_settings.h"
 #include "platform/sound_output.h"
 #include "platform/theme.h"
 #include "ui/article_presenter.h"
@@ -58,7 +56,7 @@ void CMainFrame::ApplyAutostart() {
 }
 
 void CMainFrame::LanguageSwitched(const std::string& fileName) {
-  QSettings().setValue(settings_store::kLanguage, QString::fromStdString(fileName));
+  DesktopSettings().SetLanguage(fileName);
   RetextAll();
   RedisplayPage();
 }
@@ -96,13 +94,12 @@ void CMainFrame::HistoryPruned() {
 }
 
 DesktopChoices CMainFrame::ReadDesktopChoices() const {
-  return StoredDesktopChoices();
+  return StoredDesktopChoices(DesktopSettings());
 }
 
 void CMainFrame::StoreDesktopChoices(const DesktopChoices& choices) {
-  QSettings store;
-  store.setValue(settings_store::kLoadRemotePictures, choices.LoadRemotePictures != 0);
-  store.setValue(settings_store::kRefreshJobs, choices.RefreshJobs);
+  SettingsStore store = DesktopSettings();
+  WriteDesktopChoices(store, choices);
   m_worker.SetJobs(choices.RefreshJobs);
 }
 

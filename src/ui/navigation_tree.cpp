@@ -11,6 +11,7 @@
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/icons.h"
@@ -150,13 +151,19 @@ QTreeWidgetItem* NavigationTree::FeedNode(FeedKey feed) const {
   return nullptr;
 }
 
-QTreeWidgetItem* NavigationTree::AppendGroupNode(int groupIndex) {
-  auto* node = new QTreeWidgetItem(m_root);
+QTreeWidgetItem* NavigationTree::MakeGroupNode(int groupIndex) const {
+  auto* node = new QTreeWidgetItem();
   const auto m = m_model.Locked();
   const CFeedGroup& group = m->settings.groups[static_cast<std::size_t>(groupIndex)];
   node->setText(0, ToQtLine(group.Name));
   node->setIcon(0, ProgramIcon("tree-group"));
   node->setData(0, kIdRole, static_cast<qlonglong>(group.GroupID));
+  return node;
+}
+
+QTreeWidgetItem* NavigationTree::AppendGroupNode(int groupIndex) {
+  QTreeWidgetItem* node = MakeGroupNode(groupIndex);
+  m_root->addChild(node);
   return node;
 }
 
@@ -167,10 +174,13 @@ void NavigationTree::AppendGroups(std::size_t firstGroup) {
       continue;
     }
     const int groupIndex = static_cast<int>(g);
-    QTreeWidgetItem* groupNode = AppendGroupNode(groupIndex);
+    // Filled before it joins the tree: nodes added to a node outside it cost the view nothing,
+    // so a group of an import's many feeds joins in one step.
+    QTreeWidgetItem* groupNode = MakeGroupNode(groupIndex);
     for (std::size_t f = 0; f < groups[g].FeedCount(); ++f) {
       AppendFeedNode(groupNode, {groupIndex, static_cast<int>(f)});
     }
+    m_root->addChild(groupNode);
     groupNode->setExpanded(true);
   }
   m_root->setExpanded(true);

@@ -124,6 +124,8 @@ class NavigationTree : public QWidget {
   QTreeWidgetItem* GroupNode(int groupIndex) const;
   QTreeWidgetItem* GroupNodeById(int groupId) const;
   QTreeWidgetItem* FeedNode(FeedKey feed) const;
+  // A group's node outside the tree, without its feeds.
+  QTreeWidgetItem* MakeGroupNode(int groupIndex) const;
   QTreeWidgetItem* AppendGroupNode(int groupIndex);
   QTreeWidgetItem* AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at);
   void DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at);

@@ -9,13 +9,14 @@
 #include "app/commands/command_table.h"
 #include "app/startup/first_show.h"
 #include "dialogs/system_tray.h"
-#include "platform/queued_ui_hooks.h"
+#include "platform/queued_refresh_events.h"
 
 namespace quillhaven {
 
-WindowVisibility::WindowVisibility(QMainWindow& window, QueuedUiHooks& hooks, Reactions reactions)
+WindowVisibility::WindowVisibility(QMainWindow& window, QueuedRefreshEvents& events,
+                                   Reactions reactions)
     : m_window(window),
-      m_hooks(hooks),
+      m_events(events),
       m_tray(new CSystemTray(&window)),
       m_reactions(std::move(reactions)) {
   m_tray->Show();
@@ -135,13 +136,13 @@ void WindowVisibility::ShowUnminimised() {
 
 void WindowVisibility::SetHiddenInTray(bool hidden) {
   m_hiddenInTray = hidden;
-  m_hooks.SetHiddenInTray(hidden);
+  m_events.SetPresence({m_hiddenInTray, m_shown});
   m_reactions.changed();
 }
 
 void WindowVisibility::MarkShown() {
   m_shown = true;
-  m_hooks.SetShown(true);
+  m_events.SetPresence({m_hiddenInTray, m_shown});
   m_tray->ShowNormal();
   SetHiddenInTray(false);
 }

@@ -11,11 +11,11 @@ class QMainWindow;
 namespace quillhaven {
 
 class CSystemTray;
-class QueuedUiHooks;
+class QueuedRefreshEvents;
 
 // Whether the main window is shown, minimised or hidden in the tray, and the moves between
 // them; it owns the tray icon that brings the window back. The refresh worker reads the same two
-// flags through the hooks.
+// flags as the window's presence.
 class WindowVisibility {
  public:
   // What the window does around the moves: write its state before it goes, ask once per run
@@ -27,7 +27,7 @@ class WindowVisibility {
     std::function<void()> comeBack;
     std::function<void()> changed;
   };
-  WindowVisibility(QMainWindow& window, QueuedUiHooks& hooks, Reactions reactions);
+  WindowVisibility(QMainWindow& window, QueuedRefreshEvents& events, Reactions reactions);
   ~WindowVisibility();
 
   bool HiddenInTray() const { return m_hiddenInTray; }
@@ -62,7 +62,7 @@ class WindowVisibility {
   void MarkShown();
 
   QMainWindow& m_window;
-  QueuedUiHooks& m_hooks;
+  QueuedRefreshEvents& m_events;
   CSystemTray* m_tray;
   Reactions m_reactions;
   bool m_hiddenInTray = false;

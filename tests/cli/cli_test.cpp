@@ -412,6 +412,41 @@ TEST_F(CliTest, AReadOnlyDataFolderIsReadAndReportedAsNotWritable) {
   EXPECT_EQ(refreshed.output.find("running"), std::string::npos) << refreshed.output;
 }
 
+TEST_F(CliTest, ImportSaysHowManyFeedsItLeftOutForTheirAddresses) {
+  const auto mixed = m_home / "mixed.opml";
+  test::WriteFile(mixed,
+                  "<opml><head><title>Gemischt</title></head><body>"
+                  "<outline text=\"Web\" xmlUrl=\"" +
+                      m_server.Url("/web.xml") +
+                      "\"/>"
+                      "<outline text=\"Datei\" xmlUrl=\"file:///etc/passwd\"/>"
+                      "<outline text=\"Skript\" xmlUrl=\"javascript:alert(1)\"/>"
+                      "</body></opml>");
+  const CliRun imported = Cli("import-opml '" + mixed.string() + "'");
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_NE(imported.output.find(
+                "Feeds left out of the OPML file (their addresses are not http or https): 2"),
+            std::string::npos)
+      << imported.output;
+  const CliRun listed = Cli("list");
+  EXPECT_NE(listed.output.find("Web"), std::string::npos) << listed.output;
+  EXPECT_EQ(listed.output.find("Datei"), std::string::npos) << listed.output;
+
+  // Nothing left to subscribe to: the import fails and says both.
+  const auto none = m_home / "none.opml";
+  test::WriteFile(none,
+                  "<opml><head><title>Nichts</title></head><body>"
+                  "<outline text=\"Datei\" xmlUrl=\"file:///etc/passwd\"/></body></opml>");
+  const CliRun failed = Cli("import-opml '" + none.string() + "'");
+  EXPECT_EQ(failed.status, 1) << failed.output;
+  EXPECT_NE(failed.output.find("Error importing the OPML file."), std::string::npos)
+      << failed.output;
+  EXPECT_NE(failed.output.find(
+                "Feeds left out of the OPML file (their addresses are not http or https): 1"),
+            std::string::npos)
+      << failed.output;
+}
+
 TEST_F(CliTest, RefusesBadArgumentsAndUnreadableFiles) {
   const struct {
     const char* arguments;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
 
 namespace quillhaven {
 namespace {
@@ -50,6 +55,117 @@ TEST(MergeNewItems, GivesManyClashingNewItemsUniqueIds) {
   }
   EXPECT_EQ(MergeNewItems(stored, fetched), kCount);
   ASSERT_EQ(stored.items.size(), 2 * kCount);
+  std::set<unsigned> ids;
+  for (const FeedItem& item : stored.items) {
+    EXPECT_TRUE(ids.insert(item.ID).second) << item.ID;
+  }
+}
+
+// The rule as it reads, item by item against every item before it: the yardstick for the merge.
+std::vector<std::string> TitlesAfterPlainMerge(const CFeedContent& stored,
+                                               const CFeedContent& fetched) {
+  const auto trimmed = [](std::string_view text) { return Trim(text, kXmlWhiteSpace); };
+  std::vector<const FeedItem*> known;
+  for (const FeedItem& item : stored.items) {
+    known.push_back(&item);
+  }
+  std::vector<std::string> inserted;
+  for (const FeedItem& candidate : fetched.items) {
+    bool found = false;
+    for (const FeedItem* item : known) {
+      const bool sameGuid =
+          !trimmed(candidate.guid).empty() && trimmed(candidate.guid) == trimmed(item->guid);
+      const bool sameText = item->title.find(trimmed(candidate.title)) != std::string::npos &&
+                            trimmed(candidate.description) == trimmed(item->description);
+      if (sameGuid || sameText) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      known.push_back(&candidate);
+      inserted.push_back(candidate.title);
+    }
+  }
+  for (const FeedItem& item : stored.items) {
+    inserted.push_back(item.title);
+  }
+  return inserted;
+}
+
+std::vector<std::string> Titles(const CFeedContent& record) {
+  std::vector<std::string> titles;
+  for (const FeedItem& item : record.items) {
+    titles.push_back(item.title);
+  }
+  return titles;
+}
+
+TEST(MergeNewItems, KnowsTheSameItemsAsComparingEachWithEveryOneBefore) {
+  // Short titles of two letters contain one another often; few descriptions, some with white
+  // space around them, and a few guids make every test of the rule meet every other.
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  const std::vector<std::string> descriptions = {"", "body", " body\n", "other"};
+  const auto make = [&](unsigned id) {
+    std::string title(next(6), 'a');
+    for (char& c : title) {
+      c = next(2) == 0 ? 'a' : 'b';
+    }
+    if (next(4) == 0) {
+      title = " " + title + " ";
+    }
+    const std::string guid = next(5) == 0 ? "g" + std::to_string(next(30)) : "";
+    return Item(title, descriptions[next(4)], guid, id);
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    CFeedContent stored;
+    CFeedContent fetched;
+    for (unsigned i = 0; i < 60; ++i) {
+      stored.items.push_back(make(i));
+    }
+    for (unsigned i = 0; i < 120; ++i) {
+      fetched.items.push_back(make(i));
+    }
+    const std::vector<std::string> expected = TitlesAfterPlainMerge(stored, fetched);
+    EXPECT_EQ(MergeNewItems(stored, fetched), expected.size() - 60);
+    EXPECT_EQ(Titles(stored), expected);
+  }
+}
+
+TEST(MergeNewItems, TellsApartManyItemsThatShareOneLongDescription) {
+  // A feed that gives every item the same boiler plate and no guid, refreshed as it grows.
+  constexpr unsigned kCount = 100000;
+  const std::string boilerPlate(300, 'x');
+  const auto download = [&](const std::string& prefix, unsigned count) {
+    CFeedContent record;
+    for (unsigned i = 0; i < count; ++i) {
+      record.items.push_back(Item(prefix + std::to_string(i), boilerPlate, "", i));
+    }
+    return record;
+  };
+  CFeedContent stored;
+  const CFeedContent first = download("Item ", kCount);
+  ASSERT_EQ(MergeNewItems(stored, first), kCount);
+  EXPECT_EQ(stored.items.front().title, "Item 0");
+  EXPECT_EQ(stored.items.back().title, "Item " + std::to_string(kCount - 1));
+
+  EXPECT_EQ(MergeNewItems(stored, first), 0u) << "the same download again brings nothing new";
+
+  // New titles, titles that stored ones contain ("tem 12" is in "Item 12"), and the boiler plate
+  // with white space around it, which is the same description.
+  CFeedContent later = download("Later ", kCount);
+  later.items.push_back(Item("tem 12", " " + boilerPlate + "\n", "", 7));
+  later.items.push_back(Item("Later 5", boilerPlate + "!", "", 8));
+  EXPECT_EQ(MergeNewItems(stored, later), kCount + 1);
+  ASSERT_EQ(stored.items.size(), 2 * kCount + 1);
+  EXPECT_EQ(stored.items[0].title, "Later 0");
+  EXPECT_EQ(stored.items[kCount].title, "Later 5") << "another description is another item";
+  EXPECT_EQ(stored.items[kCount + 1].title, "Item 0");
   std::set<unsigned> ids;
   for (const FeedItem& item : stored.items) {
     EXPECT_TRUE(ids.insert(item.ID).second) << item.ID;

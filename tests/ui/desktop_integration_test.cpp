@@ -3,19 +3,23 @@
 // through the import and export commands, the link and file handlers with their question, and the
 // update check against a loopback server.
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <unistd.h>
 
-#include "app/startup/instance_address.h"
-#include "app/startup/xdg_entries.h"
 #include "app/look/theme_colours.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/startup/instance_address.h"
+#include "app/startup/xdg_entries.h"
+#include "app/texts/text_format.h"
 #include "desktop_fixture.h"
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
@@ -351,6 +355,8 @@ TEST_F(DesktopIntegrationTest, TheFirstStartRegistersTheHandlersAndTheAutostartE
 TEST_F(DesktopIntegrationTest, AListGivenAtStartIsImportedAtOnce) {
   WriteConfiguration([](GroupList& groups) { AddGroup(groups, "G", {}); });
   Start(ToQt((m_data / "start.opml").string()));
+  // Read off the window's thread: the groups come once the reading is done.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 5000));
   EXPECT_EQ(GroupNames(Model()), (std::vector<std::string>{"G", "Vom Start"}));
   EXPECT_EQ(Root()->childCount(), 2);
   EXPECT_TRUE(Root()->child(1)->isExpanded());
@@ -429,6 +435,70 @@ TEST_F(DesktopIntegrationTest, ExportAndImportThroughTheFileMenu) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 5000));
   EXPECT_EQ(GroupNames(Model()), (std::vector<std::string>{"G", "G"}));
   EXPECT_EQ(Root()->childCount(), 2);
+}
+
+TEST_F(DesktopIntegrationTest, ALongListImportsBehindAProgressLineThatCancels) {
+  StartWithGroup();
+  // Long enough that its reading still runs when the line shows and has counted some feeds.
+  std::string list = "<opml><head><title>Lang</title></head><body>";
+  for (int i = 0; i < 300000; ++i) {
+    list += "<outline text=\"F" + std::to_string(i) + "\" xmlUrl=\"https://example.org/" +
+            std::to_string(i) + "\"/>";
+  }
+  WriteFile(m_data / "long.opml", list + "</body></opml>");
+  test::ModalAnswers answers({ChooseFile(m_data / "long.opml")});
+  ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarFile, kCmdImportOpml));
+
+  auto* line = Window()->statusBar()->findChild<QWidget*>("opmlImportProgress");
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line->isVisible()) << "the line shows as the reading starts";
+  auto* text = line->findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  const QString counting = test::German(kTextOpmlImportingFeeds);
+  const QString countingStart =
+      ToQt(FormatText(FromQt(counting.left(counting.indexOf("%d"))), {"long.opml"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text->text().startsWith(countingStart); }, 10000))
+      << text->text().toStdString();
+  EXPECT_TRUE(GroupNames(Model()).size() == 1) << "nothing is added while the list is read";
+
+  auto* cancel = line->findChild<QPushButton*>("opmlImportCancel");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), test::German(kTextOpmlImportCancel));
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_FALSE(line->isVisible());
+  EXPECT_EQ(Window()->statusBar()->currentMessage(), test::German(kTextOpmlImportCancelled));
+
+  // A list imported next lands alone: the cancelled one adds nothing, not even late.
+  test::ModalAnswers next({ChooseFile(m_data / "start.opml")});
+  ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarFile, kCmdImportOpml));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return GroupNames(Model()).size() == 2; }, 10000));
+  QTest::qWait(100);
+  EXPECT_EQ(GroupNames(Model()), (std::vector<std::string>{"G", "Vom Start"}));
+  EXPECT_EQ(Root()->childCount(), 2);
+  EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(DesktopIntegrationTest, AnImportSaysHowManyFeedsItLeftOut) {
+  StartWithGroup();
+  WriteFile(m_data / "mixed.opml",
+            "<opml><head><title>Gemischt</title></head><body>"
+            "<outline text=\"Web\" xmlUrl=\"https://example.org/web.xml\"/>"
+            "<outline text=\"Link\" xmlUrl=\"feed://example.org/link.xml\"/>"
+            "<outline text=\"Datei\" xmlUrl=\"file:///etc/passwd\"/>"
+            "<outline text=\"Skript\" xmlUrl=\"javascript:alert(1)\"/>"
+            "</body></opml>");
+  test::ModalAnswers answers({ChooseFile(m_data / "mixed.opml"), test::PressOk()});
+  ASSERT_TRUE(ChooseFromMenuBar(kTextMenuBarFile, kCmdImportOpml));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.AllUsed(); }, 10000));
+  EXPECT_EQ(
+      answers.Seen(),
+      std::vector<QString>{ToQt(FormatText(FromQt(test::German(kTextOpmlFeedsLeftOut)), {"2"}))});
+  ASSERT_EQ(GroupNames(Model()), (std::vector<std::string>{"G", "Gemischt"}));
+  const auto m = Model().Locked();
+  const CFeedGroup& group = m->settings.groups[1];
+  ASSERT_EQ(group.FeedCount(), 2u);
+  EXPECT_EQ(group.Feeds[0].Link, "https://example.org/web.xml");
+  EXPECT_EQ(group.Feeds[1].Link, "http://example.org/link.xml");
 }
 
 TEST_F(DesktopIntegrationTest, TheUpdateCheckAsksAboutANewerVersionAndSaysWhenThereIsNone) {

@@ -10,11 +10,6 @@ namespace quillhaven {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
-}
-
 // The scheme a browser reads in the normalised address; empty for a relative one.
 std::string SchemeOf(std::string_view normalised) {
   return UrlScheme(normalised).value_or("");
@@ -92,11 +87,12 @@ PagePowers PowersOfPage(std::string_view scheme, std::string_view programScheme,
 }
 
 std::string RememberedLink(std::string_view statusText) {
-  if (StartsWithNoCase(statusText, "Shortcut to")) {
+  if (StartsWithIgnoringAsciiCase(statusText, "Shortcut to")) {
     return {};
   }
-  if (!StartsWithNoCase(statusText, "http:") && !StartsWithNoCase(statusText, "https:") &&
-      !StartsWithNoCase(statusText, "javascript")) {
+  if (!StartsWithIgnoringAsciiCase(statusText, "http:") &&
+      !StartsWithIgnoringAsciiCase(statusText, "https:") &&
+      !StartsWithIgnoringAsciiCase(statusText, "javascript")) {
     return {};
   }
   return std::string(statusText);
@@ -119,7 +115,7 @@ NewWindow DecideNewWindow(const NewWindowRequest& request) {
   if (request.rememberedLink.empty()) {
     return NewWindow::kCancel;
   }
-  if (StartsWithNoCase(request.rememberedLink, "javascript")) {
+  if (StartsWithIgnoringAsciiCase(request.rememberedLink, "javascript")) {
     return outside;
   }
   return NewWindow::kOpenInPane;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/reading/item_columns.h"
+#include "app/settings/settings_store.h"
 
 namespace quillhaven {
 
@@ -33,15 +34,8 @@ struct ColumnLayout {
 };
 ColumnLayout DefaultColumnLayout();
 
-// The column state as the settings store keeps it: four bytes per column, little-endian.
-struct SavedColumnState {
-  std::optional<int> count;
-  std::string order;
-  std::string widths;
-  std::string visible;
-};
-// Reads the saved state step by step (count, order, widths, visibility), each step only when the
-// one before held; what does not read stays at its default.
+// Reads the state the settings store keeps step by step (count, order, widths, visibility), each
+// step only when the one before held; what does not read stays at its default.
 ColumnLayout ReadColumnState(const SavedColumnState& saved);
 SavedColumnState WriteColumnState(const ColumnLayout& layout);
 

@@ -122,7 +122,7 @@ struct MergeRules {
 };
 
 // Merges the fetched items into the feed.
-RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdentity& identity,
+RefreshOutcome MergeFetched(SharedModel& model, RefreshEvents& events, const FeedIdentity& identity,
                             const FetchResult& fetched, MergeRules rules) {
   const FeedPosition at = PositionOf(model.Locked()->settings.groups, identity.key);
   if (!at.NamesFeed()) {
@@ -153,7 +153,7 @@ RefreshOutcome MergeFetched(SharedModel& model, UiHooks& hooks, const FeedIdenti
     }
     claim.Unlock();
     if (changed) {
-      hooks.ShowOpenFeedAgain();
+      events.Post(refresh_event::OpenFeedMerged{});
     }
     if (indexed) {
       model.Index().UpdateFeed(*indexed, items);
@@ -274,14 +274,14 @@ RefreshOutcome FollowMove(SharedModel& model, const FeedIdentity& identity,
   return outcome;
 }
 
-RefreshOutcome TakeFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
+RefreshOutcome TakeFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
                          FetchResult fetched) {
   const FeedIdentity& identity = job.identity;
   switch (fetched.kind) {
     case FetchKind::Cancelled:
       return Outcome(RefreshKind::Cancelled, fetched);
     case FetchKind::Fetched:
-      return MergeFetched(model, hooks, identity, fetched, {&identity.link, true});
+      return MergeFetched(model, events, identity, fetched, {&identity.link, true});
     case FetchKind::DownloadFailed:
     case FetchKind::NotModified:
     case FetchKind::NotRepairable:
@@ -313,11 +313,11 @@ RefreshOutcome TakeFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& j
 
 }  // namespace
 
-RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
+RefreshOutcome ApplyFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
                           FetchResult fetched) {
   const std::string movedTo = fetched.movedTo;
   if (movedTo.empty()) {
-    return TakeFetch(model, hooks, job, std::move(fetched));
+    return TakeFetch(model, events, job, std::move(fetched));
   }
   std::string earlierMove;
   {
@@ -327,10 +327,10 @@ RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& 
     }
   }
   return FollowMove(model, job.identity, movedTo, earlierMove,
-                    TakeFetch(model, hooks, job, std::move(fetched)));
+                    TakeFetch(model, events, job, std::move(fetched)));
 }
 
-RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,
+RefreshOutcome RefreshFeed(SharedModel& model, RefreshEvents& events, FeedKey key,
                            const std::atomic<bool>* cancel) {
   try {
     std::optional<RefreshJob> job = PrepareRefresh(model, key);
@@ -339,7 +339,7 @@ RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,
     }
     job->request.cancel = cancel;
     FetchResult fetched = FetchFeed(job->request, model.GetLog());
-    return ApplyFetch(model, hooks, *job, std::move(fetched));
+    return ApplyFetch(model, events, *job, std::move(fetched));
   } catch (const std::exception& error) {
     model.GetLog().WriteLog(std::string("Exception : Refresh Feed ") + error.what());
     return {RefreshKind::Unreadable, 0, {FailureCode::kUnexpected}};
@@ -374,11 +374,11 @@ bool SaveLastOutcomes(SharedModel& model) {
   return true;
 }
 
-int Merge(SharedModel& model, UiHooks& hooks, FeedKey key, const CFeedContent& fetched) {
+int Merge(SharedModel& model, RefreshEvents& events, FeedKey key, const CFeedContent& fetched) {
   FetchResult result;
   result.kind = FetchKind::Fetched;
   result.content = fetched;
-  const RefreshOutcome outcome = MergeFetched(model, hooks, {key, {}}, result, {});
+  const RefreshOutcome outcome = MergeFetched(model, events, {key, {}}, result, {});
   if (outcome.kind == RefreshKind::SaveFailed) {
     return -1;
   }

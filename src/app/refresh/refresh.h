@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/refresh/refresh_events.h"
 #include "app/state/refresh_outcome.h"
 #include "app/state/shared_model.h"
-#include "app/refresh/ui_hooks.h"
 #include "feeds/feed_key.h"
 #include "feeds/feed_model.h"
 #include "feeds/store_names.h"
@@ -53,12 +53,12 @@ std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key);
 // outcome as the feed's last one, written back in the same lock step. A feed deleted meanwhile is
 // left alone (outcome Gone); an aborted download changes nothing. Calls ShowOpenFeedAgain with no
 // lock held.
-RefreshOutcome ApplyFetch(SharedModel& model, UiHooks& hooks, const RefreshJob& job,
+RefreshOutcome ApplyFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
                           FetchResult fetched);
 
 // Prepares, fetches and applies one feed on the calling thread. `cancel` ends a download in
 // progress.
-RefreshOutcome RefreshFeed(SharedModel& model, UiHooks& hooks, FeedKey key,
+RefreshOutcome RefreshFeed(SharedModel& model, RefreshEvents& events, FeedKey key,
                            const std::atomic<bool>* cancel = nullptr);
 
 // The last outcomes of the feeds, from and to their file in the cache folder. The file work runs
@@ -68,6 +68,6 @@ bool SaveLastOutcomes(SharedModel& model);
 
 // Merges already fetched items into the feed with that key (no address check, no outcome noted);
 // returns the number of new items, or -1 when the store file could not be written.
-int Merge(SharedModel& model, UiHooks& hooks, FeedKey key, const CFeedContent& fetched);
+int Merge(SharedModel& model, RefreshEvents& events, FeedKey key, const CFeedContent& fetched);
 
 }  // namespace quillhaven

@@ -33,7 +33,7 @@ constexpr std::size_t kPopUpTitleKeep = 15;
 constexpr int kAlways = 0;
 constexpr int kOnlyWhenMinimised = 1;
 
-// Runs a hook or a step whose exception must not leave the thread: logs it instead.
+// Posts an event or runs a step whose exception must not leave the thread: logs it instead.
 template <typename Step>
 bool Guarded(const Log& log, const char* what, Step&& step) {
   try {
@@ -127,8 +127,8 @@ class HostWaits {
 
 }  // namespace
 
-RefreshWorker::RefreshWorker(SharedModel& model, UiHooks& hooks, TextLookup texts)
-    : m_model(model), m_hooks(hooks), m_texts(std::move(texts)) {
+RefreshWorker::RefreshWorker(SharedModel& model, RefreshEvents& events, TextLookup texts)
+    : m_model(model), m_events(events), m_texts(std::move(texts)) {
   m_thread = std::thread(&RefreshWorker::Loop, this);
 }
 
@@ -187,7 +187,7 @@ void RefreshWorker::Loop() {
       m_pending.reset();
     }
     const Log& log = m_model.GetLog();
-    Guarded(log, "Refresh Start", [this] { m_hooks.RunningChanged(true); });
+    Guarded(log, "Refresh Start", [this] { m_events.Post(refresh_event::RunningChanged{true}); });
     Guarded(log, "Refresh", [&] { Run(request); });
     Guarded(log, "Refresh Outcomes", [this, &log] {
       if (!SaveLastOutcomes(m_model)) {
@@ -195,7 +195,7 @@ void RefreshWorker::Loop() {
         log.WriteLog("Outcomes : the refresh outcomes could not be saved");
       }
     });
-    Guarded(log, "Refresh End", [this] { m_hooks.RunningChanged(false); });
+    Guarded(log, "Refresh End", [this] { m_events.Post(refresh_event::RunningChanged{false}); });
     {
       const std::lock_guard lock(m_mutex);
       m_running = false;
@@ -216,10 +216,11 @@ void RefreshWorker::Run(const RefreshRequest& request) {
   const bool many = request.scope != RefreshRequest::Scope::kOneFeed;
   std::vector<RefreshJob> jobs = CollectJobs(request);
   if (!many && jobs.empty()) {
-    m_hooks.RefreshStarted(1);
+    m_events.Post(refresh_event::RunStarted{1});
     // A feed that no longer exists is a success with nothing new, as the refresh treats it.
-    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshed), {std::string(), "0"}));
-    m_hooks.RefreshFinished({});
+    m_events.Post(
+        refresh_event::StatusText{FormatText(m_texts(kTextFeedRefreshed), {std::string(), "0"})});
+    m_events.Post(refresh_event::RunFinished{});
     return;
   }
   const std::string firstTitle = jobs.empty() ? std::string() : jobs.front().title;
@@ -229,7 +230,7 @@ void RefreshWorker::Run(const RefreshRequest& request) {
   } else {
     ShowOneFeedResult(firstTitle, run);
   }
-  m_hooks.RefreshFinished(run.summary);
+  m_events.Post(refresh_event::RunFinished{run.summary});
 }
 
 std::vector<RefreshJob> RefreshWorker::CollectJobs(const RefreshRequest& request) {
@@ -268,7 +269,7 @@ std::vector<RefreshJob> RefreshWorker::CollectJobs(const RefreshRequest& request
 
 RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bool many) {
   RunResult run;
-  m_hooks.RefreshStarted(static_cast<int>(jobs.size()));
+  m_events.Post(refresh_event::RunStarted{static_cast<int>(jobs.size())});
   // Downloads may start as soon as the runner exists: an abort that came before the run ends
   // it here, before any feed is fetched.
   if (m_abort) {
@@ -294,7 +295,7 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
   const Log& log = m_model.GetLog();
   HostWaits waits(m_model, serverOfTask);
   // Fetch threads write only their own result slot; the runner hands each one over, in order,
-  // to this thread, which alone touches the shared model and the hooks. With one thread the
+  // to this thread, which alone touches the shared model and posts the events. With one thread the
   // downloads run one after the other.
   ParallelRunner runner(
       std::move(hosts), threads, kMaxJobsPerHost, static_cast<std::size_t>(threads) * 2,
@@ -320,7 +321,7 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
       break;
     }
     const RefreshJob& job = jobs[task];
-    m_hooks.FeedStarted(job.identity.key, job.title);
+    m_events.Post(refresh_event::FeedStarted{job.identity.key, job.title});
     if (many) {
       ShowProgress(job.title);
     }
@@ -335,7 +336,7 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
       fetched.kind = FetchKind::UnknownFormat;
       fetched.reason = {FailureCode::kUnexpected};
     }
-    Report(job, ApplyFetch(m_model, m_hooks, job, std::move(fetched)), many, run);
+    Report(job, ApplyFetch(m_model, m_events, job, std::move(fetched)), many, run);
   }
   if (m_abort) {
     runner.Cancel();
@@ -347,9 +348,9 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
 }
 
 void RefreshWorker::ShowProgress(const std::string& title) {
-  if (m_hooks.WasShown() && !m_hooks.IsHiddenInTray()) {
-    m_hooks.SetStatusText(Shortened(FormatText("%s %s", {m_texts(kTextLoadingFeed), title}),
-                                    kProgressLimit, kProgressKeep));
+  if (m_events.Presence().Visible()) {
+    m_events.Post(refresh_event::StatusText{Shortened(
+        FormatText("%s %s", {m_texts(kTextLoadingFeed), title}), kProgressLimit, kProgressKeep)});
   }
 }
 
@@ -363,7 +364,7 @@ void RefreshWorker::Report(const RefreshJob& job, const RefreshOutcome& outcome,
   } else {
     run.failedTitles.push_back(job.title);
   }
-  m_hooks.FeedFinished(job.identity.key, job.title, outcome);
+  m_events.Post(refresh_event::FeedFinished{job.identity.key, job.title, outcome});
   if (!many || outcome.newItems <= 0) {
     return;
   }
@@ -372,22 +373,24 @@ void RefreshWorker::Report(const RefreshJob& job, const RefreshOutcome& outcome,
     const auto m = m_model.Locked();
     showPopUps = m->settings.ShowPopUps;
   }
-  if (showPopUps == kAlways || (showPopUps == kOnlyWhenMinimised && m_hooks.IsHiddenInTray())) {
+  if (showPopUps == kAlways ||
+      (showPopUps == kOnlyWhenMinimised && m_events.Presence().hiddenInTray)) {
     const std::string line =
         FormatText("%s : %d %s", {Shortened(job.title, kPopUpTitleLimit, kPopUpTitleKeep),
                                   std::to_string(outcome.newItems), m_texts(kTextNewMessages)});
-    m_hooks.Announce(line, kPopUpAppearMs, kPopUpStayMs, kPopUpDisappearMs, kPopUpStep);
+    m_events.Post(refresh_event::Announcement{line, kPopUpAppearMs, kPopUpStayMs, kPopUpDisappearMs,
+                                              kPopUpStep});
   }
 }
 
 void RefreshWorker::ShowOneFeedResult(const std::string& title, const RunResult& run) {
   const RefreshSummary& summary = run.summary;
   if (summary.succeeded == 0) {
-    m_hooks.SetStatusText(FormatText(m_texts(kTextFeedRefreshFailed), {title}));
+    m_events.Post(refresh_event::StatusText{FormatText(m_texts(kTextFeedRefreshFailed), {title})});
     return;
   }
-  m_hooks.SetStatusText(
-      FormatText(m_texts(kTextFeedRefreshed), {title, std::to_string(summary.newItems)}));
+  m_events.Post(refresh_event::StatusText{
+      FormatText(m_texts(kTextFeedRefreshed), {title, std::to_string(summary.newItems)})});
   if (summary.newItems > 0) {
     ApplySoundRule(summary.newItems);
   }
@@ -399,13 +402,14 @@ void RefreshWorker::ShowSummary(const RunResult& run) {
     return;
   }
   ApplySoundRule(summary.newItems);
-  if (m_hooks.IsHiddenInTray()) {
+  const WindowPresence presence = m_events.Presence();
+  if (presence.hiddenInTray) {
     if (summary.newItems > 0) {
-      m_hooks.ShowTrayNewItems();
+      m_events.Post(refresh_event::TrayNewItems{});
     }
     return;
   }
-  if (!m_hooks.WasShown()) {
+  if (!presence.shown) {
     return;
   }
   std::string text = FormatText(m_texts(kTextRefreshSummary), {std::to_string(summary.succeeded),
@@ -415,7 +419,7 @@ void RefreshWorker::ShowSummary(const RunResult& run) {
     text = FormatText(m_texts(kTextSummaryNamesFailed),
                       {text, FailedFeedNames(run.failedTitles, m_texts)});
   }
-  m_hooks.SetStatusText(text);
+  m_events.Post(refresh_event::StatusText{std::move(text)});
 }
 
 void RefreshWorker::ApplySoundRule(int newItems) {
@@ -424,9 +428,9 @@ void RefreshWorker::ApplySoundRule(int newItems) {
     const auto m = m_model.Locked();
     playSound = m->settings.PlaySound;
   }
-  if (newItems > 0 &&
-      (playSound == kAlways || (playSound == kOnlyWhenMinimised && m_hooks.IsHiddenInTray()))) {
-    m_hooks.PlayNewItemsSound();
+  if (newItems > 0 && (playSound == kAlways ||
+                       (playSound == kOnlyWhenMinimised && m_events.Presence().hiddenInTray))) {
+    m_events.Post(refresh_event::NewItemsSound{});
   }
 }
 

@@ -12,8 +12,8 @@
 
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
+#include "app/refresh/refresh_events.h"
 #include "app/state/shared_model.h"
-#include "app/refresh/ui_hooks.h"
 
 namespace quillhaven {
 
@@ -43,17 +43,17 @@ inline constexpr int kMaxRefreshJobs = 64;
 static_assert(kMaxRefreshJobs <= kSiteDownloadSlot, "a refresh slot must not be the site's");
 
 // Runs refresh requests on its own thread, one at a time: a request that finds a run going is
-// dropped. Progress, summary, pop-up lines, sound and tray picture go through UiHooks, in list
-// order, one feed at a time, also while several downloads run at once. One feed or many, one
+// dropped. Progress, summary, pop-up lines, sound and tray picture are posted as RefreshEvents, in
+// list order, one feed at a time, also while several downloads run at once. One feed or many, one
 // download at a time or several: every run takes the same path.
 //
 // Locks: the worker's own mutex guards only the request hand-over; it is never held while taking
-// the model lock, calling a hook, waiting for a run or joining. Callers may hold the model lock
+// the model lock, posting an event, waiting for a run or joining. Callers may hold the model lock
 // while calling Request, Abort and IsRunning; WaitUntilIdle and the destructor wait for the run,
 // so their callers must not hold it.
 class RefreshWorker {
  public:
-  RefreshWorker(SharedModel& model, UiHooks& hooks, TextLookup texts);
+  RefreshWorker(SharedModel& model, RefreshEvents& events, TextLookup texts);
   // Aborts a running refresh and waits for it to end.
   ~RefreshWorker();
   RefreshWorker(const RefreshWorker&) = delete;
@@ -92,7 +92,7 @@ class RefreshWorker {
   void ApplySoundRule(int newItems);
 
   SharedModel& m_model;
-  UiHooks& m_hooks;
+  RefreshEvents& m_events;
   TextLookup m_texts;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_abort{false};

@@ -11,31 +11,6 @@ namespace quillhaven {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() &&
-         EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         EqualsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
-}
-
-// One pass from the left; what the removal joins together is not searched again.
-std::string RemoveAllIgnoringCase(std::string_view text, std::string_view part) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    if (StartsWithIgnoringCase(text.substr(at), part)) {
-      at += part.size();
-    } else {
-      out += text[at];
-      ++at;
-    }
-  }
-  return out;
-}
-
 std::string WithoutQuotes(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -59,7 +34,7 @@ std::string AbsoluteFilePath(const std::string& text) {
 std::optional<std::string> LocalFilePath(std::string_view address) {
   constexpr std::string_view kFileScheme = "file://";
   std::string_view rest = address.substr(kFileScheme.size());
-  if (StartsWithIgnoringCase(rest, "localhost/")) {
+  if (StartsWithIgnoringAsciiCase(rest, "localhost/")) {
     rest.remove_prefix(std::string_view("localhost").size());
   }
   if (!rest.starts_with('/')) {
@@ -85,30 +60,22 @@ std::optional<std::string> LocalFilePath(std::string_view address) {
 
 }  // namespace
 
-std::string FeedLinkAddress(std::string_view feedLink) {
-  std::string address = RemoveAllIgnoringCase(RemoveAllIgnoringCase(feedLink, "feed://"), "feed:");
-  if (!StartsWithIgnoringCase(address, "http://") && !StartsWithIgnoringCase(address, "https://")) {
-    address.insert(0, "http://");
-  }
-  return address;
-}
-
 ClassifiedArgument ClassifyArgument(std::string_view argument) {
   const std::string text = WithoutQuotes(argument);
   if (Trim(text, kCWhiteSpace).empty()) {
     return {};
   }
-  if (StartsWithIgnoringCase(text, "feed:")) {
+  if (IsFeedLink(text)) {
     return {ArgumentKind::FeedLink, FeedLinkAddress(text)};
   }
-  if (StartsWithIgnoringCase(text, "file://")) {
+  if (StartsWithIgnoringAsciiCase(text, "file://")) {
     const std::optional<std::string> path = LocalFilePath(text);
-    if (path && EndsWithIgnoringCase(*path, ".opml")) {
+    if (path && EndsWithIgnoringAsciiCase(*path, ".opml")) {
       return {ArgumentKind::OpmlFile, std::filesystem::path(*path).lexically_normal().string()};
     }
     return {ArgumentKind::Other, text};
   }
-  if (EndsWithIgnoringCase(text, ".opml")) {
+  if (EndsWithIgnoringAsciiCase(text, ".opml")) {
     return {ArgumentKind::OpmlFile, AbsoluteFilePath(text)};
   }
   return {ArgumentKind::Other, text};

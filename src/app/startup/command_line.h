@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/subscriptions/feed_link.h"
+
 namespace quillhaven {
 
 // What the desktop program does with its one command-line argument, or with the one a second
@@ -20,9 +22,5 @@ struct ClassifiedArgument {
 // case is a FeedLink; a name ending in ".opml" in any letter case is an OpmlFile, also given as a
 // local file:// address (as desktops may hand files over).
 ClassifiedArgument ClassifyArgument(std::string_view argument);
-
-// The web address a feed: link stands for: every "feed://", then every "feed:" is taken out (any
-// letter case), and "http://" goes in front unless the rest starts with http:// or https://.
-std::string FeedLinkAddress(std::string_view feedLink);
 
 }  // namespace quillhaven

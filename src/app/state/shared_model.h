@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/feed_outcomes.h"
 #include "app/index/search_index.h"
 #include "app/settings/settings.h"
+#include "app/state/feed_outcomes.h"
 #include "base/folders.h"
 #include "base/log.h"
 #include "feeds/busy_marker.h"
@@ -85,10 +85,10 @@ class FeedFilesClaim {
 //
 // The rule, the same everywhere: hold the lock only to copy what some work needs and to write its
 // results back; never across file or network work, never while waiting (on a claim, a condition,
-// a thread) and never while calling UiHooks. Work on a feed's store file runs without the lock,
-// under a FeedFilesClaim; a claim is made only while the lock is held, so whoever holds the lock
-// and finds a feed unclaimed knows nobody works on its files. Lock order: the model lock may be
-// taken while holding no other lock of the worker or scheduler; the busy marker's own mutex is
+// a thread) and never while posting refresh events. Work on a feed's store file runs without the
+// lock, under a FeedFilesClaim; a claim is made only while the lock is held, so whoever holds the
+// lock and finds a feed unclaimed knows nobody works on its files. Lock order: the model lock may
+// be taken while holding no other lock of the worker or scheduler; the busy marker's own mutex is
 // taken inside it, never around it.
 class SharedModel {
  public:

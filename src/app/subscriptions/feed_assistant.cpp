@@ -68,8 +68,12 @@ AssistantOutcome FinishAssistant(SharedModel& model, const AssistantChoices& cho
     imports.emplace_back(choices.ownOpmlPath);
   }
   for (const std::filesystem::path& list : imports) {
-    if (ImportOpmlIntoModel(model, list, askName).result == 0) {
+    const ModelImport imported = ImportOpmlIntoModel(model, list, askName);
+    if (imported.result == 0) {
       outcome.notImported.push_back(list);
+    }
+    if (imported.skipped > 0) {
+      outcome.feedsLeftOut.emplace_back(list, imported.skipped);
     }
   }
   if (!choices.ownFeedLink.empty()) {

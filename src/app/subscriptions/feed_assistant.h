@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/subscriptions/opml.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/opml.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {
@@ -57,6 +58,8 @@ struct AssistantOutcome {
   std::size_t firstNewGroup = 0;
   // The lists (supplied or own) that added nothing.
   std::vector<std::filesystem::path> notImported;
+  // The lists that left feeds out for their addresses (neither http nor https), with how many.
+  std::vector<std::pair<std::filesystem::path, std::size_t>> feedsLeftOut;
   bool ownFeedAdded = false;
 };
 

@@ -7,11 +7,6 @@ namespace quillhaven {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() &&
-         EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
-}
-
 // The longest start of the text within `limit` bytes that ends between two characters.
 std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
   std::size_t cut = 0;
@@ -30,8 +25,8 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
 std::string PrefillLink(std::optional<std::string_view> clipboardText,
                         std::string_view currentLink) {
   const std::string_view clipboard = CutAtCharacter(clipboardText.value_or(""), kMaxPrefillBytes);
-  if (StartsWithIgnoringCase(clipboard, "http://") ||
-      StartsWithIgnoringCase(clipboard, "https://")) {
+  if (StartsWithIgnoringAsciiCase(clipboard, "http://") ||
+      StartsWithIgnoringAsciiCase(clipboard, "https://")) {
     return std::string(clipboard);
   }
   return currentLink.empty() ? std::string("http://") : std::string(currentLink);

@@ -10,10 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/subscriptions/feed_link.h"
+#include "app/texts/text_format.h"
+#include "app/texts/texts.h"
 #include "base/decimal_text.h"
 #include "base/text.h"
 #include "feeds/new_id.h"
 #include "feeds/xml_document.h"
+#include "fetch/web_address.h"
 
 namespace quillhaven {
 namespace {
@@ -42,36 +46,43 @@ std::unordered_set<int> GroupIdsOf(const GroupList& list) {
   return ids;
 }
 
-// One level of outlines: its own group, made on the level's first feed.
+// The address a feed outline is subscribed by, or nothing when it is no http or https address.
+// A feed: link stands for the address the command line makes of it.
+std::optional<std::string> SubscribableAddress(const std::string& address) {
+  std::string link = IsFeedLink(address) ? FeedLinkAddress(address) : address;
+  if (!web::Split(link, nullptr)) {
+    return std::nullopt;
+  }
+  return link;
+}
+
+// One level of outlines while the list is read.
 struct Level {
   std::vector<XmlNode> outlines;
   std::size_t next = 0;
   std::string groupName;
-  bool groupMade = false;
-  int groupIndex = -1;
+  // The level's place among the read levels, from its first feed on.
+  std::optional<std::size_t> read;
 };
 
-class Importer {
- public:
-  // `result` becomes 1 with the first group, so it holds the outcome even when the walk throws.
-  Importer(GroupList& list, const AskGroupName& askName, int headGroupId, int& result)
-      : m_list(list),
-        m_askName(askName),
-        m_headGroupId(headGroupId),
-        m_result(result),
-        m_usedNames(UsedStoreFileNames(list)),
-        m_groupIds(GroupIdsOf(list)),
-        m_groupIdDraw([this](int id) { return m_groupIds.contains(id); }) {}
-  // The draw's test points into this object.
-  Importer(const Importer&) = delete;
-  Importer& operator=(const Importer&) = delete;
+// Often enough for a progress line that moves, seldom enough that reporting costs nothing.
+constexpr std::size_t kFeedsPerProgress = 5000;
 
-  // Walks the levels depth first with a stack of its own, so that a nested level is imported
-  // right after the outline holding it and the file's depth costs no call stack.
-  void ImportLevels(std::vector<XmlNode> topOutlines, std::string topName) {
+class ListReader {
+ public:
+  ListReader(OpmlList& list, const OpmlReadWatch& watch) : m_list(list), m_watch(watch) {}
+
+  // Walks the levels depth first with a stack of its own, so that a nested level is read right
+  // after the outline holding it and the file's depth costs no call stack.
+  void ReadLevels(std::vector<XmlNode> topOutlines, std::string topName) {
     std::vector<Level> levels;
-    levels.push_back(Level{.outlines = std::move(topOutlines), .groupName = std::move(topName)});
+    levels.push_back(
+        Level{.outlines = std::move(topOutlines), .groupName = std::move(topName), .read = {}});
     while (!levels.empty()) {
+      if (Cancelled()) {
+        m_list.cancelled = true;
+        return;
+      }
       Level& level = levels.back();
       if (level.next >= level.outlines.size()) {
         levels.pop_back();
@@ -81,36 +92,59 @@ class Importer {
       std::string title = FirstAttribute(outline, "text", "title");
       const std::string address = FirstAttribute(outline, "xmlUrl", "xmlurl");
       if (!title.empty() && !address.empty()) {
-        ImportFeed(level, title, address);
+        ReadFeed(level, title, address);
       }
       std::vector<XmlNode> children = outline.SelectNodes("outline");
       if (!children.empty()) {
         // `level` is not used past this point: the push may move it.
-        levels.push_back(Level{.outlines = std::move(children), .groupName = std::move(title)});
+        levels.push_back(
+            Level{.outlines = std::move(children), .groupName = std::move(title), .read = {}});
       }
     }
   }
+
+  bool Cancelled() const { return m_watch.cancel != nullptr && m_watch.cancel->load(); }
 
  private:
-  void ImportFeed(Level& level, const std::string& title, const std::string& address) {
-    if (!level.groupMade) {
-      // A cancelled name still counts as the level's group, so the user is asked once per level.
-      level.groupMade = true;
-      if (level.groupName.empty()) {
-        std::optional<std::string> answer = m_askName ? m_askName() : std::nullopt;
-        level.groupName = answer.value_or(std::string());
-      }
-      if (!level.groupName.empty()) {
-        level.groupIndex = CreateGroup(level.groupName);
-      }
+  void ReadFeed(Level& level, const std::string& title, const std::string& address) {
+    std::optional<std::string> link = SubscribableAddress(address);
+    if (!link) {
+      ++m_list.skipped;
+      return;
     }
-    if (level.groupIndex >= 0 && !level.groupName.empty()) {
-      m_list[static_cast<std::size_t>(level.groupIndex)].AddFeed(title, address, m_list,
-                                                                 m_usedNames);
+    if (!level.read) {
+      level.read = m_list.levels.size();
+      m_list.levels.push_back(OpmlLevel{.groupName = level.groupName, .feeds = {}});
+    }
+    m_list.levels[*level.read].feeds.push_back(OpmlFeed{.title = title, .link = std::move(*link)});
+    if (++m_feeds % kFeedsPerProgress == 0 && m_watch.progress) {
+      m_watch.progress(m_feeds);
     }
   }
 
-  int CreateGroup(const std::string& name) {
+  OpmlList& m_list;
+  const OpmlReadWatch& m_watch;
+  std::size_t m_feeds = 0;
+};
+
+// Makes the groups of the named levels. The IDs and store-file names taken are gathered once
+// (the list they join may not be the one the groups go to); `into` receives the groups, its
+// total count the feeds.
+class GroupMaker {
+ public:
+  GroupMaker(std::unordered_set<int> groupIds, std::unordered_set<std::string> usedNames,
+             int headGroupId, GroupList& into, int& result)
+      : m_groupIds(std::move(groupIds)),
+        m_usedNames(std::move(usedNames)),
+        m_headGroupId(headGroupId),
+        m_into(into),
+        m_result(result),
+        m_groupIdDraw([this](int id) { return m_groupIds.contains(id); }) {}
+  // The draw's test points into this object.
+  GroupMaker(const GroupMaker&) = delete;
+  GroupMaker& operator=(const GroupMaker&) = delete;
+
+  void Make(const std::string& name, const std::vector<OpmlFeed>& feeds) {
     int groupId = -1;
     if (!m_headIdOffered) {
       m_headIdOffered = true;
@@ -124,20 +158,66 @@ class Importer {
       groupId = m_groupIdDraw.Draw();
     }
     m_groupIds.insert(groupId);
-    m_list.Append(CFeedGroup::CreateGroup(name, groupId, m_list));
+    CFeedGroup& group = m_into.Append(CFeedGroup::CreateGroup(name, groupId, m_into));
     m_result = 1;
-    return static_cast<int>(m_list.size() - 1);
+    FeedAppender appender(group, m_usedNames, m_into.TotalFeedCount);
+    for (const OpmlFeed& feed : feeds) {
+      appender.Add(feed.title, feed.link);
+    }
   }
 
-  GroupList& m_list;
-  const AskGroupName& m_askName;
+ private:
+  std::unordered_set<int> m_groupIds;
+  std::unordered_set<std::string> m_usedNames;
   const int m_headGroupId;
   bool m_headIdOffered = false;
+  GroupList& m_into;
   int& m_result;
-  std::unordered_set<std::string> m_usedNames;
-  std::unordered_set<int> m_groupIds;
   IdDraw m_groupIdDraw;
 };
+
+// The names of the levels' groups in level order, asked for where the list gives none (once per
+// level); a level whose name was declined keeps an empty one and makes no group. A question that
+// fails ends the names there: only the levels before it make groups.
+std::vector<std::string> GroupNames(const OpmlList& read, const AskGroupName& askName) {
+  std::vector<std::string> names;
+  if (read.cancelled) {
+    // A cancelled read is no list to make anything of, nor to ask about.
+    return names;
+  }
+  try {
+    for (const OpmlLevel& level : read.levels) {
+      if (!level.groupName.empty()) {
+        names.push_back(level.groupName);
+        continue;
+      }
+      std::optional<std::string> answer = askName ? askName() : std::nullopt;
+      names.push_back(answer.value_or(std::string()));
+    }
+  } catch (...) {
+    // What was named before the failure is still imported.
+  }
+  return names;
+}
+
+// Makes a group of every named level; returns 1 when one was made. A failure ends the making,
+// and the groups made before it stay.
+int MakeGroups(const OpmlList& read, const std::vector<std::string>& names,
+               std::unordered_set<int> groupIds, std::unordered_set<std::string> usedNames,
+               GroupList& into) {
+  int result = 0;
+  try {
+    GroupMaker maker(std::move(groupIds), std::move(usedNames), read.headGroupId, into, result);
+    for (std::size_t level = 0; level < names.size(); ++level) {
+      if (!names[level].empty()) {
+        maker.Make(names[level], read.levels[level].feeds);
+      }
+    }
+  } catch (...) {
+    // The groups made so far stay, and so does the result they gave.
+  }
+  return result;
+}
 
 constexpr std::array<const char*, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -194,21 +274,35 @@ XmlDocument BuildExport(const GroupList& list) {
 
 }  // namespace
 
-int ImportOpml(const std::filesystem::path& path, GroupList& list, const AskGroupName& askName) {
-  int result = 0;
+OpmlList ReadOpmlList(const std::filesystem::path& path, const OpmlReadWatch& watch) {
+  OpmlList list;
   try {
+    ListReader reader(list, watch);
     XmlDocument document;
     if (!document.LoadFile(path)) {
-      return 0;
+      return list;
     }
+    if (reader.Cancelled()) {
+      list.cancelled = true;
+      return list;
+    }
+    list.headGroupId = GroupIdOf(document);
     const XmlNode title = document.SelectSingleNode("opml/head/title");
-    Importer importer(list, askName, GroupIdOf(document), result);
-    importer.ImportLevels(document.SelectNodes("opml/body/outline"),
-                          title ? title.Text() : std::string());
+    reader.ReadLevels(document.SelectNodes("opml/body/outline"),
+                      title ? title.Text() : std::string());
   } catch (...) {
-    // The groups made before the failure stay, and so does the result they gave.
+    // The levels read before the failure stay.
   }
-  return result;
+  return list;
+}
+
+int AddOpmlList(const OpmlList& read, GroupList& list, const AskGroupName& askName) {
+  const std::vector<std::string> names = GroupNames(read, askName);
+  return MakeGroups(read, names, GroupIdsOf(list), UsedStoreFileNames(list), list);
+}
+
+int ImportOpml(const std::filesystem::path& path, GroupList& list, const AskGroupName& askName) {
+  return AddOpmlList(ReadOpmlList(path), list, askName);
 }
 
 int ReadOpmlGroupId(const std::filesystem::path& path) {
@@ -239,21 +333,50 @@ bool ExportOpml(const GroupList& list, const std::filesystem::path& path) {
   }
 }
 
-ModelImport ImportOpmlIntoModel(SharedModel& model, const std::filesystem::path& path,
-                                const AskGroupName& askName) {
-  GroupList scratch = model.Locked()->settings.groups;
-  const std::size_t before = scratch.size();
+ModelImport AddOpmlListToModel(SharedModel& model, const OpmlList& read,
+                               const AskGroupName& askName) {
   ModelImport imported;
-  imported.result = ImportOpml(path, scratch, askName);
+  imported.skipped = read.skipped;
+  // Asked first: while a dialog asks, the window may change the list.
+  const std::vector<std::string> names = GroupNames(read, askName);
+  std::unordered_set<int> groupIds;
+  std::unordered_set<std::string> usedNames;
+  {
+    const auto m = model.Locked();
+    groupIds = GroupIdsOf(m->settings.groups);
+    usedNames = UsedStoreFileNames(m->settings.groups);
+  }
+  // Groups and feeds are only ever added on this thread, and nothing runs on it before the groups
+  // made join the list, so the IDs and names gathered still hold then.
+  GroupList made;
+  imported.result = MakeGroups(read, names, std::move(groupIds), std::move(usedNames), made);
   const auto m = model.Locked();
   GroupList& live = m->settings.groups;
   imported.firstNewGroup = live.size();
-  // Groups are only ever added on this thread, so the live list still ends where the copy did.
-  for (std::size_t g = before; g < scratch.size(); ++g) {
-    live.TotalFeedCount += static_cast<int>(scratch[g].Feeds.size());
-    live.Append(std::move(scratch.Groups[g]));
+  live.TotalFeedCount += made.TotalFeedCount;
+  for (auto& group : made.Groups) {
+    live.Append(std::move(group));
   }
   return imported;
+}
+
+ModelImport ImportOpmlIntoModel(SharedModel& model, const std::filesystem::path& path,
+                                const AskGroupName& askName) {
+  return AddOpmlListToModel(model, ReadOpmlList(path), askName);
+}
+
+std::string OpmlImportMessage(const ModelImport& imported, const TextService& texts) {
+  std::string message;
+  if (imported.result != 1) {
+    message = texts.Text(kTextMsgOpmlImportFailed);
+  }
+  if (imported.skipped > 0) {
+    if (!message.empty()) {
+      message += "\n\n";
+    }
+    message += FormatText(texts.Text(kTextOpmlFeedsLeftOut), {std::to_string(imported.skipped)});
+  }
+  return message;
 }
 
 }  // namespace quillhaven

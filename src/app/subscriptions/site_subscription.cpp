@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "app/subscriptions/dialog_checks.h"
 #include "app/refresh/refresh.h"
+#include "app/subscriptions/dialog_checks.h"
 #include "app/texts/text_format.h"
 #include "app/texts/texts.h"
 #include "base/text.h"
@@ -12,11 +12,6 @@
 namespace quillhaven {
 
 namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() &&
-         EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
-}
 
 // The address as a download reaches it; the text itself when it does not split.
 std::string Comparable(std::string_view link) {
@@ -44,7 +39,7 @@ std::string ReasonOrGeneral(const FailureReason& reason, const TextLookup& texts
 std::string SiteAddress(std::string_view typed) {
   std::string_view text = Trim(typed, kCWhiteSpace);
   for (const std::string_view scheme : {std::string_view("feed://"), std::string_view("feed:")}) {
-    if (StartsWithIgnoringCase(text, scheme)) {
+    if (StartsWithIgnoringAsciiCase(text, scheme)) {
       text.remove_prefix(scheme.size());
       break;
     }

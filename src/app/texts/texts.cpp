@@ -364,6 +364,14 @@ constexpr TextEntry kTexts[] = {
     {kTextSearchFailed, "Die Suche ist nicht möglich: der Suchindex kann nicht gelesen werden."},
 
     {kTextNoUnreadLeft, "Keine ungelesenen Nachrichten."},
+
+    {kTextOpmlFeedsLeftOut,
+     "Ausgelassene Feeds der OPML Datei (ihre Adressen sind keine http- oder https-Adressen): "
+     "%d"},
+    {kTextOpmlImporting, "OPML Datei %s wird importiert ..."},
+    {kTextOpmlImportingFeeds, "OPML Datei %s wird importiert: %d Feeds gelesen ..."},
+    {kTextOpmlImportCancelled, "Der Import der OPML Datei wurde abgebrochen."},
+    {kTextOpmlImportCancel, "Abbrechen"},
 };
 
 constexpr bool IsStrictlyAscending() {

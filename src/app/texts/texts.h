@@ -370,6 +370,16 @@ inline constexpr int kTextSearchFailed = 42005;
 // Beyond the Windows program: reading by keyboard.
 inline constexpr int kTextNoUnreadLeft = 43001;
 
+// Beyond the Windows program: importing a list off the window's thread, and what it leaves out.
+// %d is the number of feeds left out.
+inline constexpr int kTextOpmlFeedsLeftOut = 44001;
+// %s is the list's file name.
+inline constexpr int kTextOpmlImporting = 44002;
+// %s is the list's file name, %d the number of feeds read so far.
+inline constexpr int kTextOpmlImportingFeeds = 44003;
+inline constexpr int kTextOpmlImportCancelled = 44004;
+inline constexpr int kTextOpmlImportCancel = 44005;
+
 // One text with its German default.
 struct TextEntry {
   int number;

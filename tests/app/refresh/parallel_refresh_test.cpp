@@ -12,7 +12,7 @@
 #include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "support/loopback_server.h"
-#include "support/recording_hooks.h"
+#include "support/recording_events.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -30,11 +30,11 @@ std::string Rss(const std::string& prefix, int items) {
 }
 
 // Runs one refresh of all groups with the given parallelism over a fresh data folder whose feeds
-// answer at different speeds, some failing, and returns every hook call in order.
+// answer at different speeds, some failing, and returns every event posted, in order.
 std::vector<std::string> RefreshEvents(int jobs, test::LoopbackServer& server) {
   test::TempFolder data;
   SharedModel model(Folders{{}, data.Path(), data.Path() / "Cache"});
-  test::RecordingHooks hooks;
+  test::RecordingEvents recorder;
   TextService texts;
   {
     auto m = model.Locked();
@@ -50,12 +50,12 @@ std::vector<std::string> RefreshEvents(int jobs, test::LoopbackServer& server) {
     }
   }
   {
-    RefreshWorker worker(model, hooks, [&texts](int number) { return texts.Text(number); });
+    RefreshWorker worker(model, recorder, [&texts](int number) { return texts.Text(number); });
     worker.SetJobs(jobs);
     EXPECT_TRUE(worker.Request(RefreshRequest::AllGroups(false)));
     worker.WaitUntilIdle();
   }
-  return hooks.Events();
+  return recorder.Events();
 }
 
 // Downloads may finish in any order; what the user sees must come out as one after the other.
@@ -109,7 +109,7 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
     trickling = 0;
     test::TempFolder data;
     SharedModel model(Folders{{}, data.Path(), data.Path() / "Cache"});
-    test::RecordingHooks hooks;
+    test::RecordingEvents recorder;
     {
       auto m = model.Locked();
       SetDefaults(m->settings, {});
@@ -119,7 +119,7 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
       group.AddFeed("Slow", server.Url("/slow"), groups);
       group.AddFeed("After", server.Url("/fast?after"), groups);
     }
-    RefreshWorker worker(model, hooks, [](int) { return std::string("x"); });
+    RefreshWorker worker(model, recorder, [](int) { return std::string("x"); });
     worker.SetJobs(jobs);
     ASSERT_TRUE(worker.Request(RefreshRequest::AllGroups(false)));
     for (int i = 0; i < 200 && trickling == 0; ++i) {
@@ -127,8 +127,8 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
     }
     ASSERT_EQ(trickling, 1);
     // Side by side, the first feed's merge may still be coming: the abort waits for it.
-    const auto firstFinished = [&hooks] {
-      const std::vector<std::string> events = hooks.Events();
+    const auto firstFinished = [&recorder] {
+      const std::vector<std::string> events = recorder.Events();
       return std::find(events.begin(), events.end(), "finished Fast updated 2") != events.end();
     };
     for (int i = 0; i < 200 && !firstFinished(); ++i) {
@@ -141,7 +141,7 @@ TEST(ParallelRefresh, AbortEndsTheRunWhileAServerTrickles) {
     worker.WaitUntilIdle();
     EXPECT_LT(std::chrono::steady_clock::now() - aborted, 1s);
     EXPECT_EQ(model.Locked()->settings.groups[0].Feeds[0].Unread, 2u) << "merged before the abort";
-    const std::vector<std::string> events = hooks.Events();
+    const std::vector<std::string> events = recorder.Events();
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const std::string& e) { return e.starts_with("finished After"); }),
               0)

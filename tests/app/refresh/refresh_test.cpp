@@ -12,7 +12,7 @@
 #include "app/texts/text_service.h"
 #include "feeds/feed_store.h"
 #include "support/loopback_server.h"
-#include "support/recording_hooks.h"
+#include "support/recording_events.h"
 #include "support/temp_folder.h"
 
 namespace quillhaven {
@@ -97,7 +97,7 @@ class RefreshTest : public ::testing::Test {
     Serve(test::ReadFile(test::Fixture("refresh/" + name)), "");
   }
 
-  int Refresh() { return Code(RefreshFeed(m_model, m_hooks, m_key)); }
+  int Refresh() { return Code(RefreshFeed(m_model, m_recorder, m_key)); }
   Feed& TheFeed() { return m_model.Locked()->settings.groups[0].Feeds[0]; }
   std::filesystem::path StorePath() { return m_data.Path() / TheFeed().FileName; }
   CFeedContent Stored() {
@@ -112,9 +112,33 @@ class RefreshTest : public ::testing::Test {
   test::TempFolder m_data;
   test::LoopbackServer m_server;
   SharedModel m_model;
-  test::RecordingHooks m_hooks;
+  test::RecordingEvents m_recorder;
   FeedKey m_key;
 };
+
+TEST_F(RefreshTest, ItemsThatShareOneLongDescriptionAreToldApartByTitleRefreshAfterRefresh) {
+  // A feed that repeats its boiler plate in every item and gives no guid: each refresh brings as
+  // many new items as a document holds, and the store grows by them.
+  constexpr int kPerDocument = 10000;
+  constexpr int kRefreshes = 5;
+  const std::string boilerPlate(500, 'b');
+  for (int refresh = 0; refresh < kRefreshes; ++refresh) {
+    SCOPED_TRACE(refresh);
+    std::vector<FeedEntry> entries;
+    for (int i = 0; i < kPerDocument; ++i) {
+      entries.push_back(
+          {"Round " + std::to_string(refresh) + " item " + std::to_string(i), "", boilerPlate});
+    }
+    Serve(RssDocument(entries), "");
+    ASSERT_EQ(Refresh(), kPerDocument);
+  }
+  // The last document again: every item is known by its title among all that share the text.
+  ASSERT_EQ(Refresh(), 0);
+  const CFeedContent stored = Stored();
+  ASSERT_EQ(stored.items.size(), static_cast<std::size_t>(kPerDocument * kRefreshes));
+  EXPECT_EQ(stored.items.front().title, "Round 4 item 0");
+  EXPECT_EQ(stored.items.back().title, "Round 0 item 9999");
+}
 
 TEST_F(RefreshTest, FirstRefreshStoresEveryItemActiveAndUnread) {
   Serve(RssDocument(NumberedEntries(10)));
@@ -201,7 +225,7 @@ TEST_F(RefreshTest, InsertedItemsNeverShareAnIdWithStoredItems) {
     item.ID = before.items[i].ID;
     fetched.items.push_back(item);
   }
-  EXPECT_EQ(Merge(m_model, m_hooks, m_key, fetched), 3);
+  EXPECT_EQ(Merge(m_model, m_recorder, m_key, fetched), 3);
 
   std::vector<unsigned> ids;
   for (const FeedItem& item : Stored().items) {
@@ -225,7 +249,7 @@ TEST_F(RefreshTest, RefreshOfTheOpenFeedChangesTheListOnScreenWithoutSaving) {
   EXPECT_FALSE(std::filesystem::exists(StorePath()));
   EXPECT_EQ(m_model.Locked()->openFeed.content.items.size(), 3u);
   EXPECT_TRUE(m_model.Locked()->openFeedChanged);
-  EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 1);
+  EXPECT_EQ(m_recorder.ShowOpenFeedAgainCount(), 1);
   EXPECT_EQ(TheFeed().Unread, 3u);
 }
 
@@ -304,7 +328,7 @@ TEST_F(RefreshTest, AJsonAnswerThatDoesNotReadIsUnreadableNotAFailedDownload) {
     m_server.Handle("/feed.xml", [&c](const httplib::Request&, httplib::Response& response) {
       response.set_content(c.body, c.type);
     });
-    const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, m_key);
+    const RefreshOutcome outcome = RefreshFeed(m_model, m_recorder, m_key);
     EXPECT_EQ(Code(outcome), kUnreadable);
     EXPECT_EQ(FailureText(outcome.kind, outcome.reason, lookup), c.german);
     EXPECT_FALSE(std::filesystem::exists(StorePath()));
@@ -392,7 +416,7 @@ TEST_F(RefreshTest, AStoreFileThatCannotBeWrittenFailsAndChangesNothing) {
   std::filesystem::create_directory(StorePath());
   test::WriteFile(StorePath() / "keeps-the-folder-from-being-replaced", "");
 
-  const RefreshOutcome outcome = RefreshFeed(m_model, m_hooks, m_key);
+  const RefreshOutcome outcome = RefreshFeed(m_model, m_recorder, m_key);
 
   EXPECT_EQ(outcome.kind, RefreshKind::SaveFailed);
   EXPECT_FALSE(outcome.Succeeded());
@@ -437,7 +461,7 @@ TEST_F(RefreshTest, AFeedFromOutThereSentIntoTheLocalNetworkFailsAndKeepsItsAddr
       return address == "127.0.0.2" ? AddressScope::kPublic : ScopeOfAddress(address);
     };
     const RefreshOutcome outcome =
-        ApplyFetch(m_model, m_hooks, *job, FetchFeed(job->request, m_model.GetLog()));
+        ApplyFetch(m_model, m_recorder, *job, FetchFeed(job->request, m_model.GetLog()));
     EXPECT_EQ(outcome.kind, RefreshKind::DownloadFailed);
     EXPECT_EQ(outcome.reason, (FailureReason{FailureCode::kLocalAddress, 0, "127.0.0.1"}));
   }
@@ -448,9 +472,9 @@ TEST_F(RefreshTest, AFeedFromOutThereSentIntoTheLocalNetworkFailsAndKeepsItsAddr
 }
 
 TEST_F(RefreshTest, AFeedThatNoLongerExistsIsLeftAlone) {
-  EXPECT_EQ(RefreshFeed(m_model, m_hooks, {m_key.groupId, m_key.feedId + 1}).kind,
+  EXPECT_EQ(RefreshFeed(m_model, m_recorder, {m_key.groupId, m_key.feedId + 1}).kind,
             RefreshKind::Gone);
-  EXPECT_EQ(RefreshFeed(m_model, m_hooks, {m_key.groupId + 1, m_key.feedId}).kind,
+  EXPECT_EQ(RefreshFeed(m_model, m_recorder, {m_key.groupId + 1, m_key.feedId}).kind,
             RefreshKind::Gone);
   {
     auto m = m_model.Locked();

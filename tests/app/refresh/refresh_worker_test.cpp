@@ -12,21 +12,24 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
 #include "app/refresh/failure_text.h"
 #include "app/refresh/refresh.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/text_format.h"
 #include "app/texts/text_service.h"
+#include "base/overloaded.h"
 #include "support/ends_within.h"
 #include "support/loopback_server.h"
-#include "support/recording_hooks.h"
+#include "support/recording_events.h"
 #include "support/stored_state.h"
 #include "support/temp_folder.h"
 
@@ -62,7 +65,7 @@ class RefreshWorkerTest : public ::testing::Test {
  protected:
   RefreshWorkerTest()
       : m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}),
-        m_worker(m_model, m_hooks, [this](int number) { return m_texts.Text(number); }) {
+        m_worker(m_model, m_recorder, [this](int number) { return m_texts.Text(number); }) {
     SetDefaults(m_model.Locked()->settings, {});
   }
 
@@ -103,7 +106,7 @@ class RefreshWorkerTest : public ::testing::Test {
   test::TempFolder m_data;
   test::LoopbackServer m_server;
   TextService m_texts;
-  test::RecordingHooks m_hooks;
+  test::RecordingEvents m_recorder;
   SharedModel m_model;
   RefreshWorker m_worker;
 };
@@ -117,16 +120,16 @@ TEST_F(RefreshWorkerTest, AllGroupsReportsSummaryAndOnePopUpPerFeedWithNews) {
 
   RunAndWait(RefreshRequest::AllGroups(false));
 
-  EXPECT_EQ(m_hooks.PopUps(), (std::vector<std::string>{"Technik : 3 neue Nachricht(en)",
-                                                        "Sport : 1 neue Nachricht(en)"}));
-  const auto status = m_hooks.StatusTexts();
+  EXPECT_EQ(m_recorder.PopUps(), (std::vector<std::string>{"Technik : 3 neue Nachricht(en)",
+                                                           "Sport : 1 neue Nachricht(en)"}));
+  const auto status = m_recorder.StatusTexts();
   ASSERT_EQ(status.size(), 6u);
   EXPECT_EQ(status[0], "Lade Feed : Technik");
   EXPECT_EQ(status.back(),
             "4 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 4 neue Nachricht(en). "
             "Nicht aktualisiert: Wirtschaft");
-  EXPECT_EQ(m_hooks.SoundCount(), 1);
-  EXPECT_EQ(m_hooks.TrayNewItemsCount(), 0);
+  EXPECT_EQ(m_recorder.SoundCount(), 1);
+  EXPECT_EQ(m_recorder.TrayNewItemsCount(), 0);
   EXPECT_FALSE(m_worker.IsRunning());
 }
 
@@ -141,8 +144,8 @@ TEST_F(RefreshWorkerTest, TheSummaryNamesTheFeedsThatFailed) {
 
   RunAndWait(RefreshRequest::AllGroups(false));
 
-  ASSERT_FALSE(m_hooks.StatusTexts().empty());
-  EXPECT_EQ(m_hooks.StatusTexts().back(),
+  ASSERT_FALSE(m_recorder.StatusTexts().empty());
+  EXPECT_EQ(m_recorder.StatusTexts().back(),
             "1 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 1 neue Nachricht(en). "
             "Nicht aktualisiert: Wirtschaft und ..., Sport und 2 weitere");
 }
@@ -159,18 +162,18 @@ TEST_F(RefreshWorkerTest, ARefreshOfOneFeedFinishesItOnce) {
   const FeedKey technik = Key(0, 0);
 
   RunAndWait(RefreshRequest::OneFeed(technik));
-  EXPECT_EQ(m_hooks.Finished(), std::vector<FeedKey>{technik});
-  EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 0);
+  EXPECT_EQ(m_recorder.Finished(), std::vector<FeedKey>{technik});
+  EXPECT_EQ(m_recorder.ShowOpenFeedAgainCount(), 0);
 
   OpenFeedController openFeed(m_model);
   ASSERT_TRUE(openFeed.Open({0, 0}).shown);
   RunAndWait(RefreshRequest::OneFeed(technik));
-  EXPECT_EQ(m_hooks.Finished(), (std::vector<FeedKey>{technik, technik}));
-  EXPECT_EQ(m_hooks.ShowOpenFeedAgainCount(), 1) << "the new item went to the list on screen";
+  EXPECT_EQ(m_recorder.Finished(), (std::vector<FeedKey>{technik, technik}));
+  EXPECT_EQ(m_recorder.ShowOpenFeedAgainCount(), 1) << "the new item went to the list on screen";
   EXPECT_EQ(m_model.Locked()->settings.groups[0].Feeds[0].Unread, 3u);
 }
 
-// A feed deleted while its download runs: every hook names a feed by its key, so the deleted
+// A feed deleted while its download runs: every event names a feed by its key, so the deleted
 // one's key finds nothing and the feeds after it, which moved up a place, keep their own.
 TEST_F(RefreshWorkerTest, AFeedDeletedWhileItsRefreshRunsNamesNoOtherFeed) {
   std::atomic<bool> requested{false};
@@ -194,7 +197,7 @@ TEST_F(RefreshWorkerTest, AFeedDeletedWhileItsRefreshRunsNamesNoOtherFeed) {
   deleted = true;
   m_worker.WaitUntilIdle();
 
-  EXPECT_EQ(m_hooks.Finished(), (std::vector<FeedKey>{doomed, second, third}));
+  EXPECT_EQ(m_recorder.Finished(), (std::vector<FeedKey>{doomed, second, third}));
   const auto m = m_model.Locked();
   const GroupList& groups = m->settings.groups;
   // What the tree does with each call: find the node by the key, or nothing.
@@ -215,11 +218,11 @@ TEST_F(RefreshWorkerTest, OneFeedReportsItsOwnOutcome) {
   RunAndWait(RefreshRequest::OneFeed(Key(0, 0)));
   RunAndWait(RefreshRequest::OneFeed(Key(0, 1)));
 
-  EXPECT_EQ(m_hooks.StatusTexts(),
+  EXPECT_EQ(m_recorder.StatusTexts(),
             (std::vector<std::string>{"Der RSS Feed Technik hat 2 neue Nachricht(en).",
                                       "Der RSS Feed Technik  konnte nicht aktualisiert werden."}));
-  EXPECT_TRUE(m_hooks.PopUps().empty());
-  EXPECT_EQ(m_hooks.SoundCount(), 1);
+  EXPECT_TRUE(m_recorder.PopUps().empty());
+  EXPECT_EQ(m_recorder.SoundCount(), 1);
 }
 
 TEST_F(RefreshWorkerTest, PopUpSoundAndTrayFollowTheSettingsAndTheWindow) {
@@ -238,32 +241,32 @@ TEST_F(RefreshWorkerTest, PopUpSoundAndTrayFollowTheSettingsAndTheWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.showPopUps << c.playSound << c.hidden);
     test::TempFolder data;
-    test::RecordingHooks hooks;
+    test::RecordingEvents recorder;
     SharedModel model(Folders{{}, data.Path(), {}});
     SetDefaults(model.Locked()->settings, {});
     model.Locked()->settings.ShowPopUps = c.showPopUps;
     model.Locked()->settings.PlaySound = c.playSound;
-    hooks.hiddenInTray = c.hidden;
+    recorder.hiddenInTray = c.hidden;
     GroupList& groups = model.Locked()->settings.groups;
     groups.Append(CFeedGroup::CreateGroup("G", -1, groups))
         .AddFeed("F", m_server.Url("/f"), groups);
     m_server.Handle("/f", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(FeedWithItems(2, "x"), "text/xml");
     });
-    RefreshWorker worker(model, hooks, [this](int number) { return m_texts.Text(number); });
+    RefreshWorker worker(model, recorder, [this](int number) { return m_texts.Text(number); });
     ASSERT_TRUE(worker.Request(RefreshRequest::WholeGroup(groups[0].GroupID)));
     worker.WaitUntilIdle();
 
-    EXPECT_EQ(hooks.PopUps().size(), c.popUps);
-    EXPECT_EQ(hooks.SoundCount(), c.sounds);
-    EXPECT_EQ(hooks.TrayNewItemsCount(), c.tray);
-    EXPECT_EQ(hooks.StatusTexts().size(), c.summary ? 2u : 0u);
+    EXPECT_EQ(recorder.PopUps().size(), c.popUps);
+    EXPECT_EQ(recorder.SoundCount(), c.sounds);
+    EXPECT_EQ(recorder.TrayNewItemsCount(), c.tray);
+    EXPECT_EQ(recorder.StatusTexts().size(), c.summary ? 2u : 0u);
   }
 }
 
 TEST_F(RefreshWorkerTest, NothingHappensWithoutFeeds) {
   RunAndWait(RefreshRequest::AllGroups(true));
-  EXPECT_TRUE(m_hooks.StatusTexts().empty());
+  EXPECT_TRUE(m_recorder.StatusTexts().empty());
 }
 
 TEST_F(RefreshWorkerTest, ARequestWhileAWorkerRunsIsDropped) {
@@ -601,7 +604,7 @@ TEST_F(SchedulerTest, StoppingMidRefreshEndsItBeforeTheNextFeedWithoutSummary) {
 
   EXPECT_TRUE(m_server.RequestsFor("/second").empty());
   EXPECT_EQ(m_model.Locked()->settings.groups[0].Feeds[1].Unread, 0u);
-  for (const std::string& text : m_hooks.StatusTexts()) {
+  for (const std::string& text : m_recorder.StatusTexts()) {
     EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
   }
 }
@@ -670,7 +673,7 @@ TEST_F(RefreshWorkerTest, RefreshesRaceWithUserChangesAndTheStoredStateAddsUp) {
   test::ExpectStoredStateAddsUp(m_model);
 }
 
-// Regressions: lock order, hooks that fail, and an abort that comes before the run.
+// Regressions: lock order, front ends that throw, and an abort that comes before the run.
 class WorkerRegressionTest : public RefreshWorkerTest {};
 
 // Counts the scheduler's rounds: it asks after it has read the model, before it sleeps.
@@ -708,56 +711,58 @@ TEST_F(WorkerRegressionTest, StopUnderTheModelLockEndsWhileTheSchedulerWaitsForI
   }
 }
 
-// Throws from one hook while `failing`, as a broken front end might.
-class ThrowingHooks : public test::RecordingHooks {
+// Throws on one kind of event while `failing`, as a broken front end might.
+class ThrowingEvents : public test::RecordingEvents {
  public:
-  enum class Hook { SetStatusText, FeedFinished, RunningChanged };
-  explicit ThrowingHooks(Hook hook) : m_hook(hook) {}
+  enum class Failing { kStatusText, kFeedFinished, kRunningChanged };
+  explicit ThrowingEvents(Failing failingOn) : m_failingOn(failingOn) {}
 
-  void SetStatusText(const std::string& text) override {
-    ThrowIf(Hook::SetStatusText);
-    RecordingHooks::SetStatusText(text);
-  }
-  void FeedFinished(FeedKey, const std::string&, const RefreshOutcome&) override {
-    ThrowIf(Hook::FeedFinished);
-  }
-  void RefreshStarted(int) override { ++started; }
-  void RunningChanged(bool) override {
-    // Not even a standard exception.
-    if (failing && m_hook == Hook::RunningChanged) {
-      throw 42;
-    }
+  void Post(RefreshEvent event) override {
+    std::visit(
+        Overloaded{[this](const refresh_event::StatusText&) { ThrowIf(Failing::kStatusText); },
+                   [this](const refresh_event::FeedFinished&) { ThrowIf(Failing::kFeedFinished); },
+                   [this](const refresh_event::RunStarted&) { ++started; },
+                   [this](const refresh_event::RunningChanged&) {
+                     // Not even a standard exception.
+                     if (failing && m_failingOn == Failing::kRunningChanged) {
+                       throw 42;
+                     }
+                   },
+                   [](const auto&) {}},
+        event);
+    RecordingEvents::Post(std::move(event));
   }
 
   std::atomic<bool> failing{true};
   std::atomic<int> started{0};
 
  private:
-  void ThrowIf(Hook hook) const {
-    if (failing && hook == m_hook) {
+  void ThrowIf(Failing on) const {
+    if (failing && on == m_failingOn) {
       throw std::runtime_error("the window is gone");
     }
   }
-  Hook m_hook;
+  Failing m_failingOn;
 };
 
-TEST_F(WorkerRegressionTest, AHookThatThrowsEndsTheRunButNotTheWorker) {
+TEST_F(WorkerRegressionTest, AFrontEndThatThrowsEndsTheRunButNotTheWorker) {
   m_server.Handle("/f", [](const httplib::Request& request, httplib::Response& response) {
     response.set_content(FeedWithItems(2, request.path), "text/xml");
   });
-  using Hook = ThrowingHooks::Hook;
+  using Failing = ThrowingEvents::Failing;
   const struct {
-    Hook hook;
+    Failing failing;
     bool oneFeed;
   } cases[] = {
-      {Hook::SetStatusText, false}, {Hook::SetStatusText, true},   {Hook::FeedFinished, false},
-      {Hook::FeedFinished, true},   {Hook::RunningChanged, false}, {Hook::RunningChanged, true},
+      {Failing::kStatusText, false},     {Failing::kStatusText, true},
+      {Failing::kFeedFinished, false},   {Failing::kFeedFinished, true},
+      {Failing::kRunningChanged, false}, {Failing::kRunningChanged, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message()
-                 << "hook " << static_cast<int>(c.hook) << ", one feed " << c.oneFeed);
+                 << "failing on " << static_cast<int>(c.failing) << ", one feed " << c.oneFeed);
     test::TempFolder data;
-    ThrowingHooks hooks(c.hook);
+    ThrowingEvents recorder(c.failing);
     SharedModel model(Folders{{}, data.Path(), {}});
     SetDefaults(model.Locked()->settings, {});
     RefreshRequest request = RefreshRequest::AllGroups(false);
@@ -770,20 +775,20 @@ TEST_F(WorkerRegressionTest, AHookThatThrowsEndsTheRunButNotTheWorker) {
         request = RefreshRequest::OneFeed({group.GroupID, group.Feeds[0].ID});
       }
     }
-    RefreshWorker worker(model, hooks, [this](int number) { return m_texts.Text(number); });
+    RefreshWorker worker(model, recorder, [this](int number) { return m_texts.Text(number); });
 
     ASSERT_TRUE(worker.Request(request));
-    EndsWithin(std::chrono::seconds(10), "a run whose hook throws",
+    EndsWithin(std::chrono::seconds(10), "a run whose front end throws",
                [&] { worker.WaitUntilIdle(); });
     EXPECT_FALSE(worker.IsRunning());
 
-    hooks.failing = false;
+    recorder.failing = false;
     const std::size_t before = m_server.RequestsFor("/f").size();
     ASSERT_TRUE(worker.Request(request));
     EndsWithin(std::chrono::seconds(10), "the run after", [&] { worker.WaitUntilIdle(); });
-    EXPECT_EQ(hooks.started, 2);
+    EXPECT_EQ(recorder.started, 2);
     EXPECT_EQ(m_server.RequestsFor("/f").size(), before + 1);
-    EXPECT_FALSE(hooks.StatusTexts().empty());
+    EXPECT_FALSE(recorder.StatusTexts().empty());
   }
 }
 
@@ -820,7 +825,7 @@ TEST_F(WorkerRegressionTest, AnAbortRightAfterTheRequestReachesTheRun) {
       }
     }
   }
-  for (const std::string& text : m_hooks.StatusTexts()) {
+  for (const std::string& text : m_recorder.StatusTexts()) {
     EXPECT_EQ(text.find("erfolgreich"), std::string::npos) << text;
   }
 }

@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
+#include "app/state/shared_model.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "feeds/feed_store.h"
 #include "support/loopback_server.h"
-#include "support/recording_hooks.h"
+#include "support/recording_events.h"
 #include "support/stored_state.h"
 #include "support/temp_folder.h"
 
@@ -256,7 +256,7 @@ class WorkerStressTest : public ::testing::TestWithParam<int> {
   WorkerStressTest()
       : m_feeds(m_server),
         m_model(Folders{{}, m_data.Path(), m_data.Path() / "Cache"}),
-        m_worker(m_model, m_hooks, [](int) { return std::string("text"); }),
+        m_worker(m_model, m_recorder, [](int) { return std::string("text"); }),
         m_windows(m_model) {
     std::filesystem::create_directories(m_data.Path() / "Cache");
     auto m = m_model.Locked();
@@ -376,7 +376,7 @@ class WorkerStressTest : public ::testing::TestWithParam<int> {
   test::TempFolder m_data;
   test::LoopbackServer m_server;
   GrowingFeeds m_feeds;
-  test::RecordingHooks m_hooks;
+  test::RecordingEvents m_recorder;
   SharedModel m_model;
   RefreshWorker m_worker;
   Windows m_windows;

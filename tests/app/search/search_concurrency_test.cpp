@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reading/operations_fixture.h"
+#include "app/refresh/refresh.h"
 #include "app/search/search_results.h"
 #include "app/search/search_runner.h"
-#include "app/refresh/refresh.h"
-#include "app/reading/operations_fixture.h"
-#include "support/recording_hooks.h"
+#include "support/recording_events.h"
 
 namespace quillhaven {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(SearchConcurrencyTest, MergesAndSearchesRunSideBySide) {
     keys[1] = *KeyAt(m->settings.groups, open);
   }
   constexpr int kRounds = 40;
-  test::RecordingHooks hooks;
+  test::RecordingEvents recorder;
   std::atomic<bool> done{false};
   std::atomic<int> failures{0};
   std::thread searcher([&] {
@@ -52,7 +52,7 @@ TEST_F(SearchConcurrencyTest, MergesAndSearchesRunSideBySide) {
       item.guid = item.title;
       item.pubDate = "2024-05-01 10:00:00";
       fetched.items.push_back(item);
-      EXPECT_EQ(Merge(m_model, hooks, keys[feed], fetched), 1);
+      EXPECT_EQ(Merge(m_model, recorder, keys[feed], fetched), 1);
     }
   }
   done = true;

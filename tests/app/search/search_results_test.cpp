@@ -14,7 +14,7 @@
 #include "app/refresh/refresh.h"
 #include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/texts.h"
-#include "support/recording_hooks.h"
+#include "support/recording_events.h"
 
 namespace quillhaven {
 namespace {
@@ -69,7 +69,7 @@ class SearchResultsTest : public test::OperationsTest {
     return results.rows.empty() ? ListedItem{} : results.rows.front();
   }
 
-  test::RecordingHooks m_hooks;
+  test::RecordingEvents m_recorder;
   int m_group = -1;
   FeedPosition m_koeln;
   FeedPosition m_bonn;
@@ -95,12 +95,13 @@ TEST_F(SearchResultsTest, FindsTheItemsOfEveryFeedNamedByTheirFeeds) {
 TEST_F(SearchResultsTest, MergesAreFoundInTheStoreFileAfterACatchUpAndInTheOpenFeedAtOnce) {
   static_cast<void>(BringSearchIndexUpToDate(m_model));
   // The refresh leaves the indexing of what it wrote to the next catch-up, off its own time.
-  EXPECT_EQ(Merge(m_model, m_hooks, KeyOf(m_bonn), Content({Item(5, "Hochwasser am Rhein")})), 1);
+  EXPECT_EQ(Merge(m_model, m_recorder, KeyOf(m_bonn), Content({Item(5, "Hochwasser am Rhein")})),
+            1);
   EXPECT_EQ(BringSearchIndexUpToDate(m_model).feedsRead, 1u);
   EXPECT_EQ(Find("hochwasser"), Titles{"Bonn heute: Hochwasser am Rhein"});
 
   Open(m_koeln);
-  EXPECT_EQ(Merge(m_model, m_hooks, KeyOf(m_koeln), Content({Item(6, "Karneval")})), 1);
+  EXPECT_EQ(Merge(m_model, m_recorder, KeyOf(m_koeln), Content({Item(6, "Karneval")})), 1);
   EXPECT_EQ(Find("karneval"), Titles{"Köln aktuell: Karneval"});
   // The open feed's new item is in memory only; a catch-up does not take it away.
   EXPECT_EQ(BringSearchIndexUpToDate(m_model).feedsRead, 0u);

@@ -76,11 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"QuotesInside", "a\"b\"c", ArgumentKind::Other, "abc"}),
     [](const testing::TestParamInfo<ArgumentCase>& param) { return param.param.name; });
 
-TEST(FeedLinkAddress, TakesOutEveryFeedSchemeBeforeAddingHttp) {
-  EXPECT_EQ(FeedLinkAddress("feed:feed://server/rss.xml"), "http://server/rss.xml");
-  EXPECT_EQ(FeedLinkAddress("feed:"), "http://");
-  EXPECT_EQ(FeedLinkAddress("feed:httpserver/x"), "http://httpserver/x");
-}
-
 }  // namespace
 }  // namespace quillhaven

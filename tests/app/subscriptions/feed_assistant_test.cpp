@@ -115,6 +115,23 @@ TEST_F(FeedAssistantTest, TheOwnListIsImportedAndAListThatAddsNothingIsNamed) {
   EXPECT_FALSE(outcome.ownFeedAdded);
 }
 
+TEST_F(FeedAssistantTest, AListThatLeavesFeedsOutIsNamedWithHowMany) {
+  test::WriteFile(m_data / "gemischt.opml",
+                  "<opml><head><title>Gemischt</title></head><body>"
+                  "<outline text=\"Web\" xmlUrl=\"http://127.0.0.1/web.xml\"/>"
+                  "<outline text=\"Datei\" xmlUrl=\"file:///etc/passwd\"/>"
+                  "<outline text=\"Alt\" xmlUrl=\"gopher://127.0.0.1/\"/>"
+                  "</body></opml>");
+  const AssistantOutcome outcome =
+      Finish({{Supplied("Technik.opml")}, (m_data / "gemischt.opml").string(), "", ""});
+  EXPECT_EQ(Groups(),
+            (std::vector<std::string>{"Meine Feeds:", "Technik: [Drei]", "Gemischt: [Web]"}));
+  EXPECT_TRUE(outcome.notImported.empty());
+  EXPECT_EQ(
+      outcome.feedsLeftOut,
+      (std::vector<std::pair<std::filesystem::path, std::size_t>>{{m_data / "gemischt.opml", 2}}));
+}
+
 TEST_F(FeedAssistantTest, TheOwnFeedGoesToTheFirstLiveGroup) {
   {
     const auto m = m_model.Locked();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -13,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/texts/text_format.h"
+#include "app/texts/texts.h"
 #include "feeds/xml_document.h"
 #include "support/temp_folder.h"
 
@@ -366,6 +371,157 @@ TEST(ImportOpml, GivesManyGroupsUniqueIdsAndFileNames) {
       ASSERT_TRUE(fileNames.insert(feed.FileName).second) << feed.FileName;
     }
   }
+}
+
+TEST(ImportOpml, GivesAGroupOfManyFeedsUniqueIdsAndNamesInTheListsOrder) {
+  // One group of more feeds than the drawn range has IDs, beside a group that is already there.
+  constexpr int kFeeds = 100000;
+  std::string text = "<opml><head><title>Alles</title></head><body>";
+  for (int index = 0; index < kFeeds; ++index) {
+    const std::string n = std::to_string(index);
+    text += "<outline text=\"F" + n + "\" xmlUrl=\"https://example.org/" + n + "\"/>";
+  }
+  text += "</body></opml>";
+  TempFolder folder;
+  WriteFile(folder / "one-group.opml", text);
+  GroupList list;
+  AddGroup(list, "Schon da", 1, {{"Feed", "https://example.org/feed"}});
+  ASSERT_EQ(ImportOpml(folder / "one-group.opml", list, {}), 1);
+  ASSERT_EQ(list.size(), 2u);
+  const CFeedGroup& group = list[1];
+  ASSERT_EQ(group.FeedCount(), static_cast<std::size_t>(kFeeds));
+  EXPECT_EQ(list.TotalFeedCount, kFeeds + 1);
+  std::set<unsigned> ids;
+  std::set<std::string> fileNames = {list[0].Feeds[0].FileName};
+  for (int index = 0; index < kFeeds; ++index) {
+    const Feed& feed = group.Feeds[static_cast<std::size_t>(index)];
+    ASSERT_EQ(feed.Title, "F" + std::to_string(index));
+    ASSERT_EQ(feed.Link, "https://example.org/" + std::to_string(index));
+    ASSERT_LE(feed.ID, static_cast<unsigned>(std::numeric_limits<int>::max()));
+    ASSERT_TRUE(ids.insert(feed.ID).second) << feed.ID;
+    ASSERT_EQ(feed.FileName, StoreFileName(group.GroupID, feed.ID));
+    ASSERT_TRUE(fileNames.insert(feed.FileName).second) << feed.FileName;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Addresses: only what can be downloaded is subscribed to
+
+TEST(ImportOpml, KeepsHttpAddressesTurnsFeedLinksIntoThemAndCountsTheRest) {
+  const struct {
+    const char* address;
+    const char* kept;  // nullptr: left out
+  } cases[] = {
+      {"https://example.org/a.xml", "https://example.org/a.xml"},
+      {"HTTP://example.org/b.xml", "HTTP://example.org/b.xml"},
+      {"feed://example.org/c.xml", "http://example.org/c.xml"},
+      {"feed:https://example.org/d.xml", "https://example.org/d.xml"},
+      {"FEED:example.org/e.xml", "http://example.org/e.xml"},
+      {"ftp://example.org/f.xml", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"data:text/xml,<rss/>", nullptr},
+      {"mailto:someone@example.org", nullptr},
+      {"rss.xml", nullptr},
+      {"http://", nullptr},
+  };
+  std::string text = "<opml><head><title>Adressen</title></head><body>";
+  std::vector<FeedView> expected;
+  std::size_t leftOut = 0;
+  for (const auto& item : cases) {
+    std::string escaped = item.address;
+    for (std::size_t at = escaped.find('<'); at != std::string::npos; at = escaped.find('<', at)) {
+      escaped.replace(at, 1, "&lt;");
+    }
+    text += "<outline text=\"" + escaped + "\" xmlUrl=\"" + escaped + "\"/>";
+    if (item.kept != nullptr) {
+      expected.push_back({item.address, item.kept});
+    } else {
+      ++leftOut;
+    }
+  }
+  // A folder whose feeds are all left out makes no group and asks nothing.
+  text += "<outline><outline text=\"x\" xmlUrl=\"gopher://example.org/\"/></outline>";
+  ++leftOut;
+  TempFolder folder;
+  WriteFile(folder / "addresses.opml", text + "</body></opml>");
+
+  const OpmlList read = ReadOpmlList(folder / "addresses.opml");
+  EXPECT_EQ(read.skipped, leftOut);
+  EXPECT_EQ(read.levels.size(), 1u);
+
+  SharedModel model(Folders{folder.Path(), folder.Path(), folder.Path()});
+  ScriptedNames names({"Sollte nicht gefragt werden"});
+  const ModelImport imported =
+      ImportOpmlIntoModel(model, folder / "addresses.opml", names.Callback());
+  EXPECT_EQ(imported.result, 1);
+  EXPECT_EQ(imported.skipped, leftOut);
+  EXPECT_EQ(names.Asked(), 0u);
+  EXPECT_EQ(LiveGroups(model.Locked()->settings.groups),
+            (std::vector<GroupView>{{"Adressen", expected}}));
+}
+
+TEST(ImportOpml, TellsWhatFailedAndWhatWasLeftOut) {
+  const TextService texts;
+  const std::string failed = texts.Text(kTextMsgOpmlImportFailed);
+  const std::string leftOut = FormatText(texts.Text(kTextOpmlFeedsLeftOut), {"3"});
+  const struct {
+    ModelImport imported;
+    std::string message;
+  } cases[] = {
+      {{.result = 1, .firstNewGroup = 0, .skipped = 0}, ""},
+      {{.result = 1, .firstNewGroup = 0, .skipped = 3}, leftOut},
+      {{.result = 0, .firstNewGroup = 0, .skipped = 0}, failed},
+      {{.result = 0, .firstNewGroup = 0, .skipped = 3}, failed + "\n\n" + leftOut},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.message);
+    EXPECT_EQ(OpmlImportMessage(item.imported, texts), item.message);
+  }
+  EXPECT_NE(leftOut.find('3'), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading on another thread
+
+TEST(ReadOpmlList, ReportsHowFarItGotAndStopsWhenCancelled) {
+  constexpr int kFeeds = 12000;
+  std::string text = "<opml><head><title>T</title></head><body>";
+  for (int index = 0; index < kFeeds; ++index) {
+    text += "<outline text=\"F\" xmlUrl=\"https://example.org/" + std::to_string(index) + "\"/>";
+  }
+  TempFolder folder;
+  WriteFile(folder / "list.opml", text + "</body></opml>");
+
+  std::vector<std::size_t> reported;
+  OpmlReadWatch watch;
+  watch.progress = [&](std::size_t feeds) { reported.push_back(feeds); };
+  const OpmlList whole = ReadOpmlList(folder / "list.opml", watch);
+  EXPECT_FALSE(whole.cancelled);
+  ASSERT_EQ(whole.levels.size(), 1u);
+  EXPECT_EQ(whole.levels[0].feeds.size(), static_cast<std::size_t>(kFeeds));
+  ASSERT_FALSE(reported.empty());
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  EXPECT_LE(reported.back(), static_cast<std::size_t>(kFeeds));
+
+  // Cancelled at the first report: the rest is not read, and nothing is made of what was.
+  std::atomic<bool> cancel{false};
+  watch.cancel = &cancel;
+  watch.progress = [&](std::size_t) { cancel = true; };
+  const OpmlList cancelled = ReadOpmlList(folder / "list.opml", watch);
+  EXPECT_TRUE(cancelled.cancelled);
+  ASSERT_EQ(cancelled.levels.size(), 1u);
+  EXPECT_LT(cancelled.levels[0].feeds.size(), static_cast<std::size_t>(kFeeds));
+  GroupList list;
+  ScriptedNames names({"Sollte nicht gefragt werden"});
+  EXPECT_EQ(AddOpmlList(cancelled, list, names.Callback()), 0);
+  EXPECT_EQ(list.size(), 0u);
+  EXPECT_EQ(names.Asked(), 0u);
+
+  // Cancelled before it starts: nothing is read at all.
+  const OpmlList early = ReadOpmlList(folder / "list.opml", watch);
+  EXPECT_TRUE(early.cancelled);
+  EXPECT_TRUE(early.levels.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,25 +5,19 @@
 #include <vector>
 
 #include "app/refresh/failure_text.h"
-#include "app/refresh/ui_hooks.h"
+#include "app/refresh/refresh_events.h"
 
 namespace quillhaven {
 
 // Shows the worker's progress on the console: a progress bar on a terminal, one line per feed
 // otherwise; other status texts (the summary) as lines. Keeps the pop-up lines and the failures
-// to print at the end. Called on the worker thread only.
-class ConsoleHooks : public UiHooks {
+// to print at the end. Posted to on the worker thread only, so it writes at once.
+class ConsoleProgress : public RefreshEvents {
  public:
   // `texts` gives the progress and failure texts in the chosen language.
-  ConsoleHooks(std::ostream& out, bool terminal, TextLookup texts);
+  ConsoleProgress(std::ostream& out, bool terminal, TextLookup texts);
 
-  void RefreshStarted(int feedCount) override;
-  void FeedStarted(FeedKey feed, const std::string& title) override;
-  void FeedFinished(FeedKey feed, const std::string& title, const RefreshOutcome& outcome) override;
-  void SetStatusText(const std::string& text) override;
-  void Announce(const std::string& line, int, int, int, int) override {
-    m_announced.push_back(line);
-  }
+  void Post(RefreshEvent event) override;
 
   // Clears the bar from the terminal line.
   void EndBar();
@@ -32,6 +26,10 @@ class ConsoleHooks : public UiHooks {
   const std::vector<std::string>& Failures() const { return m_failures; }
 
  private:
+  void FeedStarted(const std::string& title);
+  void FeedFinished(const refresh_event::FeedFinished& finished);
+  void StatusText(const std::string& text);
+
   std::ostream& m_out;
   bool m_terminal;
   TextLookup m_texts;
