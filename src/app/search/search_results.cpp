@@ -49,13 +49,12 @@ SearchResults SearchEveryFeed(SharedModel& model, std::string_view text, CatchUp
     if (feed == nullptr) {
       continue;
     }
-    ListedItem row;
+    ListedItem& row = results.rows.emplace_back();
     row.feed = hit.feed;
     row.feedTitle = feed->Title;
     row.date = std::move(hit.date);
     row.item.itemId = hit.itemId;
     row.item.title = std::move(hit.title);
-    results.rows.push_back(std::move(row));
   }
   return results;
 }
