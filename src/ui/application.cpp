@@ -216,7 +216,8 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
     ApplyThemeColours(background, effect, &window);
   }
   if (assistantRuns) {
-    static_cast<void>(RunFeedAssistant(window, program.model, texts, AssistantRun::kFirstStart));
+    static_cast<void>(
+        RunFeedAssistant(window, window, program.model, texts, AssistantRun::kFirstStart));
     // Cancelled or not, the window opens with at least one group.
     AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
     window.Tree().RebuildTree();

@@ -12,6 +12,7 @@
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/group_view.h"
+#include "ui/item_list_panel.h"
 #include "ui/main_window.h"
 #include "ui/reader_registration.h"
 
@@ -67,7 +68,7 @@ void CMainFrame::ApplyTreeFont() {
 void CMainFrame::ApplyListFonts() {
   m_groupView->ApplyGroupViewFont();
   m_list->ApplyListFont();
-  m_search->View()->setFont(m_list->font());
+  m_itemList->View()->setFont(m_list->font());
 }
 
 void CMainFrame::ApplyBrowserFont() {
@@ -83,7 +84,7 @@ void CMainFrame::ApplyColours(Rgb background, Rgb effect) {
 }
 
 void CMainFrame::FeedsCleaned(const FeedsChanged& changed) {
-  LogFeedsChanged(changed, "Clean");
+  LogFeedsChanged(m_model, changed, "Clean");
   m_tree->RebuildTree();
   ShowOpenFeedAgain();
 }

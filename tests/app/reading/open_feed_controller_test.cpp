@@ -8,8 +8,8 @@
 
 #include "app/reading/article_columns.h"
 #include "app/reading/item_operations.h"
-#include "base/atomic_file.h"
 #include "app/reading/operations_fixture.h"
+#include "base/atomic_file.h"
 
 namespace quillhaven {
 namespace {
@@ -20,7 +20,7 @@ using test::ReadMarks;
 
 std::vector<unsigned> RowIds(const OpenFeedShown& shown) {
   std::vector<unsigned> ids;
-  for (const ArticleRow& row : shown.rows) {
+  for (const ItemRow& row : shown.rows) {
     ids.push_back(row.itemId);
   }
   return ids;
