@@ -1,9 +1,8 @@
 # Fails when a source file includes against the layers. The core folders (base <- feeds <- fetch
 # <- app) include only from themselves and the folders below, never Qt and never a front end. The
 # Qt folders (platform <- dialogs <- ui) stand on the whole core and include only from themselves
-# and the Qt folders below; the CLI stands on the core alone. Inside app the parts are layers too,
-# lowest first; the files directly in app (OPML, update check) stand on all of them, and no part
-# includes them.
+# and the Qt folders below; the CLI stands on the core alone. Inside app every file lives in a part,
+# and the parts are layers too, lowest first.
 set(layers base feeds fetch app)
 set(app_parts texts commands look notify index pages settings state refresh reading search subscriptions options startup update)
 set(qt_layers platform dialogs ui)

@@ -389,9 +389,9 @@ class Session {
       m_err << "quillhaven-cli: the search index " << indexFile
             << " cannot be written; searched without keeping it\n";
     }
-    for (const SearchRow& row : results.rows) {
+    for (const ListedItem& row : results.rows) {
       m_out << ConsoleSafe(row.feedTitle) << "  " << ConsoleSafe(row.date) << "  "
-            << ConsoleSafe(row.title) << '\n';
+            << ConsoleSafe(row.item.title) << '\n';
     }
     if (results.rows.empty()) {
       m_err << "quillhaven-cli: nothing found for '" << ConsoleSafe(text) << "'\n";

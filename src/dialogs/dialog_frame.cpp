@@ -46,11 +46,11 @@ void SetInputId(QWidget* control, int controlId) {
   control->setObjectName(InputName(controlId));
 }
 
-InputDialog::InputDialog(const TextService& texts, int dialogNumber, const QString& germanCaption,
-                         bool withBanner, QWidget* parent)
+InputDialog::InputDialog(const TextService& texts, int dialogNumber, bool withBanner,
+                         QWidget* parent)
     : QDialog(parent), m_texts(texts) {
   setWindowIcon(ProgramIcon(kWindowIcon));
-  SetControlText(this, kCaptionControlId, germanCaption);
+  SetWindowText(this, dialogNumber, kCaptionControlId);
   SetDialogNumber(this, dialogNumber);
   setSizeGripEnabled(true);
 
@@ -67,7 +67,7 @@ InputDialog::InputDialog(const TextService& texts, int dialogNumber, const QStri
     auto* icon = new QLabel(banner);
     icon->setPixmap(ProgramIcon(kWindowIcon).pixmap(kBannerIconSize, kBannerIconSize));
     icon->setFixedSize(kBannerIconSize, kBannerIconSize);
-    m_bannerText = NewPlainLabel(banner, germanCaption);
+    m_bannerText = NewPlainLabel(banner, windowTitle());
     QFont bold = m_bannerText->font();
     bold.setBold(true);
     m_bannerText->setFont(bold);
@@ -94,10 +94,10 @@ InputDialog::InputDialog(const TextService& texts, int dialogNumber, const QStri
   }
 
   m_ok = new QPushButton(this);
-  SetControlText(m_ok, kIdOk, QStringLiteral("OK"));
+  SetWindowText(m_ok, dialogNumber, kIdOk);
   m_ok->setDefault(true);
   m_cancel = new QPushButton(this);
-  SetControlText(m_cancel, kIdCancel, QStringLiteral("Abbrechen"));
+  SetWindowText(m_cancel, dialogNumber, kIdCancel);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(m_ok);

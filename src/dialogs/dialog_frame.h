@@ -33,8 +33,9 @@ void SetInputId(QWidget* control, int controlId);
 
 // The frame of the feed and group dialogs: the program icon, the caption (id 0), the language
 // dialog number, an optional banner on top, the caller's controls, and OK (default) and
-// Abbrechen below. OK runs the dialog's check; a failed check shows its message and keeps the
-// dialog open with the input in place. The dialog is retexted from the active language when it
+// Abbrechen below. Caption and buttons take their German texts from the table of window texts
+// under the dialog number. OK runs the dialog's check; a failed check shows its message and keeps
+// the dialog open with the input in place. The dialog is retexted from the active language when it
 // opens.
 class InputDialog : public QDialog {
   Q_OBJECT
@@ -46,8 +47,7 @@ class InputDialog : public QDialog {
   void done(int result) override;
 
  protected:
-  InputDialog(const TextService& texts, int dialogNumber, const QString& germanCaption,
-              bool withBanner, QWidget* parent);
+  InputDialog(const TextService& texts, int dialogNumber, bool withBanner, QWidget* parent);
 
   // Where the dialog's own controls go.
   QVBoxLayout* Content() const { return m_content; }

@@ -15,7 +15,6 @@
 #include "app/texts/file_filter.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
-#include "app/texts/window_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "platform/icons.h"
 #include "platform/plain_text.h"
@@ -33,14 +32,14 @@ constexpr int kHeaderLine = 1003;
 
 QLabel* Label(QWidget* page, int dialog, int id) {
   QLabel* label = NewPlainLabel(page);
-  SetControlText(label, id, ToQt(std::string(GermanWindowText(dialog, id).value_or(""))));
+  SetWindowText(label, dialog, id);
   label->setWordWrap(true);
   return label;
 }
 
 QCheckBox* CheckBox(QWidget* page, int dialog, int id) {
   auto* box = new QCheckBox(page);
-  SetControlText(box, id, ToQt(std::string(GermanWindowText(dialog, id).value_or(""))));
+  SetWindowText(box, dialog, id);
   return box;
 }
 
@@ -163,7 +162,7 @@ QWizardPage* CFeedAssistantWizard::MakeOwn() {
   SetInputId(m_ownList, 1051);
   m_ownList->setAccessibleName(m_ownListBox->text());
   auto* search = new QPushButton(page);
-  SetControlText(search, 1012, ToQt(std::string(GermanWindowText(dialog, 1012).value_or(""))));
+  SetWindowText(search, dialog, 1012);
   fileRow->addWidget(m_ownList, 1);
   fileRow->addWidget(search);
   layout->addLayout(fileRow);

@@ -30,26 +30,15 @@ namespace quillhaven {
 
 namespace {
 
-const QString kNewFeedCaption = QStringLiteral("Neuen RSS Feed angeben");
-const QString kPropertiesCaption = QStringLiteral("Einstellungen");
-const QString kGeneralPageCaption = QStringLiteral("Allgemein");
-const QString kAuthenticationPageCaption = QStringLiteral("Authentifizierung");
-const QString kTitleLabel =
-    QStringLiteral("Bitte geben Sie den Anzeigenamen für den RSS Feed an :");
-const QString kLinkLabel = QStringLiteral("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an :");
-const QString kGroupChoiceLabel =
-    QStringLiteral("Bitte wählen Sie in welche Gruppe der Feed hinzugefügt werden soll :");
-const QString kUseAuthenticationText = QStringLiteral("HTTP Authentifizierung verwenden");
-const QString kUserLabel = QStringLiteral("Bitte geben Sie den Benutzernamen an :");
-const QString kPassLabel = QStringLiteral("Bitte geben Sie das Passwort an :");
 // Wide enough for a title beside an address, with room between the two.
 constexpr int kChoiceListWidth = 560;
 constexpr int kColumnGap = 24;
 
-// A label over its control, both with their ids.
-QLabel* AddLabel(QVBoxLayout* layout, QWidget* parent, int labelId, const QString& germanText) {
+// A label over its control, both with their ids; the label's German text is the one of the
+// dialog or page `dialog`.
+QLabel* AddLabel(QVBoxLayout* layout, QWidget* parent, int dialog, int labelId) {
   QLabel* label = NewPlainLabel(parent);
-  SetControlText(label, labelId, germanText);
+  SetWindowText(label, dialog, labelId);
   layout->addWidget(label);
   return label;
 }
@@ -64,8 +53,8 @@ QLineEdit* AddEdit(QVBoxLayout* layout, QWidget* parent, QLabel* label, int edit
 }
 
 // A page of a tab container: its own caption (id 0) and language dialog number.
-QVBoxLayout* SetUpPage(QWidget* page, int dialogNumber, const QString& germanCaption) {
-  SetControlText(page, kCaptionControlId, germanCaption);
+QVBoxLayout* SetUpPage(QWidget* page, int dialogNumber) {
+  SetWindowText(page, dialogNumber, kCaptionControlId);
   SetDialogNumber(page, dialogNumber);
   return new QVBoxLayout(page);
 }
@@ -84,14 +73,12 @@ CDlgNewFeed::CDlgNewFeed(const TextService& texts, SharedModel* sites, const Gro
 
 CDlgNewFeed::CDlgNewFeed(const TextService& texts, SharedModel* sites, const QString& presetLink,
                          QWidget* parent)
-    : InputDialog(texts, kDialogNewFeed, kNewFeedCaption, true, parent),
-      m_sites(sites),
-      m_link(FromQt(presetLink)) {
+    : InputDialog(texts, kDialogNewFeed, true, parent), m_sites(sites), m_link(FromQt(presetLink)) {
   QVBoxLayout* content = Content();
-  m_titleEdit = AddEdit(content, this, AddLabel(content, this, kIdFeedTitleLabel, kTitleLabel),
+  m_titleEdit = AddEdit(content, this, AddLabel(content, this, kDialogNewFeed, kIdFeedTitleLabel),
                         kIdFeedTitleEdit, {});
   content->addSpacing(kRowGap);
-  m_linkEdit = AddEdit(content, this, AddLabel(content, this, kIdFeedLinkLabel, kLinkLabel),
+  m_linkEdit = AddEdit(content, this, AddLabel(content, this, kDialogNewFeed, kIdFeedLinkLabel),
                        kIdFeedLinkEdit, {});
   // Says what OK waits for; its text comes from the text service, so it has no retext id.
   m_searchStatus = NewPlainLabel(this);
@@ -280,7 +267,7 @@ CDlgNewFeedGroupSel::CDlgNewFeedGroupSel(const TextService& texts, SharedModel& 
     : CDlgNewFeed(texts, &model, presetLink, parent), m_model(model) {
   QVBoxLayout* content = Content();
   content->addSpacing(kRowGap);
-  QLabel* label = AddLabel(content, this, kIdGroupChoiceLabel, kGroupChoiceLabel);
+  QLabel* label = AddLabel(content, this, kDialogNewFeed, kIdGroupChoiceLabel);
   m_groupList = new QComboBox(this);
   SetInputId(m_groupList, kIdGroupChoiceList);
   label->setBuddy(m_groupList);
@@ -308,7 +295,7 @@ int CDlgNewFeedGroupSel::CheckFeed(FeedDialogInput input) const {
 
 CDlgChooseFeed::CDlgChooseFeed(const TextService& texts, const std::vector<FoundFeed>& feeds,
                                QWidget* parent)
-    : InputDialog(texts, kDialogNewFeed, kNewFeedCaption, false, parent),
+    : InputDialog(texts, kDialogNewFeed, false, parent),
       m_prompt(NewPlainLabel(this)),
       m_list(new QTreeWidget(this)) {
   QVBoxLayout* content = Content();
@@ -352,11 +339,11 @@ void CDlgChooseFeed::OnOpen() {
 // Feed properties
 
 CDlgEditFeed1::CDlgEditFeed1(const FeedProperties& in, QWidget* parent) : QWidget(parent) {
-  QVBoxLayout* layout = SetUpPage(this, kDialogFeedGeneral, kGeneralPageCaption);
-  m_titleEdit = AddEdit(layout, this, AddLabel(layout, this, kIdFeedTitleLabel, kTitleLabel),
+  QVBoxLayout* layout = SetUpPage(this, kDialogFeedGeneral);
+  m_titleEdit = AddEdit(layout, this, AddLabel(layout, this, kDialogFeedGeneral, kIdFeedTitleLabel),
                         kIdFeedTitleEdit, ToQt(in.Title));
   layout->addSpacing(kRowGap);
-  m_linkEdit = AddEdit(layout, this, AddLabel(layout, this, kIdFeedLinkLabel, kLinkLabel),
+  m_linkEdit = AddEdit(layout, this, AddLabel(layout, this, kDialogFeedGeneral, kIdFeedLinkLabel),
                        kIdFeedLinkEdit, ToQt(in.Link));
   layout->addStretch();
 }
@@ -370,15 +357,15 @@ std::string CDlgEditFeed1::link() const {
 }
 
 CDlgEditFeed2::CDlgEditFeed2(const FeedProperties& in, QWidget* parent) : QWidget(parent) {
-  QVBoxLayout* layout = SetUpPage(this, kDialogFeedAuthentication, kAuthenticationPageCaption);
+  QVBoxLayout* layout = SetUpPage(this, kDialogFeedAuthentication);
   m_useAuthentication = new QCheckBox(this);
-  SetControlText(m_useAuthentication, kIdUseAuthentication, kUseAuthenticationText);
+  SetWindowText(m_useAuthentication, kDialogFeedAuthentication, kIdUseAuthentication);
   layout->addWidget(m_useAuthentication);
   layout->addSpacing(kRowGap);
-  m_userLabel = AddLabel(layout, this, kIdUserLabel, kUserLabel);
+  m_userLabel = AddLabel(layout, this, kDialogFeedAuthentication, kIdUserLabel);
   m_userEdit = AddEdit(layout, this, m_userLabel, kIdUserEdit, ToQt(in.User));
   layout->addSpacing(kRowGap);
-  m_passLabel = AddLabel(layout, this, kIdPasswordLabel, kPassLabel);
+  m_passLabel = AddLabel(layout, this, kDialogFeedAuthentication, kIdPasswordLabel);
   m_passEdit = AddEdit(layout, this, m_passLabel, kIdPasswordEdit, ToQt(in.Pass));
   m_passEdit->setEchoMode(QLineEdit::Password);
   layout->addStretch();
@@ -409,7 +396,7 @@ std::string CDlgEditFeed2::pass() const {
 
 CDlgEditFeed::CDlgEditFeed(const TextService& texts, const GroupList& groups, int groupIndex,
                            int feedIndex, const FeedProperties& in, QWidget* parent)
-    : InputDialog(texts, kDialogFeedProperties, kPropertiesCaption, false, parent),
+    : InputDialog(texts, kDialogFeedProperties, false, parent),
       m_groups(groups),
       m_groupIndex(groupIndex),
       m_feedIndex(feedIndex),

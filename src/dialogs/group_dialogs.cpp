@@ -16,16 +16,10 @@ namespace quillhaven {
 
 namespace {
 
-const QString kNewGroupCaption = QStringLiteral("Neue Gruppe");
-const QString kPropertiesCaption = QStringLiteral("Einstellungen");
-const QString kGeneralPageCaption = QStringLiteral("Allgemein");
-const QString kNewGroupLabel = QStringLiteral("Bitte geben Sie den Namen der neuen Gruppe an :");
-const QString kGroupLabel = QStringLiteral("Bitte geben Sie den Namen der Gruppe an :");
-
-QLineEdit* AddNameRow(QVBoxLayout* layout, QWidget* parent, const QString& germanLabel,
-                      const QString& name) {
+// The name's label and edit; the label's German text is the one of the dialog or page `dialog`.
+QLineEdit* AddNameRow(QVBoxLayout* layout, QWidget* parent, int dialog, const QString& name) {
   QLabel* label = NewPlainLabel(parent);
-  SetControlText(label, kIdGroupNameLabel, germanLabel);
+  SetWindowText(label, dialog, kIdGroupNameLabel);
   auto* edit = new QLineEdit(name, parent);
   SetInputId(edit, kIdGroupNameEdit);
   label->setBuddy(edit);
@@ -37,8 +31,8 @@ QLineEdit* AddNameRow(QVBoxLayout* layout, QWidget* parent, const QString& germa
 }  // namespace
 
 CDlgNewGroup::CDlgNewGroup(const TextService& texts, QWidget* parent)
-    : InputDialog(texts, kDialogNewGroup, kNewGroupCaption, true, parent),
-      m_nameEdit(AddNameRow(Content(), this, kNewGroupLabel, {})) {}
+    : InputDialog(texts, kDialogNewGroup, true, parent),
+      m_nameEdit(AddNameRow(Content(), this, kDialogNewGroup, {})) {}
 
 int CDlgNewGroup::TakeInput() {
   m_name = FromQt(m_nameEdit->text());
@@ -46,10 +40,10 @@ int CDlgNewGroup::TakeInput() {
 }
 
 CDlgEditGroup1::CDlgEditGroup1(const QString& name, QWidget* parent) : QWidget(parent) {
-  SetControlText(this, kCaptionControlId, kGeneralPageCaption);
+  SetWindowText(this, kDialogGroupGeneral, kCaptionControlId);
   SetDialogNumber(this, kDialogGroupGeneral);
   auto* layout = new QVBoxLayout(this);
-  m_nameEdit = AddNameRow(layout, this, kGroupLabel, name);
+  m_nameEdit = AddNameRow(layout, this, kDialogGroupGeneral, name);
   layout->addStretch();
 }
 
@@ -58,7 +52,7 @@ std::string CDlgEditGroup1::name() const {
 }
 
 CDlgEditGroup::CDlgEditGroup(const TextService& texts, const QString& name, QWidget* parent)
-    : InputDialog(texts, kDialogGroupProperties, kPropertiesCaption, false, parent),
+    : InputDialog(texts, kDialogGroupProperties, false, parent),
       m_tabs(MakeTabs(this)),
       m_general(new CDlgEditGroup1(name, m_tabs)),
       m_name(FromQt(name)) {

@@ -119,7 +119,7 @@ void OptionsDialog::ShowPage(OptionsPage page) {
     m_created[page] = view;
     // Typing in the minutes restarts the schedule once, after a pause.
     if (page == OptionsPage::kSchedule) {
-      if (QWidget* minutes = view->Control(1017)) {
+      if (QWidget* minutes = view->Control(SchedulePageId::kMinutes)) {
         for (auto* edit : minutes->findChildren<QLineEdit*>()) {
           connect(edit, &QLineEdit::textEdited, m_scheduleSettles, qOverload<>(&QTimer::start));
         }

@@ -22,7 +22,6 @@
 #include "app/texts/file_filter.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
-#include "app/texts/window_texts.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/options_widgets.h"
 #include "platform/plain_text.h"
@@ -35,23 +34,12 @@ namespace {
 
 constexpr int kPageSpacing = 8;
 
-QString GermanText(OptionsPage page, int id) {
-  const std::optional<std::string_view> text = GermanWindowText(PageEntry(page).dialogNumber, id);
-  return text ? ToQt(std::string(*text)) : QString();
-}
-
 QColor ToQColor(Rgb colour) {
   return QColor(colour.Red, colour.Green, colour.Blue);
 }
 Rgb FromQColor(const QColor& colour) {
   return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
              static_cast<std::uint8_t>(colour.blue())};
-}
-
-const OptionControl& ControlOf(OptionsPage page, int id) {
-  const OptionControl* control = FindOptionControl(page, id);
-  Q_ASSERT(control != nullptr);
-  return *control;
 }
 
 // Runs under a wait cursor.
@@ -67,54 +55,75 @@ void Waiting(Work work) {
 OptionsPageView::OptionsPageView(OptionsPage page, OptionsPageParts parts, QWidget* parent)
     : QWidget(parent), m_page(page), m_parts(std::move(parts)) {
   SetDialogNumber(this, PageEntry(page).dialogNumber);
-  SetControlText(this, kCaptionControlId, GermanText(page, kCaptionControlId));
+  SetWindowText(this, PageEntry(page).dialogNumber, kCaptionControlId);
 }
 
-QWidget* OptionsPageView::Control(int id) const {
-  const auto found = m_controls.find(id);
-  return found == m_controls.end() ? nullptr : found->second;
+QWidget* OptionsPageView::Control(OptionId id) const {
+  for (const auto& [controlId, control] : m_controls) {
+    if (controlId == id) {
+      return control;
+    }
+  }
+  return nullptr;
 }
 
-QString OptionsPageView::PageText(int id) const {
-  if (const auto text = m_parts.texts.WindowText(PageEntry(m_page).dialogNumber, id)) {
+QString OptionsPageView::GermanText(OptionId id) const {
+  return quillhaven::GermanText(PageEntry(m_page).dialogNumber, id.Number());
+}
+
+void OptionsPageView::Name(QObject* control, OptionId id) const {
+  SetWindowText(control, PageEntry(m_page).dialogNumber, id.Number());
+}
+
+void OptionsPageView::Input(QWidget* control, OptionId id) const {
+  SetInputId(control, id.Number());
+}
+
+QString OptionsPageView::PageText(OptionId id) const {
+  if (const auto text = m_parts.texts.WindowText(PageEntry(m_page).dialogNumber, id.Number())) {
     return ToQt(*text);
   }
-  return GermanText(m_page, id);
+  return GermanText(id);
 }
 
-QWidget* OptionsPageView::Remember(int id, QWidget* control) {
-  m_controls[id] = control;
+QWidget* OptionsPageView::Remember(OptionId id, QWidget* control) {
+  for (auto& [controlId, remembered] : m_controls) {
+    if (controlId == id) {
+      remembered = control;
+      return control;
+    }
+  }
+  m_controls.emplace_back(id, control);
   return control;
 }
 
 void OptionsPageView::UpdateEnabled() {
   for (const auto& [id, control] : m_controls) {
-    control->setEnabled(Edit().IsEnabled(m_page, id));
+    control->setEnabled(Edit().IsEnabled(id));
   }
 }
 
-QGroupBox* OptionsPageView::AddGroup(QBoxLayout* into, int id) {
+QGroupBox* OptionsPageView::AddGroup(QBoxLayout* into, OptionId id) {
   auto* box = new QGroupBox(this);
-  SetControlText(box, id, GermanText(m_page, id));
+  Name(box, id);
   auto* inside = new QVBoxLayout(box);
   inside->setSpacing(kPageSpacing / 2);
   into->addWidget(box);
   return box;
 }
 
-QLabel* OptionsPageView::AddLabel(QBoxLayout* into, int id) {
+QLabel* OptionsPageView::AddLabel(QBoxLayout* into, OptionId id) {
   QLabel* label = NewPlainLabel(this);
-  SetControlText(label, id, GermanText(m_page, id));
+  Name(label, id);
   label->setWordWrap(true);
   into->addWidget(label);
   Remember(id, label);
   return label;
 }
 
-void OptionsPageView::AddCheck(QBoxLayout* into, int id) {
-  const OptionControl& control = ControlOf(m_page, id);
+void OptionsPageView::AddCheck(QBoxLayout* into, const OptionControl& control) {
   auto* box = new QCheckBox(this);
-  SetControlText(box, id, GermanText(m_page, id));
+  Name(box, control.id);
   box->setChecked(Edit().Number(control) == 1);
   connect(box, &QCheckBox::toggled, this, [this, &control](bool ticked) {
     if (Filled()) {
@@ -123,40 +132,39 @@ void OptionsPageView::AddCheck(QBoxLayout* into, int id) {
     }
   });
   into->addWidget(box);
-  Remember(id, box);
+  Remember(control.id, box);
 }
 
-void OptionsPageView::AddRadios(QBoxLayout* into, const std::vector<int>& ids) {
+void OptionsPageView::AddRadios(QBoxLayout* into, const std::vector<const OptionControl*>& radios) {
   auto* row = new QHBoxLayout;
   auto* group = new QButtonGroup(this);
-  for (const int id : ids) {
-    const OptionControl& control = ControlOf(m_page, id);
+  for (const OptionControl* control : radios) {
     auto* radio = new QRadioButton(this);
-    SetControlText(radio, id, GermanText(m_page, id));
+    Name(radio, control->id);
     group->addButton(radio);
-    radio->setChecked(Edit().Number(control) == control.radioValue);
-    connect(radio, &QRadioButton::toggled, this, [this, &control](bool chosen) {
+    radio->setChecked(Edit().Number(*control) == control->radioValue);
+    connect(radio, &QRadioButton::toggled, this, [this, control](bool chosen) {
       if (Filled() && chosen) {
-        Edit().Choose(control);
+        Edit().Choose(*control);
         UpdateEnabled();
       }
     });
     row->addWidget(radio);
-    Remember(id, radio);
+    Remember(control->id, radio);
   }
   row->addStretch(1);
   into->addLayout(row);
 }
 
-void OptionsPageView::AddNumber(QBoxLayout* into, int labelId, int id, bool beside) {
-  const OptionControl& control = ControlOf(m_page, id);
+void OptionsPageView::AddNumber(QBoxLayout* into, OptionId labelId, const OptionControl& control,
+                                bool beside) {
   auto* row = beside ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
   row->setSpacing(beside ? kPageSpacing : 2);
   QLabel* label = AddLabel(row, labelId);
   label->setWordWrap(!beside);
   // The port has no range to step in.
   auto* field = new NumberField(control.rule != NumberEditRule::kProxyPort, this);
-  SetInputId(field->Edit(), id);
+  Input(field->Edit(), control.id);
   label->setBuddy(field->Edit());
   field->Show(QString::number(Edit().Number(control)));
   connect(field, &NumberField::Typed, this, [this, &control, field](const QString& text) {
@@ -178,17 +186,17 @@ void OptionsPageView::AddNumber(QBoxLayout* into, int labelId, int id, bool besi
     row->addStretch(1);
   }
   into->addLayout(row);
-  Remember(id, field);
+  Remember(control.id, field);
 }
 
-void OptionsPageView::AddTextEdit(QBoxLayout* into, int labelId, int id) {
-  const OptionControl& control = ControlOf(m_page, id);
+void OptionsPageView::AddTextEdit(QBoxLayout* into, OptionId labelId,
+                                  const OptionControl& control) {
   auto* row = new QHBoxLayout;
   QLabel* label = AddLabel(row, labelId);
   label->setWordWrap(false);
   label->setMinimumWidth(110);
   auto* edit = new QLineEdit(this);
-  SetInputId(edit, id);
+  Input(edit, control.id);
   label->setBuddy(edit);
   if (control.kind == OptionKind::kPassword) {
     edit->setEchoMode(QLineEdit::Password);
@@ -201,28 +209,29 @@ void OptionsPageView::AddTextEdit(QBoxLayout* into, int labelId, int id) {
   });
   row->addWidget(edit, 1);
   into->addLayout(row);
-  Remember(id, edit);
+  Remember(control.id, edit);
 }
 
 namespace {
 
 using P = OptionsPage;
 
-class GeneralPage : public OptionsPageView {
+class GeneralPage : public OptionsPageOf<GeneralPageId> {
  public:
-  GeneralPage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kGeneral, parts, parent) {
+  using Id = GeneralPageId;
+  GeneralPage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    QGroupBox* general = AddGroup(page, 1035);
+    QGroupBox* general = AddGroup(page, Id::kGeneralGroup);
     auto* inside = static_cast<QBoxLayout*>(general->layout());
-    for (const int id : {1025, 1024, 1089, 1090}) {
-      AddCheck(inside, id);
-    }
-    QGroupBox* language = AddGroup(page, 1036);
+    AddCheck(inside, Id::kStartMinimised);
+    AddCheck(inside, Id::kAutostart);
+    AddCheck(inside, Id::kMinimiseOnClose);
+    AddCheck(inside, Id::kAskForDefaultReader);
+    QGroupBox* language = AddGroup(page, Id::kLanguageGroup);
     auto* languageRow = static_cast<QBoxLayout*>(language->layout());
-    QLabel* label = AddLabel(languageRow, 1050);
+    QLabel* label = AddLabel(languageRow, Id::kLanguageLabel);
     m_list = new QComboBox(this);
-    SetInputId(m_list, 1014);
+    Input(m_list, Id::kLanguageList);
     label->setBuddy(m_list);
     languageRow->addWidget(m_list);
     m_languages = Edit().Languages();
@@ -257,38 +266,36 @@ class GeneralPage : public OptionsPageView {
   int m_shown = -2;
 };
 
-class SchedulePage : public OptionsPageView {
+class SchedulePage : public OptionsPageOf<SchedulePageId> {
  public:
-  SchedulePage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kSchedule, parts, parent) {
+  using Id = SchedulePageId;
+  SchedulePage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    auto* inside = static_cast<QBoxLayout*>(AddGroup(page, kIntervalGroup)->layout());
-    AddCheck(inside, 1016);
-    AddNumber(inside, 1003, 1017);
+    auto* inside = static_cast<QBoxLayout*>(AddGroup(page, Id::kIntervalGroup)->layout());
+    AddCheck(inside, Id::kScheduleOn);
+    AddNumber(inside, Id::kMinutesLabel, Id::kMinutes);
     page->addStretch(1);
     UpdateEnabled();
     MarkFilled();
   }
-
-  static constexpr int kIntervalGroup = 1042;
 };
 
-class NotificationsPage : public OptionsPageView {
+class NotificationsPage : public OptionsPageOf<NotificationsPageId> {
  public:
-  NotificationsPage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kNotifications, parts, parent) {
+  using Id = NotificationsPageId;
+  NotificationsPage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    auto* popUps = static_cast<QBoxLayout*>(AddGroup(page, 1076)->layout());
-    AddLabel(popUps, 1003);
-    AddRadios(popUps, {1070, 1071, 1072});
-    auto* sound = static_cast<QBoxLayout*>(AddGroup(page, 1077)->layout());
-    AddLabel(sound, 1043);
-    AddRadios(sound, {1073, 1074, 1075});
-    QLabel* fileLabel = AddLabel(sound, 1044);
+    auto* popUps = static_cast<QBoxLayout*>(AddGroup(page, Id::kPopUpGroup)->layout());
+    AddLabel(popUps, Id::kPopUpLabel);
+    AddRadios(popUps, {Id::kPopUpsAlways, Id::kPopUpsWhenMinimised, Id::kPopUpsNever});
+    auto* sound = static_cast<QBoxLayout*>(AddGroup(page, Id::kSoundGroup)->layout());
+    AddLabel(sound, Id::kSoundLabel);
+    AddRadios(sound, {Id::kSoundAlways, Id::kSoundWhenMinimised, Id::kSoundNever});
+    QLabel* fileLabel = AddLabel(sound, Id::kSoundFileLabel);
     auto* fileRow = new QHBoxLayout;
-    const OptionControl& file = ControlOf(P::kNotifications, 1051);
+    const OptionControl& file = Setting(Id::kSoundFile);
     m_file = new QLineEdit(this);
-    SetInputId(m_file, 1051);
+    Input(m_file, Id::kSoundFile);
     fileLabel->setBuddy(m_file);
     m_file->setText(ToQt(Edit().Text(file)));
     connect(m_file, &QLineEdit::textChanged, this, [this, &file](const QString& text) {
@@ -297,19 +304,19 @@ class NotificationsPage : public OptionsPageView {
       }
     });
     fileRow->addWidget(m_file, 1);
-    Remember(1051, m_file);
+    Remember(Id::kSoundFile, m_file);
     auto* search = new QPushButton(this);
-    SetControlText(search, 1078, GermanText(P::kNotifications, 1078));
+    Name(search, Id::kChooseSoundFile);
     connect(search, &QPushButton::clicked, this, [this] { ChooseFile(); });
-    fileRow->addWidget(Remember(1078, search));
+    fileRow->addWidget(Remember(Id::kChooseSoundFile, search));
     auto* play = new QPushButton(this);
-    SetControlText(play, kIdPlaySound, GermanText(P::kNotifications, kIdPlaySound));
+    Name(play, Id::kPlaySound);
     connect(play, &QPushButton::clicked, this, [this] {
       if (Parts().playSound) {
         Parts().playSound(FromQt(m_file->text()));
       }
     });
-    fileRow->addWidget(Remember(kIdPlaySound, play));
+    fileRow->addWidget(Remember(Id::kPlaySound, play));
     sound->addLayout(fileRow);
     page->addStretch(1);
     UpdateEnabled();
@@ -329,24 +336,26 @@ class NotificationsPage : public OptionsPageView {
   QLineEdit* m_file = nullptr;
 };
 
-class LimitationsPage : public OptionsPageView {
+class LimitationsPage : public OptionsPageOf<LimitationsPageId> {
  public:
-  LimitationsPage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kLimitations, parts, parent) {
+  using Id = LimitationsPageId;
+  LimitationsPage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    auto* feeds = static_cast<QBoxLayout*>(AddGroup(page, 1087)->layout());
-    AddCheck(feeds, 1079);
-    AddNumber(feeds, 1003, 1080, true);
-    AddCheck(feeds, 1055);
-    AddNumber(feeds, 1043, 1081, true);
-    AddCheck(feeds, 1084);
-    feeds->addWidget(Button(1102, [this] { Waiting([this] { Edit().CleanAllFeedsNow(); }); }), 0,
-                     Qt::AlignRight);
-    auto* browser = static_cast<QBoxLayout*>(AddGroup(page, 1088)->layout());
-    AddCheck(browser, 1056);
-    AddNumber(browser, 1044, 1085, true);
-    browser->addWidget(Button(1103, [this] { Waiting([this] { Edit().PruneHistoryNow(); }); }), 0,
-                       Qt::AlignRight);
+    auto* feeds = static_cast<QBoxLayout*>(AddGroup(page, Id::kFeedGroup)->layout());
+    AddCheck(feeds, Id::kLimitItems);
+    AddNumber(feeds, Id::kItemsLabel, Id::kItems, true);
+    AddCheck(feeds, Id::kLimitAge);
+    AddNumber(feeds, Id::kAgeLabel, Id::kAgeDays, true);
+    AddCheck(feeds, Id::kAgeByFetchDate);
+    feeds->addWidget(
+        Button(Id::kCleanAllNow, [this] { Waiting([this] { Edit().CleanAllFeedsNow(); }); }), 0,
+        Qt::AlignRight);
+    auto* browser = static_cast<QBoxLayout*>(AddGroup(page, Id::kBrowserGroup)->layout());
+    AddCheck(browser, Id::kLimitHistory);
+    AddNumber(browser, Id::kHistoryLabel, Id::kHistoryDays, true);
+    browser->addWidget(
+        Button(Id::kPruneHistoryNow, [this] { Waiting([this] { Edit().PruneHistoryNow(); }); }), 0,
+        Qt::AlignRight);
     page->addStretch(1);
     UpdateEnabled();
     MarkFilled();
@@ -354,50 +363,49 @@ class LimitationsPage : public OptionsPageView {
 
  private:
   template <typename Action>
-  QPushButton* Button(int id, Action action) {
+  QPushButton* Button(Id id, Action action) {
     auto* button = new QPushButton(this);
-    SetControlText(button, id, GermanText(P::kLimitations, id));
+    Name(button, id);
     connect(button, &QPushButton::clicked, this, action);
     return button;
   }
 };
 
-class BrowserPage : public OptionsPageView {
+class BrowserPage : public OptionsPageOf<BrowserPageId> {
  public:
-  BrowserPage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kBrowser, parts, parent) {
+  using Id = BrowserPageId;
+  BrowserPage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    auto* view = static_cast<QBoxLayout*>(AddGroup(page, 1087)->layout());
-    for (const int id : {1093, 1092, kIdRemotePictures}) {
-      AddCheck(view, id);
-    }
-    auto* preview = static_cast<QBoxLayout*>(AddGroup(page, 1094)->layout());
-    AddCheck(preview, 1090);
-    AddNumber(preview, 1003, 1051, true);
-    AddCheck(preview, 1055);
-    auto* blocker = static_cast<QBoxLayout*>(AddGroup(page, 1088)->layout());
-    AddCheck(blocker, 1095);
-    AddCheck(blocker, 1096);
+    auto* view = static_cast<QBoxLayout*>(AddGroup(page, Id::kViewGroup)->layout());
+    AddCheck(view, Id::kAlwaysToWebPage);
+    AddCheck(view, Id::kWebPageWhenEmpty);
+    AddCheck(view, Id::kRemotePictures);
+    auto* preview = static_cast<QBoxLayout*>(AddGroup(page, Id::kPreviewGroup)->layout());
+    AddCheck(preview, Id::kShowPreview);
+    AddNumber(preview, Id::kPreviewCountLabel, Id::kPreviewCount, true);
+    AddCheck(preview, Id::kPreviewUnreadOnly);
+    auto* blocker = static_cast<QBoxLayout*>(AddGroup(page, Id::kBlockerGroup)->layout());
+    AddCheck(blocker, Id::kBlockPopUps);
+    AddCheck(blocker, Id::kLinksInSameWindow);
     page->addStretch(1);
     UpdateEnabled();
     MarkFilled();
   }
 };
 
-class FontPage : public OptionsPageView {
+class FontPage : public OptionsPageOf<FontPageId> {
  public:
-  FontPage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kFont, parts, parent) {
+  FontPage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    QGroupBox* box = AddGroup(page, 1100);
+    QGroupBox* box = AddGroup(page, FontPageId::kFontGroup);
     auto* grid = new QGridLayout;
     static_cast<QBoxLayout*>(box->layout())->addLayout(grid);
     const Settings settings = Edit().Current();
     int line = 0;
     for (const FontRowEntry& row : FontRows()) {
       QLabel* label = NewPlainLabel(this);
-      SetControlText(label, row.labelId, GermanText(P::kFont, row.labelId));
-      grid->addWidget(Remember(row.labelId, label), line, 0);
+      Name(label, row.label);
+      grid->addWidget(Remember(row.label, label), line, 0);
       AddFace(grid, line, row, settings.*row.face, label);
       AddSize(grid, line, row, settings.*row.size);
       ++line;
@@ -411,7 +419,7 @@ class FontPage : public OptionsPageView {
   void AddFace(QGridLayout* grid, int line, const FontRowEntry& row, const std::string& stored,
                QLabel* label) {
     auto* faces = new FontFaceList(this);
-    SetInputId(faces, row.faceListId);
+    Input(faces, row.faces);
     label->setBuddy(faces);
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(faces->count()));
@@ -427,14 +435,14 @@ class FontPage : public OptionsPageView {
         Edit().ChooseFace(row.row, FromQt(faces->itemText(index)));
       }
     });
-    grid->addWidget(Remember(row.faceListId, faces), line, 1);
+    grid->addWidget(Remember(row.faces, faces), line, 1);
   }
 
   void AddSize(QGridLayout* grid, int line, const FontRowEntry& row, int stored) {
     auto* sizes = new QComboBox(this);
     sizes->setEditable(true);
     sizes->setInsertPolicy(QComboBox::NoInsert);
-    SetInputId(sizes, row.sizeListId);
+    Input(sizes, row.sizes);
     int selected = -1;
     for (const int size : kFontSizeChoices) {
       if (size == stored) {
@@ -457,18 +465,18 @@ class FontPage : public OptionsPageView {
       }
     });
     sizes->setMaximumWidth(80);
-    grid->addWidget(Remember(row.sizeListId, sizes), line, 2);
+    grid->addWidget(Remember(row.sizes, sizes), line, 2);
   }
 };
 
-class StylePage : public OptionsPageView {
+class StylePage : public OptionsPageOf<StylePageId> {
  public:
-  StylePage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kStyle, parts, parent) {
+  using Id = StylePageId;
+  StylePage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    QLabel* label = AddLabel(page, 1014);
+    QLabel* label = AddLabel(page, Id::kSchemeLabel);
     m_schemes = new QListWidget(this);
-    SetInputId(m_schemes, 1012);
+    Input(m_schemes, Id::kSchemeList);
     label->setBuddy(m_schemes);
     for (const int number : ColourSchemeListOrder(parts.darkDesktop)) {
       const ColourScheme* scheme = FindColourScheme(number);
@@ -482,8 +490,10 @@ class StylePage : public OptionsPageView {
                               2 * m_schemes->frameWidth() + 2);
     page->addWidget(m_schemes);
     auto* colours = new QHBoxLayout;
-    m_pickers[0] = AddColourGroup(colours, 1010, kBackgroundPicker, 1008, ColourRole::kBackground);
-    m_pickers[1] = AddColourGroup(colours, 1011, kEffectPicker, 1009, ColourRole::kEffect);
+    m_pickers[0] = AddColourGroup(colours, Id::kBackgroundGroup, Id::kBackgroundPicker,
+                                  Id::kBackgroundStandard, ColourRole::kBackground);
+    m_pickers[1] = AddColourGroup(colours, Id::kEffectGroup, Id::kEffectPicker, Id::kEffectStandard,
+                                  ColourRole::kEffect);
     page->addLayout(colours);
     page->addStretch(1);
     ShowColours();
@@ -498,17 +508,14 @@ class StylePage : public OptionsPageView {
     MarkFilled();
   }
 
-  static constexpr int kBackgroundPicker = 30013;
-  static constexpr int kEffectPicker = 30015;
-
  private:
-  ColourButton* AddColourGroup(QHBoxLayout* into, int groupId, int pickerId, int buttonId,
+  ColourButton* AddColourGroup(QHBoxLayout* into, Id groupId, Id pickerId, Id buttonId,
                                ColourRole role) {
     auto* box = new QGroupBox(this);
-    SetControlText(box, groupId, GermanText(P::kStyle, groupId));
+    Name(box, groupId);
     auto* inside = new QHBoxLayout(box);
     auto* picker = new ColourButton(this);
-    SetInputId(picker, pickerId);
+    Input(picker, pickerId);
     picker->setAccessibleName(box->title());
     connect(picker, &QPushButton::clicked, this, [this, picker, role, box] {
       Pick(role, Parts().pickColour ? Parts().pickColour(this, picker->Colour(), box->title())
@@ -516,7 +523,7 @@ class StylePage : public OptionsPageView {
     });
     inside->addWidget(picker);
     auto* standard = new QPushButton(this);
-    SetControlText(standard, buttonId, GermanText(P::kStyle, buttonId));
+    Name(standard, buttonId);
     standard->setMenu(PaletteMenu(standard, role));
     inside->addWidget(standard);
     into->addWidget(box);
@@ -552,7 +559,7 @@ class StylePage : public OptionsPageView {
     action->setDefaultWidget(grid);
     menu->addAction(action);
     menu->addSeparator();
-    QAction* other = menu->addAction(GermanText(P::kStyle, kIdOtherColour));
+    QAction* other = menu->addAction(GermanText(Id::kOtherColour));
     other->setProperty("quillhavenOtherColour", true);
     connect(other, &QAction::triggered, this, [this, role] {
       ColourButton* picker = m_pickers[role == ColourRole::kBackground ? 0 : 1];
@@ -561,7 +568,7 @@ class StylePage : public OptionsPageView {
                      : QColor());
     });
     connect(menu, &QMenu::aboutToShow, this,
-            [this, other] { other->setText(PageText(kIdOtherColour)); });
+            [this, other] { other->setText(PageText(Id::kOtherColour)); });
     return menu;
   }
 
@@ -588,30 +595,30 @@ class StylePage : public OptionsPageView {
     }
   }
 
-  static constexpr int kIdOtherColour = 1105;
   QListWidget* m_schemes = nullptr;
   ColourButton* m_pickers[2] = {nullptr, nullptr};
 };
 
-class ConnectionPage : public OptionsPageView {
+class ConnectionPage : public OptionsPageOf<ConnectionPageId> {
  public:
-  ConnectionPage(const OptionsPageParts& parts, QWidget* parent)
-      : OptionsPageView(P::kConnection, parts, parent) {
+  using Id = ConnectionPageId;
+  ConnectionPage(const OptionsPageParts& parts, QWidget* parent) : OptionsPageOf(parts, parent) {
     auto* page = new QVBoxLayout(this);
-    auto* connection = static_cast<QBoxLayout*>(AddGroup(page, 1052)->layout());
-    AddNumber(connection, 1003, 1051);
-    AddCheck(connection, 1069);
-    AddNumber(connection, kIdRefreshJobsLabel, kIdRefreshJobs, true);
-    auto* proxy = static_cast<QBoxLayout*>(AddGroup(page, 1053)->layout());
+    auto* connection = static_cast<QBoxLayout*>(AddGroup(page, Id::kConnectionGroup)->layout());
+    AddNumber(connection, Id::kTimeoutLabel, Id::kTimeout);
+    AddCheck(connection, Id::kConditionalGet);
+    AddNumber(connection, Id::kRefreshJobsLabel, Id::kRefreshJobs, true);
+    auto* proxy = static_cast<QBoxLayout*>(AddGroup(page, Id::kProxyGroup)->layout());
+    // One mode a line.
     auto* modes = new QVBoxLayout;
-    for (const int id : {1058, 1059, 1060}) {
-      AddRadios(modes, {id});
-    }
+    AddRadios(modes, {Id::kDetectProxy});
+    AddRadios(modes, {Id::kNoProxy});
+    AddRadios(modes, {Id::kOwnProxy});
     proxy->addLayout(modes);
-    AddTextEdit(proxy, 1044, 1061);
-    AddNumber(proxy, 1065, 1062, true);
-    AddTextEdit(proxy, 1066, 1063);
-    AddTextEdit(proxy, 1067, 1064);
+    AddTextEdit(proxy, Id::kProxyServerLabel, Id::kProxyServer);
+    AddNumber(proxy, Id::kProxyPortLabel, Id::kProxyPort, true);
+    AddTextEdit(proxy, Id::kProxyUserLabel, Id::kProxyUser);
+    AddTextEdit(proxy, Id::kProxyPasswordLabel, Id::kProxyPassword);
     page->addStretch(1);
     UpdateEnabled();
     MarkFilled();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/texts/text_service.h"
+#include "app/texts/window_texts.h"
 #include "platform/qt_text.h"
 
 namespace quillhaven {
@@ -62,6 +63,15 @@ void SetControlText(QObject* control, int controlId, const QString& germanText) 
 int ControlId(const QObject* control) {
   const QVariant id = control->property(kIdProperty);
   return id.isValid() ? id.toInt() : -1;
+}
+
+QString GermanText(int dialogNumber, int controlId) {
+  const std::optional<std::string_view> text = GermanWindowText(dialogNumber, controlId);
+  return text ? ToQt(*text) : QString();
+}
+
+void SetWindowText(QObject* control, int dialogNumber, int controlId) {
+  SetControlText(control, controlId, GermanText(dialogNumber, controlId));
 }
 
 void SetDialogNumber(QWidget* window, int dialogNumber) {

@@ -15,6 +15,12 @@ void SetControlText(QObject* control, int controlId, const QString& germanText);
 // The id given by SetControlText, or -1.
 int ControlId(const QObject* control);
 
+// The German text the table of window texts holds for a control of the dialog; empty for a
+// control it does not hold.
+QString GermanText(int dialogNumber, int controlId);
+// SetControlText with the German text from that table, so that no window keeps a copy of its own.
+void SetWindowText(QObject* control, int dialogNumber, int controlId);
+
 // The language dialog number of a window or of a page inside one: the language file's section
 // whose entries retext its controls.
 void SetDialogNumber(QWidget* window, int dialogNumber);

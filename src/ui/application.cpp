@@ -13,12 +13,12 @@
 
 #include <unistd.h>
 
+#include "app/options/options_edit.h"
 #include "app/refresh/refresh.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings.h"
-#include "app/settings/settings_store.h"
 #include "app/settings/settings_store_keys.h"
 #include "app/startup/command_line.h"
 #include "app/startup/data_folder.h"
@@ -33,7 +33,7 @@
 #include "base/atomic_file.h"
 #include "base/folders.h"
 #include "base/log.h"
-#include "platform/desktop_choices.h"
+#include "platform/desktop_settings.h"
 #include "platform/messages.h"
 #include "platform/qt_text.h"
 #include "platform/queued_refresh_events.h"
@@ -190,7 +190,7 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
   program.events = std::make_unique<QueuedRefreshEvents>();
   program.worker = std::make_unique<RefreshWorker>(
       program.model, *program.events, [&texts](int number) { return texts.Text(number); });
-  program.worker->SetJobs(StoredDesktopChoices().RefreshJobs);
+  program.worker->SetJobs(StoredDesktopChoices(DesktopSettings()).RefreshJobs);
   program.connectivity = std::make_unique<Connectivity>();
   program.scheduler =
       std::make_unique<Scheduler>(program.model, *program.worker, *program.connectivity);
@@ -216,7 +216,8 @@ std::optional<int> DesktopProgram::Start(const QString& argument) {
     ApplyThemeColours(background, effect, &window);
   }
   if (assistantRuns) {
-    static_cast<void>(RunFeedAssistant(window, program.model, texts, AssistantRun::kFirstStart));
+    static_cast<void>(
+        RunFeedAssistant(window, window, program.model, texts, AssistantRun::kFirstStart));
     // Cancelled or not, the window opens with at least one group.
     AddDefaultGroupIfNone(program.model, texts.Text(kTextDefaultGroupName));
     window.Tree().RebuildTree();

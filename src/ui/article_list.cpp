@@ -10,26 +10,23 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QSettings>
 
+#include "app/commands/command_table.h"
 #include "app/reading/view_rules.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
+#include "platform/desktop_settings.h"
 #include "platform/icons.h"
 #include "platform/plain_text.h"
 #include "platform/qt_text.h"
+#include "ui/item_cells.h"
 
 namespace quillhaven {
 
 namespace {
 
 constexpr int kItemIdRole = Qt::UserRole;
-
-QString ColumnKey(const char* key) {
-  return QString::fromLatin1(settings_store::kColumnGroup) + '/' + QString::fromLatin1(key);
-}
 
 }  // namespace
 
@@ -50,21 +47,12 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size())) {
     return {};
   }
-  const ArticleRow& row = m_rows[static_cast<std::size_t>(index.row())];
+  const ItemRow& row = m_rows[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
       return ToQtLine(ArticleCellText(row, index.column()));
     case Qt::DecorationRole:
-      if (index.column() == kReadColumn) {
-        static const QIcon read = ProgramIcon("mark-read");
-        static const QIcon unread = ProgramIcon("mark-unread");
-        return row.read ? read : unread;
-      }
-      if (index.column() == kAttachmentColumn && row.hasEnclosure) {
-        static const QIcon attachment = ProgramIcon("attachment");
-        return attachment;
-      }
-      return {};
+      return ItemCellPicture(row, ArticleColumns()[static_cast<std::size_t>(index.column())].cell);
     case Qt::FontRole:
       return row.read ? m_normal : m_bold;
     case kItemIdRole:
@@ -82,13 +70,13 @@ QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, 
   // tooltip tells the whole.
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
     const QString title =
-        ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(section)].title));
+        ItemColumnHeader(m_texts, ArticleColumns()[static_cast<std::size_t>(section)].cell);
     return role == Qt::ToolTipRole ? PlainToolTip(title) : title;
   }
   return {};
 }
 
-void ArticleListModel::SetRows(std::vector<ArticleRow> rows, int sortColumn, bool ascending) {
+void ArticleListModel::SetRows(std::vector<ItemRow> rows, int sortColumn, bool ascending) {
   beginResetModel();
   m_sortColumn = sortColumn;
   m_sortAscending = ascending;
@@ -102,9 +90,9 @@ void ArticleListModel::SetRows(std::vector<ArticleRow> rows, int sortColumn, boo
   endResetModel();
 }
 
-void ArticleListModel::MergeRows(std::vector<ArticleRow> rows) {
-  std::unordered_map<unsigned, const ArticleRow*> merged;
-  for (const ArticleRow& row : rows) {
+void ArticleListModel::MergeRows(std::vector<ItemRow> rows) {
+  std::unordered_map<unsigned, const ItemRow*> merged;
+  for (const ItemRow& row : rows) {
     merged.emplace(row.itemId, &row);
   }
   for (std::size_t row = m_rows.size(); row-- > 0;) {
@@ -115,7 +103,7 @@ void ArticleListModel::MergeRows(std::vector<ArticleRow> rows) {
     }
   }
   std::unordered_set<unsigned> listed;
-  for (ArticleRow& row : m_rows) {
+  for (ItemRow& row : m_rows) {
     listed.insert(row.itemId);
     row = *merged.at(row.itemId);
   }
@@ -123,7 +111,7 @@ void ArticleListModel::MergeRows(std::vector<ArticleRow> rows) {
   const std::vector<std::size_t> order = SortedRecords();
   // The listed rows keep their order among themselves, so each new row goes in at its place.
   for (std::size_t position = 0; position < order.size(); ++position) {
-    const ArticleRow& row = m_recordOrder[order[position]];
+    const ItemRow& row = m_recordOrder[order[position]];
     if (listed.contains(row.itemId)) {
       continue;
     }
@@ -170,7 +158,7 @@ void ArticleListModel::SortRows(int column, bool ascending) {
   m_sortAscending = ascending;
   emit layoutAboutToBeChanged();
   // Rows keep what changed on them (read marks) when they move.
-  std::vector<ArticleRow> sorted;
+  std::vector<ItemRow> sorted;
   sorted.reserve(m_rows.size());
   for (const std::size_t from : SortedRecords()) {
     if (const auto row = RowOfItem(m_recordOrder[from].itemId)) {
@@ -198,7 +186,7 @@ void ArticleListModel::SetRead(const std::vector<unsigned>& itemIds, bool read) 
     return;
   }
   const std::unordered_set<unsigned> ids(itemIds.begin(), itemIds.end());
-  for (ArticleRow& row : m_recordOrder) {
+  for (ItemRow& row : m_recordOrder) {
     if (ids.contains(row.itemId)) {
       row.read = read;
     }
@@ -223,7 +211,7 @@ void ArticleListModel::RemoveRows(const std::vector<std::size_t>& rows) {
   }
   // One pass, whatever the number of rows: deleting a whole feed stays linear.
   beginResetModel();
-  const auto gone = [&ids](const ArticleRow& row) { return ids.contains(row.itemId); };
+  const auto gone = [&ids](const ItemRow& row) { return ids.contains(row.itemId); };
   std::erase_if(m_rows, gone);
   std::erase_if(m_recordOrder, gone);
   Reindex();
@@ -328,28 +316,13 @@ void CViewRight1::ReadLayoutFromHeader() {
 }
 
 void CViewRight1::LoadColumnState() {
-  const QSettings store;
-  SavedColumnState saved;
-  if (store.contains(ColumnKey(settings_store::kColumnCount))) {
-    saved.count = store.value(ColumnKey(settings_store::kColumnCount)).toInt();
-  }
-  saved.order = store.value(ColumnKey(settings_store::kColumnOrder)).toByteArray().toStdString();
-  saved.widths = store.value(ColumnKey(settings_store::kColumnWidth)).toByteArray().toStdString();
-  saved.visible =
-      store.value(ColumnKey(settings_store::kColumnVisible)).toByteArray().toStdString();
-  m_layout = ReadColumnState(saved);
+  m_layout = ReadColumnState(DesktopSettings().Columns());
   ApplyLayout();
 }
 
 void CViewRight1::SaveColumnState() {
   ReadLayoutFromHeader();
-  const SavedColumnState saved = WriteColumnState(m_layout);
-  QSettings store;
-  store.setValue(ColumnKey(settings_store::kColumnCount), saved.count.value_or(0));
-  store.setValue(ColumnKey(settings_store::kColumnOrder), QByteArray::fromStdString(saved.order));
-  store.setValue(ColumnKey(settings_store::kColumnWidth), QByteArray::fromStdString(saved.widths));
-  store.setValue(ColumnKey(settings_store::kColumnVisible),
-                 QByteArray::fromStdString(saved.visible));
+  DesktopSettings().SetColumns(WriteColumnState(m_layout));
 }
 
 void CViewRight1::ToggleColumn(int column) {
@@ -371,7 +344,7 @@ QMenu* CViewRight1::ColumnMenu(QWidget* parent) {
       continue;
     }
     QAction* action = menu->addAction(
-        ToQt(m_texts.Text(ArticleColumns()[static_cast<std::size_t>(column)].title)));
+        ItemColumnHeader(m_texts, ArticleColumns()[static_cast<std::size_t>(column)].cell));
     action->setCheckable(true);
     action->setChecked(m_layout.visible[static_cast<std::size_t>(column)]);
     connect(action, &QAction::triggered, this, [this, column] { ToggleColumn(column); });
@@ -418,6 +391,12 @@ void CViewRight1::DeselectAll() {
   selectionModel()->clearSelection();
 }
 
+void CViewRight1::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdMarkItemsUnread, [this] { MarkSelected(ReadMark::Unread); });
+  registry.Register(kCmdMarkItemsRead, [this] { MarkSelected(ReadMark::Read); });
+  registry.Register(kCmdDeleteItems, [this] { DeleteSelectedItems(); });
+}
+
 void CViewRight1::Show(const OpenFeedShown& shown) {
   m_filling = true;
   m_shown = shown.shown ? shown.at : FeedPosition{};
@@ -429,14 +408,27 @@ void CViewRight1::Show(const OpenFeedShown& shown) {
   if (!shown.shown) {
     return;
   }
-  m_host.FeedCountChanged(m_shown);
+  AnnounceCount();
   m_host.ShowPreview(m_shown);
 }
 
+void CViewRight1::ShowAgain(const OpenFeedShown& shown) {
+  if (MergeShownRows(shown)) {
+    AnnounceCount();
+    PreviewUnlessSelected();
+  }
+}
+
 void CViewRight1::ShowMerged(const OpenFeedShown& shown) {
+  if (MergeShownRows(shown)) {
+    PreviewUnlessSelected();
+  }
+}
+
+bool CViewRight1::MergeShownRows(const OpenFeedShown& shown) {
   if (!shown.shown || shown.at != m_shown) {
     Show(shown);
-    return;
+    return false;
   }
   // Rows that come in above the ones in view push them down; the view follows them, unless it
   // stands at the top, where the new rows are what the user should see.
@@ -455,9 +447,19 @@ void CViewRight1::ShowMerged(const OpenFeedShown& shown) {
       scrollTo(m_rows->index(static_cast<int>(*row), 0), QAbstractItemView::PositionAtTop);
     }
   }
-  m_host.FeedCountChanged(m_shown);
+  return true;
+}
+
+void CViewRight1::PreviewUnlessSelected() {
   if (!selectionModel()->hasSelection()) {
     m_host.ShowPreview(m_shown);
+  }
+}
+
+void CViewRight1::AnnounceCount() {
+  const std::optional<FeedKey> key = KeyAt(m_model.Locked()->settings.groups, m_shown);
+  if (key) {
+    emit FeedCountChanged(*key);
   }
 }
 
@@ -509,7 +511,7 @@ void CViewRight1::MarkSelected(ReadMark mark) {
     return;
   }
   m_rows->SetRead(marked.changedItemIds, mark == ReadMark::Read);
-  m_host.FeedCountChanged(m_shown);
+  AnnounceCount();
 }
 
 void CViewRight1::MarkAllListed(ReadMark mark) {
@@ -523,7 +525,7 @@ void CViewRight1::MarkAllListed(ReadMark mark) {
     return;
   }
   m_rows->SetRead(marked.changedItemIds, mark == ReadMark::Read);
-  m_host.FeedCountChanged(m_shown);
+  AnnounceCount();
 }
 
 void CViewRight1::DeleteSelectedItems() {
@@ -532,7 +534,7 @@ void CViewRight1::DeleteSelectedItems() {
     return;
   }
   std::vector<unsigned> rowIds;
-  for (const ArticleRow& row : m_rows->Rows()) {
+  for (const ItemRow& row : m_rows->Rows()) {
     rowIds.push_back(row.itemId);
   }
   const ItemsDeleted deleted = DeleteItems(m_model, m_shown, rowIds, selected);
@@ -542,7 +544,7 @@ void CViewRight1::DeleteSelectedItems() {
   m_filling = true;
   m_rows->RemoveRows(selected);
   m_filling = false;
-  m_host.FeedCountChanged(m_shown);
+  AnnounceCount();
   if (deleted.selectRow) {
     SelectRow(*deleted.selectRow);
   } else {

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QTreeView>
 
+#include "app/commands/command_registry.h"
 #include "app/reading/article_columns.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
@@ -25,8 +26,6 @@ class TextService;
 class ArticleHost {
  public:
   virtual ~ArticleHost() = default;
-  // The feed's count changed: its tree label and the caption follow.
-  virtual void FeedCountChanged(FeedPosition at) = 0;
   // One item of the open feed, selected alone and now read: show its page or web page.
   virtual void ShowArticle(FeedPosition at, unsigned itemId) = 0;
   // The list was filled anew and nothing is selected: the feed's preview.
@@ -51,11 +50,11 @@ class ArticleListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Another feed's rows, in record order, shown sorted by that feed's own order at once.
-  void SetRows(std::vector<ArticleRow> rows, int sortColumn, bool ascending);
+  void SetRows(std::vector<ItemRow> rows, int sortColumn, bool ascending);
   // The same feed's rows after a merge, in record order: new rows go in where the sort puts them
   // and rows that left go, one by one, so the view keeps its selection and what it shows.
-  void MergeRows(std::vector<ArticleRow> rows);
-  const std::vector<ArticleRow>& Rows() const { return m_rows; }
+  void MergeRows(std::vector<ItemRow> rows);
+  const std::vector<ItemRow>& Rows() const { return m_rows; }
   // Sorts the rows by a column's text (-1: record order as loaded).
   void SortRows(int column, bool ascending);
   int SortColumn() const { return m_sortColumn; }
@@ -72,10 +71,10 @@ class ArticleListModel : public QAbstractTableModel {
   std::vector<std::size_t> SortedRecords();
 
   const TextService& m_texts;
-  std::vector<ArticleRow> m_rows;
+  std::vector<ItemRow> m_rows;
   // Item ID -> position in m_rows, so marking, sorting and deleting stay linear in the rows.
   std::unordered_map<unsigned, std::size_t> m_rowOfItem;
-  std::vector<ArticleRow> m_recordOrder;
+  std::vector<ItemRow> m_recordOrder;
   // Titles sort as the language of the texts sorts them (German: Ä with A), without regard to case.
   QCollator m_collator;
   int m_sortColumn = -1;
@@ -93,9 +92,16 @@ class CViewRight1 : public QTreeView {
               QWidget* parent = nullptr);
   ~CViewRight1() override;
 
+  // The list's own commands: marking and deleting the selected items.
+  void RegisterCommands(CommandRegistry& registry);
+
   // Shows a feed just opened: its rows in its own sort order, scrolled to the top, its preview.
   void Show(const OpenFeedShown& shown);
-  // Shows the open feed again after a merge into it: the selection and the rows in view stay.
+  // Shows the open feed again from memory (the feed shown was chosen again): the selection and
+  // the rows in view stay.
+  void ShowAgain(const OpenFeedShown& shown);
+  // The same after a refresh merged into the open feed. Its count is not announced here: the
+  // refresh's word that the feed is finished follows, and redraws it once.
   void ShowMerged(const OpenFeedShown& shown);
   void MarkSelected(ReadMark mark);
   void MarkAllListed(ReadMark mark);
@@ -110,12 +116,16 @@ class CViewRight1 : public QTreeView {
   void SelectRow(std::size_t row);
   ArticleListModel& Model() { return *m_rows; }
   // The rows in the order the list shows them.
-  const std::vector<ArticleRow>& Rows() const { return m_rows->Rows(); }
+  const std::vector<ItemRow>& Rows() const { return m_rows->Rows(); }
   const ColumnLayout& Layout() const { return m_layout; }
   void ToggleColumn(int column);
   // The column chooser: one checkable entry per hideable column.
   QMenu* ColumnMenu(QWidget* parent);
   FeedPosition Shown() const { return m_shown; }
+
+ signals:
+  // The count of the feed shown changed (marks, deletions, opening it counts anew).
+  void FeedCountChanged(FeedKey feed);
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -129,6 +139,10 @@ class CViewRight1 : public QTreeView {
   void LoadColumnState();
   void SaveColumnState();
   void SetSortIndicator();
+  // Merges the shown rows into the list; false when they were another feed's, shown anew.
+  bool MergeShownRows(const OpenFeedShown& shown);
+  void PreviewUnlessSelected();
+  void AnnounceCount();
 
   SharedModel& m_model;
   const TextService& m_texts;

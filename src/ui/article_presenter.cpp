@@ -14,7 +14,7 @@
 #include "app/refresh/failure_text.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
-#include "platform/desktop_choices.h"
+#include "platform/desktop_settings.h"
 #include "platform/qt_text.h"
 #include "ui/browser_addresses.h"
 #include "ui/browser_pane.h"
@@ -44,7 +44,7 @@ PageContext ArticlePresenter::PageSettings(FeedPosition at, PreviewSettings* pre
   context.texts = [this](int number) { return m_texts.Text(number); };
   context.attachmentPicture = FromQt(ProgramImageUrl("attachment.svg").toString());
   context.picturePlaceholder = FromQt(ProgramImageUrl("picture-blocked.svg").toString());
-  context.remotePictures = StoredDesktopChoices().LoadRemotePictures != 0;
+  context.remotePictures = DesktopSettings().LoadRemotePictures();
   const auto m = m_model.Locked();
   context.fontFace = m->settings.BrowserFont;
   context.fontSize = m->settings.BrowserSize;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/commands/command_table.h"
 #include "app/pages/browser_rules.h"
 #include "app/pages/web_links.h"
 #include "app/state/shared_model.h"
@@ -271,6 +272,17 @@ void CViewRight::ScrollPageDown(std::function<void(bool scrolled)> done) {
           done(scrolled);
         }
       });
+}
+
+void CViewRight::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdBack, [this] { Back(); });
+  registry.Register(kCmdForward, [this] { Forward(); });
+  registry.Register(kCmdStop, [this] { Stop(); });
+  registry.Register(kCmdReload, [this] { Reload(); });
+  registry.Register(kCmdHome, [this] { Home(); });
+  registry.Register(kCmdSearch, [this] { Search(); });
+  registry.Register(kCmdPrint, [this] { Print(); });
+  registry.Register(kCmdOpenExternal, [this] { OpenExternal(); });
 }
 
 void CViewRight::Back() {

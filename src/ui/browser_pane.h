@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "app/commands/command_registry.h"
 #include "app/pages/browser_rules.h"
 
 class QAction;
@@ -62,6 +63,10 @@ class CViewRight : public QWidget {
   // Pages the shown page down, unless its end is in view already or no page shows; `done` hears
   // whether it did, now or once the page answers.
   void ScrollPageDown(std::function<void(bool scrolled)> done);
+
+  // The browser commands: back, forward, stop, reload, home, search, print and the page in the
+  // system's browser.
+  void RegisterCommands(CommandRegistry& registry);
 
   void Back();
   void Forward();

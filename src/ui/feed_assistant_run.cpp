@@ -1,17 +1,19 @@
 #include "ui/feed_assistant_run.h"
 
+#include <QWidget>
+
+#include "app/options/options_edit.h"
 #include "app/state/shared_model.h"
 #include "app/texts/language_choice.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "dialogs/feed_assistant_wizard.h"
-#include "ui/main_window.h"
 #include "ui/opml_commands.h"
 
 namespace quillhaven {
 
-bool RunFeedAssistant(CMainFrame& window, SharedModel& model, TextService& texts,
-                      AssistantRun run) {
+bool RunFeedAssistant(QWidget& window, OptionsEffects& effects, SharedModel& model,
+                      TextService& texts, AssistantRun run) {
   const std::filesystem::path program = model.GetFolders().program;
   std::vector<LanguageChoice> languages = ListLanguages(program);
   const int selected = SelectedLanguageIndex(languages, texts);
@@ -21,10 +23,10 @@ bool RunFeedAssistant(CMainFrame& window, SharedModel& model, TextService& texts
       .languages = std::move(languages),
       .selectedLanguage = selected,
       .chooseLanguage =
-          [&window, &texts](const LanguageChoice& language) {
+          [&effects, &texts](const LanguageChoice& language) {
             const LanguageChange change = ChangeLanguage(texts, language.path);
             if (change.loaded) {
-              window.LanguageSwitched(change.fileName);
+              effects.LanguageSwitched(change.fileName);
             }
             return change.loaded;
           },

@@ -9,8 +9,7 @@
 
 namespace quillhaven {
 
-CViewGroup::CViewGroup(SharedModel& model, std::function<void(int)> openFeed, QWidget* parent)
-    : QListWidget(parent), m_model(model), m_openFeed(std::move(openFeed)) {
+CViewGroup::CViewGroup(SharedModel& model, QWidget* parent) : QListWidget(parent), m_model(model) {
   setViewMode(QListView::IconMode);
   setIconSize(QSize(48, 48));
   setGridSize(QSize(128, 96));
@@ -21,11 +20,12 @@ CViewGroup::CViewGroup(SharedModel& model, std::function<void(int)> openFeed, QW
   setMouseTracking(true);
   viewport()->setCursor(Qt::PointingHandCursor);
   connect(this, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { m_openFeed(row(item)); });
+          [this](QListWidgetItem* item) { emit FeedClicked(row(item)); });
   ApplyGroupViewFont();
 }
 
 void CViewGroup::Fill(int groupIndex) {
+  m_group = groupIndex;
   clear();
   const auto m = m_model.Locked();
   const CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
@@ -38,6 +38,16 @@ void CViewGroup::Fill(int groupIndex) {
     auto* entry =
         new QListWidgetItem(feed.Unread > 0 ? withPage : closed, ToQtLine(feed.Title), this);
     entry->setToolTip(PlainToolTip(ToQtLine(feed.Link)));
+  }
+}
+
+void CViewGroup::FeedCountChanged(FeedKey feed) {
+  // Hidden: another view of the right-hand area is shown, and Fill comes before it shows again.
+  if (isHidden() || m_group < 0) {
+    return;
+  }
+  if (PositionOf(m_model.Locked()->settings.groups, feed).group == m_group) {
+    Fill(m_group);
   }
 }
 

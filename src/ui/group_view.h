@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QListWidget>
+
+#include "feeds/feed_key.h"
 
 namespace quillhaven {
 
@@ -13,15 +13,21 @@ class CViewGroup : public QListWidget {
   Q_OBJECT
 
  public:
-  // `openFeed` is called with the clicked feed's position in the group.
-  CViewGroup(SharedModel& model, std::function<void(int)> openFeed, QWidget* parent = nullptr);
+  explicit CViewGroup(SharedModel& model, QWidget* parent = nullptr);
 
   void Fill(int groupIndex);
   void ApplyGroupViewFont();
+  // A feed's count changed: while the view shows that feed's group, it shows the group anew.
+  void FeedCountChanged(FeedKey feed);
+
+ signals:
+  // A feed was clicked; `position` is its place in the group.
+  void FeedClicked(int position);
 
  private:
   SharedModel& m_model;
-  std::function<void(int)> m_openFeed;
+  // The group filled in last.
+  int m_group = -1;
 };
 
 }  // namespace quillhaven

@@ -5,13 +5,18 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "app/commands/command_table.h"
 #include "app/pages/article_pages.h"
+#include "app/reading/feed_items_change.h"
+#include "app/reading/group_operations.h"
 #include "app/reading/reading_moves.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "platform/desktop_open.h"
+#include "platform/messages.h"
 #include "platform/qt_text.h"
+#include "platform/wait_cursor.h"
 #include "ui/article_list.h"
 #include "ui/browser_pane.h"
 #include "ui/navigation_tree.h"
@@ -20,6 +25,26 @@ namespace quillhaven {
 
 KeyboardReading::KeyboardReading(Parts parts, QObject* parent)
     : QObject(parent), m_parts(std::move(parts)) {}
+
+void KeyboardReading::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdReadOn, [this] { ReadOn(); });
+  registry.Register(kCmdNextUnread, [this] { NextUnread(); });
+  registry.Register(kCmdNextItem, [this] { Step(1); });
+  registry.Register(kCmdPreviousItem, [this] { Step(-1); });
+  registry.Register(kCmdToggleRead, [this] { ToggleRead(); });
+  registry.Register(kCmdOpenItem, [this] {
+    bool opened = false;
+    {
+      const WaitCursor wait;
+      opened = OpenItem();
+    }
+    if (!opened) {
+      ShowWarning(m_parts.list.window(), m_parts.texts, kTextMsgCannotOpenAddress);
+    }
+  });
+  registry.Register(kCmdMarkUnread, [this] { Mark(ReadMark::Unread); });
+  registry.Register(kCmdMarkRead, [this] { Mark(ReadMark::Read); });
+}
 
 FeedPosition KeyboardReading::ListedFeed() const {
   return m_parts.list.isVisible() ? m_parts.list.Shown() : FeedPosition{};
@@ -48,7 +73,7 @@ std::vector<bool> ReadMarks(const CViewRight1& list, const std::vector<std::size
 std::vector<bool> EveryReadMark(const CViewRight1& list) {
   std::vector<bool> read;
   read.reserve(list.Rows().size());
-  for (const ArticleRow& row : list.Rows()) {
+  for (const ItemRow& row : list.Rows()) {
     read.push_back(row.read);
   }
   return read;
@@ -69,7 +94,7 @@ void KeyboardReading::ReadOn() {
 }
 
 void KeyboardReading::NextUnread() {
-  m_parts.endSearch();
+  m_parts.endItemList();
   const FeedPosition listed = ListedFeed();
   if (listed.NamesFeed()) {
     if (const auto row = NextUnreadRow(EveryReadMark(m_parts.list), CurrentRow())) {
@@ -146,6 +171,39 @@ bool KeyboardReading::ItemSelected() const {
 
 bool KeyboardReading::ItemHasWebPage() const {
   return !SelectedItemWebPage().empty();
+}
+
+void KeyboardReading::Mark(ReadMark mark) {
+  QWidget* window = m_parts.list.window();
+  NavigationTree& tree = m_parts.tree;
+  const FeedPosition at = tree.SelectedIndices();
+  switch (tree.SelectedKind()) {
+    case NavigationTree::NodeKind::kFeed:
+      if (at.NamesFeed() && m_parts.list.Shown() == at) {
+        m_parts.list.MarkAllListed(mark);
+      }
+      return;
+    case NavigationTree::NodeKind::kGroup:
+      if (at.group < 0 || !AskYesNo(window, m_parts.texts, kTextMsgMarkGroup)) {
+        return;
+      }
+      {
+        const WaitCursor wait;
+        LogFeedsChanged(m_parts.model, MarkGroup(m_parts.model, at.group, mark), "Mark");
+      }
+      break;
+    case NavigationTree::NodeKind::kRoot:
+    case NavigationTree::NodeKind::kNone:
+      if (!AskYesNo(window, m_parts.texts, kTextMsgMarkAllGroups)) {
+        return;
+      }
+      {
+        const WaitCursor wait;
+        LogFeedsChanged(m_parts.model, MarkAllGroups(m_parts.model, mark), "Mark");
+      }
+      break;
+  }
+  tree.RebuildTree();
 }
 
 }  // namespace quillhaven

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -24,7 +23,6 @@
 #include "app/pages/browser_rules.h"
 #include "app/pages/page_template.h"
 #include "app/pages/welcome_page.h"
-#include "app/reading/group_operations.h"
 #include "app/reading/item_operations.h"
 #include "app/reading/view_rules.h"
 #include "app/refresh/failure_text.h"
@@ -32,7 +30,6 @@
 #include "app/refresh/refresh_worker.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/startup/command_line.h"
 #include "app/state/shared_model.h"
 #include "app/texts/text_format.h"
@@ -43,6 +40,7 @@
 #include "dialogs/system_tray.h"
 #include "dialogs/taskbar_notifier.h"
 #include "platform/desktop_open.h"
+#include "platform/desktop_settings.h"
 #include "platform/exit_signals.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
@@ -59,12 +57,15 @@
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/edit_field_menus.h"
-#include "ui/feed_assistant_run.h"
 #include "ui/group_view.h"
+#include "ui/item_list_panel.h"
 #include "ui/keyboard_reading.h"
 #include "ui/opml_commands.h"
 #include "ui/reader_registration.h"
+#include "ui/search_panel.h"
+#include "ui/subscription_commands.h"
 #include "ui/update_check_run.h"
+#include "ui/web_addresses.h"
 #include "ui/window_visibility.h"
 
 namespace quillhaven {
@@ -73,10 +74,6 @@ namespace {
 
 // The navigation bar's width when nothing was saved yet.
 constexpr int kFirstDockWidth = 277;
-
-QString SettingsKey(const char* group, const char* key) {
-  return QString::fromLatin1(group) + '/' + QString::fromLatin1(key);
-}
 
 }  // namespace
 
@@ -104,10 +101,7 @@ CMainFrame::CMainFrame(DesktopParts parts)
                                   }});
   m_notifier = std::make_unique<CTaskbarNotifier>(m_texts, m_model.GetLog());
   m_notifier->restoreRequested = [this] { m_visibility->RestoreIfHidden(); };
-  m_updateCheck = new UpdateCheckRun(this);
-  connect(m_updateCheck, &UpdateCheckRun::Finished, this, &CMainFrame::UpdateCheckFinished);
   BuildLayout();
-  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree, statusBar());
   SetCaptionLabel(FromQt(m_tree->Tree()->currentItem() != nullptr
                              ? m_tree->Tree()->currentItem()->text(0)
                              : QString()));
@@ -151,15 +145,15 @@ void CMainFrame::BuildLayout() {
           [](const QUrl& url) { HandToDesktop(url); });
   m_welcome->setContextMenuPolicy(Qt::NoContextMenu);
   m_welcome->setFrameShape(QFrame::NoFrame);
-  m_groupView = new CViewGroup(
-      m_model, [this](int position) { m_tree->SelectFeedOfSelectedGroup(position); });
+  m_groupView = new CViewGroup(m_model);
   m_list = new CViewRight1(m_model, m_texts, *this);
-  m_search = new SearchPanel(m_model, m_texts, m_openFeed, *this, this);
+  m_itemList = new ItemListPanel(m_model, m_texts, m_openFeed, this);
+  m_search = new SearchPanel(m_model, m_texts, *m_itemList, this);
   m_listArea = new QStackedWidget;
   m_listArea->addWidget(m_list);
-  m_listArea->addWidget(m_search->View());
-  // The hits are rows of items like the list's, in its font.
-  m_search->View()->setFont(m_list->font());
+  m_listArea->addWidget(m_itemList->View());
+  // The items across feeds are rows of items like the list's, in its font.
+  m_itemList->View()->setFont(m_list->font());
   m_browser =
       new CViewRight(m_model, m_texts, [this](const std::string& text) { SetStatusText(text); });
   m_articles = new CViewRightContainer(m_model, m_listArea, m_browser, m_views);
@@ -177,6 +171,11 @@ void CMainFrame::BuildLayout() {
   m_tree = new NavigationTree(m_model, m_texts, *this, m_dock);
   m_dock->setWidget(m_tree);
   addDockWidget(Qt::LeftDockWidgetArea, m_dock);
+  m_opml = std::make_unique<OpmlCommands>(this, m_model, m_texts, *m_tree, statusBar);
+  m_subscriptions = new SubscriptionCommands({*this, *this, m_model, m_texts, *m_tree}, this);
+  m_web = std::make_unique<WebAddresses>(
+      WebAddresses::Parts{*this, m_model, m_texts, *m_tree, *m_browser});
+  m_updateCheck = new UpdateCheckCommand({*this, m_model, m_texts, *m_web}, this);
 
   setMenuBar(new QMenuBar(this));
   m_actions->FillMenuBar(menuBar());
@@ -192,8 +191,8 @@ void CMainFrame::BuildLayout() {
   m_actions->BindFocusKeys(KeyFocus::kList, m_list);
   m_reading = new KeyboardReading({m_model, m_texts, *m_tree, *m_list, *m_browser,
                                    [this] {
-                                     if (m_search->Active()) {
-                                       m_search->End();
+                                     if (m_itemList->Active()) {
+                                       m_itemList->End();
                                      }
                                    },
                                    [this](const std::string& text) { SetStatusText(text); }},
@@ -208,7 +207,40 @@ void CMainFrame::BuildLayout() {
   connect(trayMenu, &QMenu::aboutToShow, this,
           [this, trayMenu] { m_actions->FillMenu(trayMenu, TrayMenu()); });
   qApp->installEventFilter(new EditFieldMenus(m_texts, this));
+
+  // What several parts want to know, each part listening itself.
+  connect(m_tree, &NavigationTree::SelectionChanged, m_actions, &CommandActions::Update);
+  connect(m_groupView, &CViewGroup::FeedClicked, m_tree,
+          &NavigationTree::SelectFeedOfSelectedGroup);
+  const auto followCounts = [this](const auto* sender, auto signal) {
+    connect(sender, signal, m_tree, qOverload<FeedKey>(&NavigationTree::UpdateFeedLabel));
+    connect(sender, signal, m_groupView, &CViewGroup::FeedCountChanged);
+  };
+  followCounts(this, &CMainFrame::FeedCountChanged);
+  followCounts(m_list, &CViewRight1::FeedCountChanged);
+  followCounts(m_itemList, &ItemListPanel::FeedCountChanged);
+  connect(m_subscriptions, &SubscriptionCommands::ShownPageChanged, m_list,
+          &CViewRight1::RedisplayPage);
+  connect(m_itemList, &ItemListPanel::Shown, this, &CMainFrame::ShowItemList);
+  connect(m_itemList, &ItemListPanel::ItemOpened, this, &CMainFrame::ListedItemOpened);
+  // The window gives the article list its place back before the tree shows its feed again.
+  connect(m_itemList, &ItemListPanel::Ended, this, &CMainFrame::ItemListEnded);
+  connect(m_itemList, &ItemListPanel::Ended, m_tree, &NavigationTree::ListingEnded);
+  connect(m_search, &SearchPanel::StatusText, this,
+          [this](const std::string& text) { SetStatusText(text); });
+
+  // Each part carries out the commands it owns.
   RegisterCommands();
+  m_tree->RegisterCommands(m_commands);
+  m_subscriptions->RegisterCommands(m_commands);
+  m_opml->RegisterCommands(m_commands);
+  m_list->RegisterCommands(m_commands);
+  m_reading->RegisterCommands(m_commands);
+  m_browser->RegisterCommands(m_commands);
+  m_search->RegisterCommands(m_commands);
+  m_web->RegisterCommands(m_commands);
+  m_updateCheck->RegisterCommands(m_commands);
+  m_visibility->RegisterCommands(m_commands);
   // The bars offer no menu of bars of their own.
   setContextMenuPolicy(Qt::NoContextMenu);
   RetextAll();
@@ -224,27 +256,16 @@ void CMainFrame::RetextAll() {
   m_list->RetextColumns();
   m_search->Retext();
   m_tree->RetextRoot();
-  // The layout's first retext comes before the commands exist; they retext themselves when made.
-  if (m_opml != nullptr) {
-    m_opml->Retext();
-  }
+  m_opml->Retext();
 }
 
 bool CMainFrame::RestoreLayout() {
-  QSettings settings;
-  const QByteArray geometry =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry))
-          .toByteArray();
-  const QByteArray state =
-      settings.value(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState))
-          .toByteArray();
+  const WindowLayout layout = DesktopSettings().Layout();
   const bool restored =
-      !geometry.isEmpty() && restoreGeometry(geometry) && !state.isEmpty() && restoreState(state);
+      !layout.geometry.empty() && restoreGeometry(QByteArray::fromStdString(layout.geometry)) &&
+      !layout.state.empty() && restoreState(QByteArray::fromStdString(layout.state));
   // The main window's own state leaves the status bar out.
-  statusBar()->setVisible(
-      settings
-          .value(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown), true)
-          .toBool());
+  statusBar()->setVisible(layout.statusBarShown);
   if (!restored) {
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
@@ -270,13 +291,8 @@ void CMainFrame::SaveState() {
     m_model.GetLog().WriteLog("Outcomes : the refresh outcomes could not be saved");
   }
   if (!HiddenInTray()) {
-    QSettings store;
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowGeometry),
-                   saveGeometry());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kWindowState),
-                   saveState());
-    store.setValue(SettingsKey(settings_store::kWindowGroup, settings_store::kStatusBarShown),
-                   !statusBar()->isHidden());
+    DesktopSettings().SetLayout(
+        {saveGeometry().toStdString(), saveState().toStdString(), !statusBar()->isHidden()});
   }
 }
 
@@ -350,10 +366,6 @@ CommandState CMainFrame::CurrentCommandState() const {
   return state;
 }
 
-void CMainFrame::SelectionChanged() {
-  m_actions->Update();
-}
-
 void CMainFrame::OpenContextMenu(const Menu& menu, const QPoint& globalPos) {
   m_actions->PopUp(menu, globalPos, this);
 }
@@ -364,25 +376,13 @@ void CMainFrame::ReportSaved(const OpenFeedSaved& saved) {
   }
 }
 
-void CMainFrame::LogFeedsChanged(const FeedsChanged& changed, const std::string& operation) {
-  const auto m = m_model.Locked();
-  const auto log = [&](const std::vector<FeedPosition>& feeds, const char* what) {
-    for (const FeedPosition at : feeds) {
-      if (const Feed* feed = FeedAt(m->settings.groups, at)) {
-        m_model.GetLog().WriteLog(operation + " : store file of \"" + feed->Title + "\" " + what);
-      }
-    }
-  };
-  log(changed.unreadable, "unreadable, left as it was");
-  log(changed.notSaved, "could not be written");
-}
-
 void CMainFrame::ShowView(View view, int groupIndex) {
-  if (m_search->Active()) {
-    // The tree shows something else now: the search ends without bringing back the view before.
-    m_search->Dismiss();
+  if (m_itemList->Active()) {
+    // The tree shows something else now: the list across feeds ends without bringing back the
+    // view before.
+    m_itemList->Dismiss();
     m_listArea->setCurrentWidget(m_list);
-    m_viewBeforeSearch = nullptr;
+    m_viewBeforeItemList = nullptr;
   }
   if (view != View::kArticles) {
     // The right-hand area shows no feed any more: the open feed is left.
@@ -395,14 +395,12 @@ void CMainFrame::ShowView(View view, int groupIndex) {
       break;
     case View::kGroup:
       m_groupView->Fill(groupIndex);
-      m_shownGroup = groupIndex;
       m_views->setCurrentWidget(m_groupView);
-      return;
+      break;
     case View::kArticles:
       m_views->setCurrentWidget(m_articles);
       break;
   }
-  m_shownGroup = -1;
 }
 
 void CMainFrame::SetCaptionLabel(const std::string& label) {
@@ -420,13 +418,6 @@ void CMainFrame::RegisterCommands() {
   const auto on = [this](int command, CommandRegistry::Handler handler) {
     m_commands.Register(command, std::move(handler));
   };
-  on(kCmdNewFeed, [this] { m_tree->NewFeed(); });
-  on(kCmdNewGroup, [this] { m_tree->NewGroup(); });
-  on(kCmdProperties, [this] { m_tree->EditProperties(); });
-  on(kCmdRefresh, [this] { m_tree->RefreshSelected(); });
-  on(kCmdDelete, [this] { m_tree->DeleteSelected(); });
-  on(kCmdMarkUnread, [this] { Mark(false); });
-  on(kCmdMarkRead, [this] { Mark(true); });
   on(kCmdScheduler, [this] {
     if (m_scheduler.IsRunning()) {
       m_scheduler.Stop();
@@ -434,78 +425,12 @@ void CMainFrame::RegisterCommands() {
       m_scheduler.Start();
     }
   });
-  on(kCmdMinimise, [this] { m_visibility->ToggleHidden(); });
-  on(kCmdImportOpml, [this] { m_opml->ImportChosenFile(); });
-  on(kCmdExportOpml, [this] { m_opml->ExportToChosenFile(); });
-  on(kCmdCheckForUpdates, [this] { CheckForUpdates(); });
   on(kCmdExit, [this] { ExitProgram(); });
   on(kCmdToggleToolbar, [this] { ToggleBar(m_toolbar); });
   on(kCmdToggleNavigation, [this] { ToggleBar(m_dock); });
   on(kCmdToggleStatusBar, [this] { ToggleBar(statusBar()); });
-  on(kCmdFeedWebSite, [this] {
-    OpenWebAddress(OpenFeedSiteLink(m_model, m_tree->SelectedIndices()), AddressOrigin::kOutside);
-  });
-  on(kCmdBack, [this] { m_browser->Back(); });
-  on(kCmdForward, [this] { m_browser->Forward(); });
-  on(kCmdStop, [this] { m_browser->Stop(); });
-  on(kCmdReload, [this] { m_browser->Reload(); });
-  on(kCmdHome, [this] { m_browser->Home(); });
-  on(kCmdSearch, [this] { m_browser->Search(); });
-  on(kCmdPrint, [this] { m_browser->Print(); });
-  on(kCmdOpenExternal, [this] { m_browser->OpenExternal(); });
-  on(kCmdMarkItemsUnread, [this] { m_list->MarkSelected(ReadMark::Unread); });
-  on(kCmdMarkItemsRead, [this] { m_list->MarkSelected(ReadMark::Read); });
-  on(kCmdDeleteItems, [this] { m_list->DeleteSelectedItems(); });
-  on(kCmdReadOn, [this] { m_reading->ReadOn(); });
-  on(kCmdNextUnread, [this] { m_reading->NextUnread(); });
-  on(kCmdNextItem, [this] { m_reading->Step(1); });
-  on(kCmdPreviousItem, [this] { m_reading->Step(-1); });
-  on(kCmdToggleRead, [this] { m_reading->ToggleRead(); });
-  on(kCmdOpenItem, [this] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = m_reading->OpenItem();
-    QApplication::restoreOverrideCursor();
-    if (!opened) {
-      ShowWarning(this, m_texts, kTextMsgCannotOpenAddress);
-    }
-  });
-  on(kCmdValidateFeed, [this] {
-    const FeedPosition at = m_tree->SelectedIndices();
-    std::string link;
-    {
-      const auto m = m_model.Locked();
-      if (const Feed* feed = FeedAt(m->settings.groups, at)) {
-        link = feed->Link;
-      }
-    }
-    if (!link.empty()) {
-      // The address box keeps what it shows.
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      m_browser->OpenAddress(ToQt(m_texts.Text(kTextFeedValidatorUrl) + link),
-                             AddressOrigin::kProgram);
-      QApplication::restoreOverrideCursor();
-    }
-  });
-  on(kCmdOnline,
-     [this] { OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram); });
-  on(kCmdFeedDirectory,
-     [this] { OpenWebAddress(m_texts.Text(kTextFeedDirectoryUrl), AddressOrigin::kProgram); });
   on(kCmdAbout, [this] { ShowAboutBox(this, m_texts); });
   on(kCmdOptions, [this] { ShowOptions(); });
-  on(kCmdSearchFeeds, [this] {
-    // The field lives in the toolbar.
-    if (m_toolbar->isHidden()) {
-      m_toolbar->show();
-    }
-    m_search->Activate();
-  });
-  on(kCmdFeedAssistant, [this] {
-    if (RunFeedAssistant(*this, m_model, m_texts, AssistantRun::kMenu)) {
-      m_tree->RebuildTree();
-      // The new feeds show their items, not empty lists.
-      RequestRefresh(RefreshRequest::AllGroups(false));
-    }
-  });
 }
 
 void CMainFrame::ToggleBar(QWidget* bar) {
@@ -521,57 +446,6 @@ void CMainFrame::RunCommand(int command) {
   }
 }
 
-void CMainFrame::OpenWebAddress(const std::string& address, AddressOrigin origin) {
-  if (!MayOpenAddress(address, origin)) {
-    return;
-  }
-  if (m_tree->SelectionForCommands() == CommandState::Selection::kFeed) {
-    if (m_browser->OpenAddress(ToQt(address), origin)) {
-      m_browser->ShowAddress(ToQt(address), true);
-    }
-    return;
-  }
-  OpenInSystemBrowser(address);
-}
-
-void CMainFrame::OpenInSystemBrowser(const std::string& address) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool opened = HandToDesktop(QUrl(ToQt(address), QUrl::StrictMode));
-  QApplication::restoreOverrideCursor();
-  if (!opened) {
-    ShowWarning(this, m_texts, kTextMsgCannotOpenAddress);
-  }
-}
-
-void CMainFrame::Mark(bool read) {
-  const ReadMark mark = read ? ReadMark::Read : ReadMark::Unread;
-  const FeedPosition at = m_tree->SelectedIndices();
-  switch (m_tree->SelectedKind()) {
-    case NavigationTree::NodeKind::kFeed:
-      if (at.NamesFeed() && m_list->Shown() == at) {
-        m_list->MarkAllListed(mark);
-      }
-      return;
-    case NavigationTree::NodeKind::kGroup:
-      if (at.group < 0 || !AskYesNo(this, m_texts, kTextMsgMarkGroup)) {
-        return;
-      }
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      LogFeedsChanged(MarkGroup(m_model, at.group, mark), "Mark");
-      break;
-    case NavigationTree::NodeKind::kRoot:
-    case NavigationTree::NodeKind::kNone:
-      if (!AskYesNo(this, m_texts, kTextMsgMarkAllGroups)) {
-        return;
-      }
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      LogFeedsChanged(MarkAllGroups(m_model, mark), "Mark");
-      break;
-  }
-  QApplication::restoreOverrideCursor();
-  m_tree->RebuildTree();
-}
-
 QString CMainFrame::StatusText() const {
   return m_status->text();
 }
@@ -585,15 +459,13 @@ void CMainFrame::SetStatusText(const std::string& text) {
 void CMainFrame::ShowOpenFeedAgain() {
   const FeedPosition at = m_list->Shown();
   if (at.NamesFeed() && m_openFeed.Position() == at) {
-    m_labelRedrawFollows = true;
     m_list->ShowMerged(m_openFeed.ShowAgain(at));
-    m_labelRedrawFollows = false;
   }
 }
 
 void CMainFrame::ShowFeed(FeedPosition at, bool keep) {
   if (keep && m_list->Shown() == at && m_openFeed.Position() == at) {
-    m_list->ShowMerged(m_openFeed.ShowAgain(at));
+    m_list->ShowAgain(m_openFeed.ShowAgain(at));
     return;
   }
   const OpenFeedShown shown = m_openFeed.Open(at);
@@ -613,12 +485,6 @@ void CMainFrame::RedisplayPage() {
 void CMainFrame::ShowFeedAgain(FeedPosition at) {
   m_list->DeselectAll();
   ShowPreview(at);
-}
-
-void CMainFrame::FeedCountChanged(FeedPosition at) {
-  if (!m_labelRedrawFollows) {
-    m_tree->UpdateFeedLabel(at);
-  }
 }
 
 void CMainFrame::ShowArticle(FeedPosition at, unsigned itemId) {
@@ -651,12 +517,8 @@ void CMainFrame::FeedFinished(FeedKey feed, const RefreshOutcome& outcome) {
   if (HiddenInTray()) {
     return;
   }
-  // The count, the warning emblem and the tooltip follow what the core has written.
-  m_tree->UpdateFeedLabel(feed);
+  emit FeedCountChanged(feed);
   const FeedPosition at = PositionOf(m_model.Locked()->settings.groups, feed);
-  if (m_shownGroup >= 0 && m_shownGroup == at.group && m_views->currentWidget() == m_groupView) {
-    m_groupView->Fill(m_shownGroup);
-  }
   // The preview on screen says why the feed failed, or no longer; new items showed it anew.
   if (at.NamesFeed() && outcome.newItems == 0 && m_list->Shown() == at &&
       m_views->currentWidget() == m_articles && m_list->SelectedRows().empty()) {
@@ -670,41 +532,34 @@ void CMainFrame::RefreshFinished(const RefreshSummary& summary) {
   m_search->AfterRefresh(summary.newItems > 0);
 }
 
-void CMainFrame::ShowSearchResults() {
-  m_viewBeforeSearch = m_views->currentWidget();
-  m_listArea->setCurrentWidget(m_search->View());
-  if (m_viewBeforeSearch != m_articles) {
+void CMainFrame::ShowItemList() {
+  m_viewBeforeItemList = m_views->currentWidget();
+  m_listArea->setCurrentWidget(m_itemList->View());
+  if (m_viewBeforeItemList != m_articles) {
     // The pane below showed some earlier feed's page.
     m_presenter->ShowBlank();
     m_views->setCurrentWidget(m_articles);
   }
 }
 
-void CMainFrame::SearchResultOpened(const OpenedResult& opened, unsigned itemId) {
+void CMainFrame::ListedItemOpened(const OpenedItem& opened, unsigned itemId) {
   ReportSaved(opened.previous);
   if (!opened.at.NamesFeed()) {
     return;
   }
-  m_tree->UpdateFeedLabel(opened.at);
   if (opened.found) {
     m_presenter->ShowArticle(opened.at, itemId);
   }
   m_actions->Update();
 }
 
-void CMainFrame::SearchEnded(bool feedOpened) {
+void CMainFrame::ItemListEnded(bool otherFeedOpened) {
   m_listArea->setCurrentWidget(m_list);
-  QWidget* before = std::exchange(m_viewBeforeSearch, nullptr);
-  if (feedOpened) {
-    // A hit's feed is open: what the tree names is opened and shown again.
-    m_tree->ShowSelectedAgain();
-  } else if (before != nullptr) {
+  QWidget* before = std::exchange(m_viewBeforeItemList, nullptr);
+  // Otherwise the tree shows what it names again.
+  if (!otherFeedOpened && before != nullptr) {
     m_views->setCurrentWidget(before);
   }
-}
-
-void CMainFrame::ShowSearchStatus(const std::string& text) {
-  SetStatusText(text);
 }
 
 void CMainFrame::RunningChanged(bool running) {
@@ -724,7 +579,7 @@ void CMainFrame::HandleHandedOverArgument(const QString& argument) {
   switch (classified.kind) {
     case ArgumentKind::FeedLink:
       BringToFront();
-      m_tree->AddFeedFromLink(classified.value);
+      m_subscriptions->AddFeedFromLink(classified.value);
       break;
     case ArgumentKind::OpmlFile:
       BringToFront();
@@ -744,7 +599,7 @@ void CMainFrame::HandleStartArgument(const QString& argument) {
   const ClassifiedArgument classified = ClassifyArgument(FromQt(argument));
   if (classified.kind == ArgumentKind::FeedLink) {
     BringToFront();
-    m_tree->AddFeedAtStart(classified.value);
+    m_subscriptions->AddFeedAtStart(classified.value);
   } else if (classified.kind == ArgumentKind::OpmlFile) {
     BringToFront();
     m_opml->ImportFile(classified.value);
@@ -782,28 +637,6 @@ void CMainFrame::PlaySoundFile(const std::string& soundFile) {
   }
   // What went wrong with the file or the output is in the log already.
   static_cast<void>(m_sound->Play(soundFile));
-}
-
-void CMainFrame::CheckForUpdates() {
-  if (m_updateCheck->Running()) {
-    return;
-  }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_updateCheck->Start(m_texts.Text(kTextVersionDocumentUrl), m_model.Locked()->settings,
-                       m_model.GetFolders().data);
-}
-
-void CMainFrame::UpdateCheckFinished(const QString& newest) {
-  QApplication::restoreOverrideCursor();
-  if (!IsNewerThanProgram(FromQt(newest))) {
-    ShowInformation(this, m_texts, kTextMsgNoNewVersion);
-    return;
-  }
-  const QString question = ToQt(m_texts.Text(kTextMsgNewVersion)) + ' ' + ToQtLine(FromQt(newest)) +
-                           QStringLiteral("\n\n") + ToQt(m_texts.Text(kTextMsgDownloadNewVersion));
-  if (AskYesNo(this, m_texts, question)) {
-    OpenWebAddress(m_texts.Text(kTextMakerWebSite), AddressOrigin::kProgram);
-  }
 }
 
 }  // namespace quillhaven

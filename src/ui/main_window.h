@@ -11,11 +11,11 @@
 #include "app/pages/article_pages.h"
 #include "app/pages/browser_rules.h"
 #include "app/reading/feed_items_change.h"
+#include "app/reading/item_operations.h"
 #include "app/reading/open_feed_controller.h"
 #include "app/refresh/refresh_events.h"
 #include "ui/article_list.h"
 #include "ui/navigation_tree.h"
-#include "ui/search_panel.h"
 
 class QDockWidget;
 class QLabel;
@@ -28,10 +28,14 @@ namespace quillhaven {
 
 class ArticlePresenter;
 class CTaskbarNotifier;
+class ItemListPanel;
 class NotificationSound;
 class OpmlCommands;
+class SearchPanel;
+class SubscriptionCommands;
+class WebAddresses;
 class ReaderRegistration;
-class UpdateCheckRun;
+class UpdateCheckCommand;
 class WindowVisibility;
 class CommandActions;
 class KeyboardReading;
@@ -55,12 +59,9 @@ struct DesktopParts {
 };
 
 // The program's one top-level window: menu bar, toolbar, status bar, the navigation pane and the
-// right-hand area; it carries out the commands and decides when the state is saved.
-class CMainFrame : public QMainWindow,
-                   public TreeHost,
-                   public ArticleHost,
-                   public SearchHost,
-                   public OptionsEffects {
+// right-hand area. It builds the layout and wires its parts, each of which registers the commands
+// it owns; it carries out the window's own commands and decides when the state is saved.
+class CMainFrame : public QMainWindow, public TreeHost, public ArticleHost, public OptionsEffects {
   Q_OBJECT
 
  public:
@@ -107,24 +108,15 @@ class CMainFrame : public QMainWindow,
   void SetCaptionLabel(const std::string& label) override;
   bool RequestRefresh(const RefreshRequest& request) override;
   bool IsHiddenInTray() const override { return HiddenInTray(); }
-  void SelectionChanged() override;
   void OpenContextMenu(const Menu& menu, const QPoint& globalPos) override;
-  void RedisplayPage() override;
   void ShowFeed(FeedPosition at, bool keep) override;
   void ShowFeedAgain(FeedPosition at) override;
 
   // ArticleHost
-  void FeedCountChanged(FeedPosition at) override;
   void ShowArticle(FeedPosition at, unsigned itemId) override;
   void ShowPreview(FeedPosition at) override;
   void ShowBlankPage() override;
   void OpenItemMenu(const QPoint& globalPos) override;
-
-  // SearchHost
-  void ShowSearchResults() override;
-  void SearchResultOpened(const OpenedResult& opened, unsigned itemId) override;
-  void SearchEnded(bool feedOpened) override;
-  void ShowSearchStatus(const std::string& text) override;
 
   // OptionsEffects: what the options change in the running program.
   bool SchedulerRunning() const override;
@@ -143,10 +135,17 @@ class CMainFrame : public QMainWindow,
 
   // The options command: the dialog over the settings edit, run modally.
   void ShowOptions();
+  // The shown feed's page, made again as it is chosen now.
+  void RedisplayPage();
 
   CViewRight1& ArticleList() { return *m_list; }
   SearchPanel& Search() { return *m_search; }
+  ItemListPanel& ItemList() { return *m_itemList; }
   CViewRight& Browser() { return *m_browser; }
+
+ signals:
+  // A refresh finished a feed: its count, warning emblem and tooltip follow what the core wrote.
+  void FeedCountChanged(FeedKey feed);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,11 +153,15 @@ class CMainFrame : public QMainWindow,
 
  private:
   void BuildLayout();
+  // The window's own commands: the bars, the schedule, the options, the about box and exit.
   void RegisterCommands();
+  // The list across feeds takes the article list's place, and gives it back.
+  void ShowItemList();
+  void ItemListEnded(bool otherFeedOpened);
+  void ListedItemOpened(const OpenedItem& opened, unsigned itemId);
   // A bar's visibility: the View menu's commands.
   static void ToggleBar(QWidget* bar);
   CommandState CurrentCommandState() const;
-  void Mark(bool read);
   // What the refresh's events do here.
   void SetStatusText(const std::string& text);
   void ShowOpenFeedAgain();
@@ -166,18 +169,9 @@ class CMainFrame : public QMainWindow,
   void FeedFinished(FeedKey feed, const RefreshOutcome& outcome);
   void RefreshFinished(const RefreshSummary& summary);
   void RunningChanged(bool running);
-  // The update command: the version document is read off this thread, the answer shown here.
-  void CheckForUpdates();
-  void UpdateCheckFinished(const QString& newest);
-  // The maker's pages and the feed's own: in the browser pane while a feed is shown, else in
-  // the system's browser.
-  void OpenWebAddress(const std::string& address, AddressOrigin origin);
-  void OpenInSystemBrowser(const std::string& address);
   std::filesystem::path ConfigPath() const;
   // Says when the open feed's store file could not be written, naming the feed.
   void ReportSaved(const OpenFeedSaved& saved);
-  // Writes what a change to many feeds could not do to the log.
-  void LogFeedsChanged(const FeedsChanged& changed, const std::string& operation);
 
   SharedModel& m_model;
   OpenFeedController m_openFeed;
@@ -198,7 +192,9 @@ class CMainFrame : public QMainWindow,
   std::unique_ptr<ArticlePresenter> m_presenter;
   std::unique_ptr<ReaderRegistration> m_registration;
   std::unique_ptr<OpmlCommands> m_opml;
-  UpdateCheckRun* m_updateCheck = nullptr;
+  SubscriptionCommands* m_subscriptions = nullptr;
+  std::unique_ptr<WebAddresses> m_web;
+  UpdateCheckCommand* m_updateCheck = nullptr;
   // The pop-up is a window of its own: it rises while the main window is hidden.
   std::unique_ptr<CTaskbarNotifier> m_notifier;
   std::unique_ptr<NotificationSound> m_sound;
@@ -206,20 +202,18 @@ class CMainFrame : public QMainWindow,
   CViewGroup* m_groupView = nullptr;
   QWidget* m_articles = nullptr;
   CViewRight1* m_list = nullptr;
-  // The article list, or the search results in its place.
+  // The article list, or the list across feeds in its place.
   QStackedWidget* m_listArea = nullptr;
+  ItemListPanel* m_itemList = nullptr;
   SearchPanel* m_search = nullptr;
-  // The right-hand view shown when the search results came.
-  QWidget* m_viewBeforeSearch = nullptr;
+  // The right-hand view shown when the list across feeds came.
+  QWidget* m_viewBeforeItemList = nullptr;
   CViewRight* m_browser = nullptr;
   QLabel* m_status = nullptr;
   QProgressBar* m_progress = nullptr;
   bool m_exiting = false;
   // Set while a handed-over argument is acted on; another one meanwhile is ignored.
   bool m_handOverBusy = false;
-  int m_shownGroup = -1;
-  // While a refresh shows the open feed again: the FeedFinished that follows redraws its label.
-  bool m_labelRedrawFollows = false;
 };
 
 }  // namespace quillhaven

@@ -1,19 +1,18 @@
 #include <QApplication>
-#include <QSettings>
 
 #include "app/look/colour.h"
 #include "app/refresh/refresh_worker.h"
-#include "app/settings/settings_store_keys.h"
 #include "app/state/shared_model.h"
 #include "dialogs/colour_picker.h"
 #include "dialogs/options_dialog.h"
-#include "platform/desktop_choices.h"
+#include "platform/desktop_settings.h"
 #include "platform/sound_output.h"
 #include "platform/theme.h"
 #include "ui/article_presenter.h"
 #include "ui/browser_pane.h"
 #include "ui/command_actions.h"
 #include "ui/group_view.h"
+#include "ui/item_list_panel.h"
 #include "ui/main_window.h"
 #include "ui/reader_registration.h"
 
@@ -57,7 +56,7 @@ void CMainFrame::ApplyAutostart() {
 }
 
 void CMainFrame::LanguageSwitched(const std::string& fileName) {
-  QSettings().setValue(settings_store::kLanguage, QString::fromStdString(fileName));
+  DesktopSettings().SetLanguage(fileName);
   RetextAll();
   RedisplayPage();
 }
@@ -69,7 +68,7 @@ void CMainFrame::ApplyTreeFont() {
 void CMainFrame::ApplyListFonts() {
   m_groupView->ApplyGroupViewFont();
   m_list->ApplyListFont();
-  m_search->View()->setFont(m_list->font());
+  m_itemList->View()->setFont(m_list->font());
 }
 
 void CMainFrame::ApplyBrowserFont() {
@@ -85,7 +84,7 @@ void CMainFrame::ApplyColours(Rgb background, Rgb effect) {
 }
 
 void CMainFrame::FeedsCleaned(const FeedsChanged& changed) {
-  LogFeedsChanged(changed, "Clean");
+  LogFeedsChanged(m_model, changed, "Clean");
   m_tree->RebuildTree();
   ShowOpenFeedAgain();
 }
@@ -95,13 +94,12 @@ void CMainFrame::HistoryPruned() {
 }
 
 DesktopChoices CMainFrame::ReadDesktopChoices() const {
-  return StoredDesktopChoices();
+  return StoredDesktopChoices(DesktopSettings());
 }
 
 void CMainFrame::StoreDesktopChoices(const DesktopChoices& choices) {
-  QSettings store;
-  store.setValue(settings_store::kLoadRemotePictures, choices.LoadRemotePictures != 0);
-  store.setValue(settings_store::kRefreshJobs, choices.RefreshJobs);
+  SettingsStore store = DesktopSettings();
+  WriteDesktopChoices(store, choices);
   m_worker.SetJobs(choices.RefreshJobs);
 }
 

@@ -14,28 +14,18 @@
 #include "app/subscriptions/feed_edit_operations.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
-#include "dialogs/feed_dialogs.h"
-#include "dialogs/group_dialogs.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "platform/retext.h"
+#include "platform/wait_cursor.h"
 
 namespace quillhaven {
 
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
-
-// Shows the wait cursor while a long operation runs.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 qlonglong NodeId(const QTreeWidgetItem* item) {
   return item->data(0, kIdRole).toLongLong();
@@ -127,6 +117,13 @@ QTreeWidgetItem* NavigationTree::GroupNode(int groupIndex) const {
     const CFeedGroup* group = LiveGroupAt(m->settings.groups, groupIndex);
     return group != nullptr ? group->GroupID : 0;
   }();
+  return GroupNodeById(groupId);
+}
+
+QTreeWidgetItem* NavigationTree::GroupNodeById(int groupId) const {
+  if (m_root == nullptr) {
+    return nullptr;
+  }
   for (int child = 0; child < m_root->childCount(); ++child) {
     if (NodeId(m_root->child(child)) == groupId) {
       return m_root->child(child);
@@ -360,7 +357,7 @@ void NavigationTree::ShowSelected(bool forced, bool keep) {
     }
   }
   m_lastShown = node;
-  m_host.SelectionChanged();
+  emit SelectionChanged();
 }
 
 void NavigationTree::OnContextMenu(const QPoint& pos) {
@@ -392,70 +389,6 @@ void NavigationTree::OnContextMenu(const QPoint& pos) {
   }
 }
 
-void NavigationTree::DeleteSelected() {
-  QTreeWidgetItem* node = m_tree->currentItem();
-  switch (KindOf(node)) {
-    case NodeKind::kRoot: {
-      if (!AskYesNo(this, m_texts, kTextMsgDeleteAllGroups)) {
-        return;
-      }
-      const WaitCursor wait;
-      const std::size_t groups = m_model.Locked()->settings.groups.size();
-      for (std::size_t g = 0; g < groups; ++g) {
-        // Deleted slots say no; the tree is built anew from what is left either way.
-        static_cast<void>(DeleteGroup(m_model, static_cast<int>(g)));
-      }
-      RebuildTree();
-      break;
-    }
-    case NodeKind::kGroup: {
-      // Named by its ID: while the question is open a restore can rebuild the tree.
-      const int groupId = static_cast<int>(NodeId(node));
-      if (!AskYesNo(this, m_texts, kTextMsgDeleteGroup)) {
-        return;
-      }
-      const int group = m_model.Locked()->settings.groups.FindGroupById(groupId);
-      if (group < 0) {
-        return;
-      }
-      const WaitCursor wait;
-      // The node goes only once the core has deleted the group; nothing changes otherwise.
-      QTreeWidgetItem* groupNode = GroupNode(group);
-      if (!DeleteGroup(m_model, group)) {
-        return;
-      }
-      SelectRoot();
-      delete groupNode;
-      break;
-    }
-    case NodeKind::kFeed: {
-      const FeedKey key{static_cast<int>(NodeId(node->parent())),
-                        static_cast<unsigned>(NodeId(node))};
-      if (!AskYesNo(this, m_texts, kTextMsgDeleteFeed)) {
-        return;
-      }
-      const FeedPosition feed = PositionOf(m_model.Locked()->settings.groups, key);
-      if (!feed.NamesFeed()) {
-        return;
-      }
-      const WaitCursor wait;
-      QTreeWidgetItem* feedNode = FeedNode(key);
-      if (!DeleteFeed(m_model, feed)) {
-        return;
-      }
-      if (feedNode != nullptr) {
-        // The group's view is shown without the feed that is gone.
-        m_tree->setCurrentItem(feedNode->parent());
-        delete feedNode;
-      }
-      break;
-    }
-    case NodeKind::kNone:
-      return;
-  }
-  m_host.SelectionChanged();
-}
-
 void NavigationTree::RefreshSelected() {
   CommandState state;
   state.selection = SelectionForCommands();
@@ -463,140 +396,101 @@ void NavigationTree::RefreshSelected() {
   const FeedPosition at = SelectedIndices();
   switch (RefreshScopeOf(state)) {
     case RefreshScope::kEverything:
-      m_host.RequestRefresh(RefreshRequest::AllGroups(false));
+      RefreshEverything();
       break;
     case RefreshScope::kGroup:
       m_host.RequestRefresh(
           RefreshRequest::WholeGroup(static_cast<int>(NodeId(m_tree->currentItem()))));
       break;
     case RefreshScope::kFeed:
-      RequestOneFeed(at);
+      RefreshFeed(at);
       break;
     case RefreshScope::kNothing:
       break;
   }
 }
 
-void NavigationTree::RequestOneFeed(FeedPosition at) {
+void NavigationTree::RefreshFeed(FeedPosition at) {
   const std::optional<FeedKey> key = KeyAt(m_model.Locked()->settings.groups, at);
   if (key && !m_host.RequestRefresh(RefreshRequest::OneFeed(*key))) {
     ShowWarning(this, m_texts, kTextMsgRefreshRunning);
   }
 }
 
-void NavigationTree::NewGroup() {
-  CDlgNewGroup dialog(m_texts, this);
-  if (dialog.exec() != QDialog::Accepted) {
-    return;
-  }
-  const AddedGroup added = AddGroup(m_model, dialog.name());
-  AppendGroupNode(added.index);
+void NavigationTree::RefreshEverything() {
+  m_host.RequestRefresh(RefreshRequest::AllGroups(false));
 }
 
-void NavigationTree::AddAndShowFeed(int groupIndex, QTreeWidgetItem* groupNode,
-                                    const std::string& title, const std::string& link,
-                                    bool refresh) {
-  const std::optional<AddedFeed> added = AddFeedToGroup(m_model, groupIndex, title, link);
-  if (!added || groupNode == nullptr) {
-    return;
+void NavigationTree::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdRefresh, [this] { RefreshSelected(); });
+}
+
+int NavigationTree::SelectedGroupId() const {
+  const QTreeWidgetItem* node = m_tree->currentItem();
+  switch (KindOf(node)) {
+    case NodeKind::kGroup:
+      return static_cast<int>(NodeId(node));
+    case NodeKind::kFeed:
+      return static_cast<int>(NodeId(node->parent()));
+    case NodeKind::kRoot:
+    case NodeKind::kNone:
+      break;
   }
-  QTreeWidgetItem* node = AppendFeedNode(groupNode, added->at);
+  return 0;
+}
+
+std::optional<FeedKey> NavigationTree::SelectedFeedKey() const {
+  const QTreeWidgetItem* node = m_tree->currentItem();
+  if (KindOf(node) != NodeKind::kFeed) {
+    return std::nullopt;
+  }
+  return FeedKey{static_cast<int>(NodeId(node->parent())), static_cast<unsigned>(NodeId(node))};
+}
+
+void NavigationTree::ShowNewGroup(int groupIndex) {
+  AppendGroupNode(groupIndex);
+}
+
+bool NavigationTree::ShowNewFeed(FeedPosition at) {
+  QTreeWidgetItem* groupNode = GroupNode(at.group);
+  if (groupNode == nullptr) {
+    return false;
+  }
+  QTreeWidgetItem* node = AppendFeedNode(groupNode, at);
   groupNode->setExpanded(true);
   m_tree->setCurrentItem(node);
-  if (refresh) {
-    RequestOneFeed(added->at);
-  }
+  return true;
 }
 
-void NavigationTree::NewFeed() {
-  if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
-    AppendGroupNode(created->index);
-  }
-  // The target is named by its ID before the dialog: while it is open, a handed-over link or a
-  // restore can change the selection and rebuild the tree.
-  const FeedPosition selected = SelectedIndices();
-  const int targetGroupId = [&] {
-    const auto m = m_model.Locked();
-    const GroupList& groups = m->settings.groups;
-    const CFeedGroup* group = LiveGroupAt(groups, selected.group);
-    if (group == nullptr) {
-      group = LiveGroupAt(groups, FirstLiveGroup(groups));
-    }
-    return group != nullptr ? group->GroupID : 0;
-  }();
-  CDlgNewFeed dialog(m_texts, &m_model, CopyGroups(m_model), selected.group, QString(), this);
-  if (dialog.exec() != QDialog::Accepted) {
-    return;
-  }
-  const WaitCursor wait;
-  // A group deleted meanwhile does not lose what the user typed: the feed goes to the first one.
-  if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
-    AppendGroupNode(created->index);
-  }
-  const int group = [&] {
-    const auto m = m_model.Locked();
-    const int found = m->settings.groups.FindGroupById(targetGroupId);
-    return found >= 0 ? found : FirstLiveGroup(m->settings.groups);
-  }();
-  AddAndShowFeed(group, GroupNode(group), dialog.title(), dialog.link(), true);
-}
-
-void NavigationTree::AddFeedFromLink(const std::string& link) {
-  // A link needs a group to go to: the default one when there is none.
-  if (const auto created = AddDefaultGroupIfNone(m_model, m_texts.Text(kTextDefaultGroupName))) {
-    AppendGroupNode(created->index);
-  }
-  CDlgNewFeedGroupSel dialog(m_texts, m_model, ToQt(link), this);
-  if (dialog.exec() != QDialog::Accepted) {
-    return;
-  }
-  const int group = m_model.Locked()->settings.groups.FindGroupById(dialog.chosenGroupId());
-  AddAndShowFeed(group, GroupNode(group), dialog.title(), dialog.link(), true);
-}
-
-void NavigationTree::AddFeedAtStart(const std::string& link) {
-  CDlgNewFeed dialog(m_texts, &m_model, CopyGroups(m_model), -1, ToQt(link), this);
-  if (dialog.exec() != QDialog::Accepted) {
-    return;
-  }
-  const int first = FirstLiveGroup(m_model.Locked()->settings.groups);
-  AddAndShowFeed(first, GroupNode(first), dialog.title(), dialog.link(), false);
-}
-
-void NavigationTree::EditProperties() {
-  QTreeWidgetItem* node = m_tree->currentItem();
-  const FeedPosition at = SelectedIndices();
-  if (KindOf(node) == NodeKind::kFeed && at.NamesFeed()) {
-    const std::optional<FeedProperties> before = ReadFeedProperties(m_model, at);
-    if (!before) {
-      return;
-    }
-    CDlgEditFeed dialog(m_texts, CopyGroups(m_model), at.group, at.feed, *before, this);
-    if (dialog.exec() != QDialog::Accepted) {
-      return;
-    }
-    const FeedProperties after = dialog.properties();
-    if (!EditFeedProperties(m_model, at, after)) {
-      return;
-    }
-    // The label is made again from the feed; the node from before the dialog may be gone.
-    UpdateFeedLabel(at);
-    if (SelectedIndices() == at) {
-      m_host.RedisplayPage();
-    }
-  } else if (KindOf(node) == NodeKind::kGroup && at.group >= 0) {
+void NavigationTree::UpdateGroupLabel(int groupIndex) {
+  if (QTreeWidgetItem* groupNode = GroupNode(groupIndex)) {
     const std::string name = [&] {
       const auto m = m_model.Locked();
-      return m->settings.groups[static_cast<std::size_t>(at.group)].Name;
+      return m->settings.groups[static_cast<std::size_t>(groupIndex)].Name;
     }();
-    CDlgEditGroup dialog(m_texts, ToQt(name), this);
-    if (dialog.exec() != QDialog::Accepted || !RenameGroup(m_model, at.group, dialog.name())) {
-      return;
-    }
-    if (QTreeWidgetItem* groupNode = GroupNode(at.group)) {
-      groupNode->setText(0, ToQtLine(dialog.name()));
-    }
-    UpdateCaption();
+    groupNode->setText(0, ToQtLine(name));
+  }
+  UpdateCaption();
+}
+
+void NavigationTree::RemoveGroup(int groupId) {
+  QTreeWidgetItem* groupNode = GroupNodeById(groupId);
+  SelectRoot();
+  delete groupNode;
+  emit SelectionChanged();
+}
+
+void NavigationTree::RemoveFeed(FeedKey feed) {
+  if (QTreeWidgetItem* feedNode = FeedNode(feed)) {
+    m_tree->setCurrentItem(feedNode->parent());
+    delete feedNode;
+  }
+  emit SelectionChanged();
+}
+
+void NavigationTree::ListingEnded(bool otherFeedOpened) {
+  if (otherFeedOpened) {
+    ShowSelectedAgain();
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
+#include "app/commands/command_registry.h"
 #include "app/commands/command_table.h"
 #include "app/refresh/refresh_worker.h"
 #include "app/state/feed_lookup.h"
@@ -34,16 +36,13 @@ class TreeHost {
   // Hands a request to the refresh worker; false when a run is going and it was dropped.
   virtual bool RequestRefresh(const RefreshRequest& request) = 0;
   virtual bool IsHiddenInTray() const = 0;
-  // The selection or the open feed changed: commands are enabled anew.
-  virtual void SelectionChanged() = 0;
-  // What the shown feed's page says changed (its title): the page is made again.
-  virtual void RedisplayPage() = 0;
   // Opens the context menu of a node kind at a screen point.
   virtual void OpenContextMenu(const Menu& menu, const QPoint& globalPos) = 0;
 };
 
-// The navigation pane: groups and feeds as a tree with their unread counts; where feeds and
-// groups are added, renamed, deleted and refreshed.
+// The navigation pane: groups and feeds as a tree with their unread counts. It shows what the
+// group list holds and reports what is selected; the subscription commands change the list and
+// have the tree show the change. The refresh of the selection is its command.
 class NavigationTree : public QWidget {
   Q_OBJECT
 
@@ -78,18 +77,41 @@ class NavigationTree : public QWidget {
   void ApplyTreeFont();
   void RetextRoot();
 
-  void DeleteSelected();
+  // The group node's ID, or the group of the feed node selected; 0 for the root or nothing.
+  int SelectedGroupId() const;
+  // The key of the feed node selected; nothing when no feed node is.
+  std::optional<FeedKey> SelectedFeedKey() const;
+
+  // The tree's command: the refresh of what is selected.
+  void RegisterCommands(CommandRegistry& registry);
   void RefreshSelected();
-  void NewFeed();
-  void NewGroup();
-  void AddFeedFromLink(const std::string& link);
-  // A feed: link given at start: the plain new-feed dialog, the feed goes to the first group.
-  void AddFeedAtStart(const std::string& link);
+  // Asks for one feed's refresh; says so when a run is going and the request was dropped.
+  void RefreshFeed(FeedPosition at);
+  void RefreshEverything();
+
+  // What the subscription commands changed, shown. A new group's node goes at the end.
+  void ShowNewGroup(int groupIndex);
+  // The new feed's node in its group's node, opened and selected; false when that group has no
+  // node.
+  bool ShowNewFeed(FeedPosition at);
   // Appends the nodes of the groups from `firstGroup` on (an import's), each expanded.
   void AppendGroups(std::size_t firstGroup);
-  void EditProperties();
+  // The group's label made again from its name; the caption follows.
+  void UpdateGroupLabel(int groupIndex);
+  // A deleted group's node goes and the root is selected.
+  void RemoveGroup(int groupId);
+  // A deleted feed's node goes and its group's node is selected, showing the group without it.
+  void RemoveFeed(FeedKey feed);
+
+  // A list across feeds ended; when one of its items opened another feed, what the selection
+  // names is opened and shown again.
+  void ListingEnded(bool otherFeedOpened);
 
   QTreeWidget* Tree() const { return m_tree; }
+
+ signals:
+  // The selection or the open feed changed: what the commands may do changed.
+  void SelectionChanged();
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -100,16 +122,13 @@ class NavigationTree : public QWidget {
   void OnContextMenu(const QPoint& pos);
   NodeKind KindOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* GroupNode(int groupIndex) const;
+  QTreeWidgetItem* GroupNodeById(int groupId) const;
   QTreeWidgetItem* FeedNode(FeedKey feed) const;
   // A group's node outside the tree, without its feeds.
   QTreeWidgetItem* MakeGroupNode(int groupIndex) const;
   QTreeWidgetItem* AppendGroupNode(int groupIndex);
   QTreeWidgetItem* AppendFeedNode(QTreeWidgetItem* groupNode, FeedPosition at);
   void DecorateFeedNode(QTreeWidgetItem* node, FeedPosition at);
-  // Adds the feed to the group, shows its node selected and asks for its refresh.
-  void AddAndShowFeed(int groupIndex, QTreeWidgetItem* groupNode, const std::string& title,
-                      const std::string& link, bool refresh);
-  void RequestOneFeed(FeedPosition at);
   void UpdateCaption();
 
   SharedModel& m_model;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/commands/command_table.h"
 #include "app/state/shared_model.h"
 #include "app/subscriptions/opml.h"
 #include "app/texts/file_filter.h"
@@ -76,6 +77,11 @@ void OpmlCommands::Retext() {
   if (!m_reading.empty()) {
     ShowProgress(m_feedsRead);
   }
+}
+
+void OpmlCommands::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdImportOpml, [this] { ImportChosenFile(); });
+  registry.Register(kCmdExportOpml, [this] { ExportToChosenFile(); });
 }
 
 void OpmlCommands::ImportChosenFile(const std::filesystem::path& proposed) {

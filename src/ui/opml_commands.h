@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include "app/commands/command_registry.h"
 #include "app/subscriptions/opml.h"
 
 class QLabel;
@@ -43,6 +44,9 @@ class OpmlCommands : public QObject {
   ~OpmlCommands() override;
   OpmlCommands(const OpmlCommands&) = delete;
   OpmlCommands& operator=(const OpmlCommands&) = delete;
+
+  // The import and the export command.
+  void RegisterCommands(CommandRegistry& registry);
 
   // The file dialog, opened on `proposed` where one is given, then the import.
   void ImportChosenFile(const std::filesystem::path& proposed = {});

@@ -2,12 +2,10 @@
 
 #include <utility>
 
-#include <QSettings>
-
-#include "app/settings/settings_store_keys.h"
 #include "app/startup/xdg_entries.h"
 #include "app/state/shared_model.h"
 #include "app/texts/texts.h"
+#include "platform/desktop_settings.h"
 #include "platform/messages.h"
 
 namespace quillhaven {
@@ -17,13 +15,13 @@ ReaderRegistration::ReaderRegistration(SharedModel& model, const TextService& te
     : m_model(model), m_texts(texts), m_program(std::move(program)) {}
 
 void ReaderRegistration::FirstStartForUser(QWidget* parent) {
-  QSettings store;
-  if (store.value(settings_store::kFirstStartDone, false).toBool()) {
+  SettingsStore store = DesktopSettings();
+  if (store.FirstStartDone()) {
     return;
   }
   const HandlerState state = ReadHandlerState(XdgPlaces::ForUser(), m_program);
   CarryOut(FirstStartRegistration(state, MayAsk()), parent);
-  store.setValue(settings_store::kFirstStartDone, true);
+  store.SetFirstStartDone();
 }
 
 void ReaderRegistration::CheckOnce(QWidget* parent) {

@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include "app/commands/command_registry.h"
 #include "app/settings/settings.h"
+
+class QWidget;
 
 namespace quillhaven {
 
@@ -38,6 +41,37 @@ class UpdateCheckRun : public QObject {
   std::thread m_thread;
   std::shared_ptr<std::atomic<bool>> m_cancel;
   bool m_running = false;
+};
+
+class SharedModel;
+class TextService;
+class WebAddresses;
+
+// The update command: the version document is read off this thread (a second choice meanwhile
+// does nothing), and the answer is shown over the window, with the maker's site offered when a
+// newer version is out.
+class UpdateCheckCommand : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Parts {
+    QWidget& window;
+    SharedModel& model;
+    const TextService& texts;
+    WebAddresses& web;
+  };
+  UpdateCheckCommand(Parts parts, QObject* parent);
+
+  void RegisterCommands(CommandRegistry& registry);
+  void Check();
+  // Ending the program: the check ends without an answer.
+  void Cancel();
+
+ private:
+  void Finished(const QString& newest);
+
+  Parts m_parts;
+  UpdateCheckRun* m_run;
 };
 
 }  // namespace quillhaven

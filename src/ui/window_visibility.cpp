@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 
+#include "app/commands/command_table.h"
 #include "app/startup/first_show.h"
 #include "dialogs/system_tray.h"
 #include "platform/queued_refresh_events.h"
@@ -56,6 +57,10 @@ void WindowVisibility::BringToFront() {
   MarkShown();
   m_window.raise();
   m_window.activateWindow();
+}
+
+void WindowVisibility::RegisterCommands(CommandRegistry& registry) {
+  registry.Register(kCmdMinimise, [this] { ToggleHidden(); });
 }
 
 void WindowVisibility::ToggleHidden() {

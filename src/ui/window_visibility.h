@@ -4,6 +4,8 @@
 
 #include <Qt>
 
+#include "app/commands/command_registry.h"
+
 class QMainWindow;
 
 namespace quillhaven {
@@ -42,6 +44,8 @@ class WindowVisibility {
   void BringToFront();
   // The minimise command: hides to the tray, or brings the window back from it.
   void ToggleHidden();
+  // Registers the minimise command.
+  void RegisterCommands(CommandRegistry& registry);
   // The tray icon's double-click and a click on the pop-up: back only when hidden.
   void RestoreIfHidden();
   // New items arrived while the window was hidden: the tray's picture says so.

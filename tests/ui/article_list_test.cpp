@@ -46,7 +46,7 @@ class ArticleListTest : public test::DesktopTest {
   unsigned Unread() const { return Model().Locked()->settings.groups[0].Feeds[0].Unread; }
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
-    for (const ArticleRow& row : List().Model().Rows()) {
+    for (const ItemRow& row : List().Model().Rows()) {
       titles.push_back(row.title);
     }
     return titles;

@@ -106,6 +106,7 @@ TEST_F(CommandsTest, EveryCommandOfferedHasAHandler) {
   const RegistryMismatch mismatch = CheckRegistry(Window()->Registry());
   EXPECT_EQ(mismatch.offeredWithoutHandler, std::vector<int>{});
   EXPECT_EQ(mismatch.handledButUnknown, std::vector<int>{});
+  EXPECT_EQ(mismatch.handledTwice, std::vector<int>{}) << "every command has one owner";
 }
 
 TEST_F(CommandsTest, KeysActOnWhatHasTheKeyboard) {
@@ -305,9 +306,10 @@ TEST_F(CommandsTest, TheListsContextMenuRunsItsCommands) {
                               {test::German(kTextMenuDelete)}));
   EXPECT_EQ(List().Model().rowCount(), 2);
   // The column chooser stands first.
-  ASSERT_TRUE(ChooseFromPopUp(
-      [&] { RightClick(List().viewport(), RowPoint(0)); },
-      {test::German(kTextMenuColumns), test::German(ArticleColumns()[kAuthorColumn].title)}));
+  ASSERT_TRUE(
+      ChooseFromPopUp([&] { RightClick(List().viewport(), RowPoint(0)); },
+                      {test::German(kTextMenuColumns),
+                       test::German(ItemColumnTitle(ArticleColumns()[kAuthorColumn].cell))}));
   EXPECT_NE(List().Layout().visible[kAuthorColumn], ReadColumnState({}).visible[kAuthorColumn]);
 }
 

@@ -25,17 +25,17 @@ namespace {
 
 using test::WriteFile;
 
-// Finds a control of the shown page by its id: inputs by their name, the others by their id.
-QWidget* FindControl(OptionsDialog* dialog, OptionsPage page, int id) {
-  OptionsPageView* view = dialog->Page(page);
+// Finds a control of its page by its id: inputs by their name, the others by their id.
+QWidget* FindControl(OptionsDialog* dialog, OptionId id) {
+  OptionsPageView* view = dialog->Page(id.Page());
   if (view == nullptr) {
     return nullptr;
   }
-  if (auto* input = view->findChild<QWidget*>(InputName(id))) {
+  if (auto* input = view->findChild<QWidget*>(InputName(id.Number()))) {
     return input;
   }
   for (QWidget* control : view->findChildren<QWidget*>()) {
-    if (ControlId(control) == id) {
+    if (ControlId(control) == id.Number()) {
       return control;
     }
   }
@@ -125,8 +125,7 @@ TEST_F(OptionsDialogTest, OpensFromTheToolbarWithItsEntriesInOrderAndEscapeKeeps
 
 // A control, what the test does with it, and the setting that must hold the outcome.
 struct ControlCase {
-  OptionsPage page;
-  int id;
+  OptionId id;
   const char* typed;  // nullptr: a click
   int Settings::*setting;
   int shownBefore;  // what the configuration holds and the control shows on opening
@@ -135,15 +134,15 @@ struct ControlCase {
 
 TEST_F(OptionsDialogTest, EveryPageShowsTheSettingsAndStoresAChangeAtOnce) {
   const ControlCase cases[] = {
-      {OptionsPage::kGeneral, 1089, nullptr, &Settings::MiniMizeOnX, 1, 0},
-      {OptionsPage::kSchedule, 1017, "", &Settings::ScheduleMinutes, 45, 1},
-      {OptionsPage::kNotifications, 1071, nullptr, &Settings::ShowPopUps, 0, 1},
-      {OptionsPage::kLimitations, 1079, nullptr, &Settings::LimitFCount, 0, 1},
-      {OptionsPage::kLimitations, 1080, "20000", &Settings::LimitFCountNumber, 123, 20000},
-      {OptionsPage::kBrowser, 1051, "7", &Settings::PreviewCount, 99, 7},
-      {OptionsPage::kConnection, 1051, "0", &Settings::TimeOut, 9, 1},
-      {OptionsPage::kConnection, 1060, nullptr, &Settings::UseProxy, 0, 2},
-      {OptionsPage::kConnection, 1062, "70000", &Settings::ProxyPort, 3128, 8080},
+      {GeneralPageId::kMinimiseOnClose, nullptr, &Settings::MiniMizeOnX, 1, 0},
+      {SchedulePageId::kMinutes, "", &Settings::ScheduleMinutes, 45, 1},
+      {NotificationsPageId::kPopUpsWhenMinimised, nullptr, &Settings::ShowPopUps, 0, 1},
+      {LimitationsPageId::kLimitItems, nullptr, &Settings::LimitFCount, 0, 1},
+      {LimitationsPageId::kItems, "20000", &Settings::LimitFCountNumber, 123, 20000},
+      {BrowserPageId::kPreviewCount, "7", &Settings::PreviewCount, 99, 7},
+      {ConnectionPageId::kTimeout, "0", &Settings::TimeOut, 9, 1},
+      {ConnectionPageId::kOwnProxy, nullptr, &Settings::UseProxy, 0, 2},
+      {ConnectionPageId::kProxyPort, "70000", &Settings::ProxyPort, 3128, 8080},
   };
   StartWith([&](Settings& s) {
     s.Schedule = 1;  // the minutes are greyed without it
@@ -153,9 +152,9 @@ TEST_F(OptionsDialogTest, EveryPageShowsTheSettingsAndStoresAChangeAtOnce) {
   });
   WithOptions([&](OptionsDialog* dialog) {
     for (const ControlCase& c : cases) {
-      SCOPED_TRACE(c.id);
-      ClickEntry(dialog, c.page);
-      QWidget* control = FindControl(dialog, c.page, c.id);
+      SCOPED_TRACE(c.id.Number());
+      ClickEntry(dialog, c.id.Page());
+      QWidget* control = FindControl(dialog, c.id);
       ASSERT_NE(control, nullptr);
       if (c.typed == nullptr) {
         auto* button = qobject_cast<QAbstractButton*>(control);
@@ -171,7 +170,7 @@ TEST_F(OptionsDialogTest, EveryPageShowsTheSettingsAndStoresAChangeAtOnce) {
       }
       EXPECT_EQ(Stored().*c.setting, c.stored) << "stored at once, before OK";
     }
-    QWidget* password = FindControl(dialog, OptionsPage::kConnection, 1064);
+    QWidget* password = FindControl(dialog, ConnectionPageId::kProxyPassword);
     TypeOver(password, "geheim");
     EXPECT_EQ(qobject_cast<QLineEdit*>(password)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(Stored().ProxyPass, "geheim");
@@ -188,17 +187,18 @@ TEST_F(OptionsDialogTest, ClearingTheSchedulerStopsItAndNieGreysTheSoundControls
   ASSERT_TRUE(QTest::qWaitFor([this] { return Window()->SchedulerRunning(); }, 5000));
   WithOptions([&](OptionsDialog* dialog) {
     ClickEntry(dialog, OptionsPage::kSchedule);
-    Click(FindControl(dialog, OptionsPage::kSchedule, 1016));
+    Click(FindControl(dialog, SchedulePageId::kScheduleOn));
     EXPECT_FALSE(Window()->SchedulerRunning());
-    EXPECT_FALSE(FindControl(dialog, OptionsPage::kSchedule, 1017)->isEnabled());
+    EXPECT_FALSE(FindControl(dialog, SchedulePageId::kMinutes)->isEnabled());
 
     ClickEntry(dialog, OptionsPage::kNotifications);
-    Click(FindControl(dialog, OptionsPage::kNotifications, 1075));  // "Nie"
-    for (const int id : {1044, 1051, 1078, kIdPlaySound}) {
-      EXPECT_FALSE(FindControl(dialog, OptionsPage::kNotifications, id)->isEnabled()) << id;
+    using N = NotificationsPageId;
+    Click(FindControl(dialog, N::kSoundNever));
+    for (const N id : {N::kSoundFileLabel, N::kSoundFile, N::kChooseSoundFile, N::kPlaySound}) {
+      EXPECT_FALSE(FindControl(dialog, id)->isEnabled()) << static_cast<int>(id);
     }
-    Click(FindControl(dialog, OptionsPage::kNotifications, 1073));  // "Immer"
-    EXPECT_TRUE(FindControl(dialog, OptionsPage::kNotifications, 1078)->isEnabled());
+    Click(FindControl(dialog, N::kSoundAlways));
+    EXPECT_TRUE(FindControl(dialog, N::kChooseSoundFile)->isEnabled());
     EXPECT_EQ(Stored().PlaySound, 0);
   });
 }
@@ -209,7 +209,7 @@ TEST_F(OptionsDialogTest, TheLanguageChangesEveryTextAtOnceAndBackToGerman) {
   ASSERT_NE(welcome, nullptr);
   const QString germanWelcome = welcome->toPlainText();
   const auto choose = [](OptionsDialog* dialog, const QString& language) {
-    auto* list = qobject_cast<QComboBox*>(FindControl(dialog, OptionsPage::kGeneral, 1014));
+    auto* list = qobject_cast<QComboBox*>(FindControl(dialog, GeneralPageId::kLanguageList));
     ASSERT_NE(list, nullptr);
     const int index = list->findText(language);
     ASSERT_GE(index, 0) << language.toStdString();
@@ -223,7 +223,7 @@ TEST_F(OptionsDialogTest, TheLanguageChangesEveryTextAtOnceAndBackToGerman) {
     choose(dialog, "English");
     EXPECT_EQ(dialog->windowTitle(), "Options");
     EXPECT_EQ(dialog->Entries()->item(1)->text(), "Scheduler");
-    EXPECT_EQ(qobject_cast<QCheckBox*>(FindControl(dialog, OptionsPage::kGeneral, 1025))->text(),
+    EXPECT_EQ(qobject_cast<QCheckBox*>(FindControl(dialog, GeneralPageId::kStartMinimised))->text(),
               "Always start Quillhaven minimised");
     EXPECT_EQ(Window()->menuBar()->actions().value(0)->text(), "&File");
     EXPECT_NE(welcome->toPlainText(), germanWelcome);
@@ -231,7 +231,7 @@ TEST_F(OptionsDialogTest, TheLanguageChangesEveryTextAtOnceAndBackToGerman) {
 
     choose(dialog, "Deutsch");
     EXPECT_EQ(dialog->windowTitle(), "Optionen");
-    EXPECT_EQ(qobject_cast<QCheckBox*>(FindControl(dialog, OptionsPage::kGeneral, 1025))->text(),
+    EXPECT_EQ(qobject_cast<QCheckBox*>(FindControl(dialog, GeneralPageId::kStartMinimised))->text(),
               "Quillhaven immer minimiert starten");
     EXPECT_EQ(Window()->menuBar()->actions().value(0)->text(), "&Datei");
     EXPECT_EQ(welcome->toPlainText(), germanWelcome);
@@ -262,9 +262,9 @@ TEST_F(OptionsDialogTest, CleaningUpNowRewritesOnlyTheStoreFilesThatChange) {
   const std::string threeBefore = test::ReadFile(three);
   WithOptions([&](OptionsDialog* dialog) {
     ClickEntry(dialog, OptionsPage::kLimitations);
-    Click(FindControl(dialog, OptionsPage::kLimitations, 1079));
-    TypeOver(FindControl(dialog, OptionsPage::kLimitations, 1080), "1");
-    Click(FindControl(dialog, OptionsPage::kLimitations, 1102));
+    Click(FindControl(dialog, LimitationsPageId::kLimitItems));
+    TypeOver(FindControl(dialog, LimitationsPageId::kItems), "1");
+    Click(FindControl(dialog, LimitationsPageId::kCleanAllNow));
   });
   EXPECT_NE(test::ReadFile(three), threeBefore);
   EXPECT_EQ(std::filesystem::last_write_time(one), oneWritten) << "nothing to clean: untouched";
@@ -282,8 +282,9 @@ TEST_F(OptionsDialogTest, AFontChangeReachesTheTreeTheListAndTheShownPage) {
   ASSERT_TRUE(WaitForPage("Item 0"));
   WithOptions([&](OptionsDialog* dialog) {
     ClickEntry(dialog, OptionsPage::kFont);
-    for (const int sizeList : {1097, 1098, 1099}) {
-      auto* sizes = qobject_cast<QComboBox*>(FindControl(dialog, OptionsPage::kFont, sizeList));
+    for (const FontPageId sizeList :
+         {FontPageId::kTreeSizes, FontPageId::kListSizes, FontPageId::kBrowserSizes}) {
+      auto* sizes = qobject_cast<QComboBox*>(FindControl(dialog, sizeList));
       ASSERT_NE(sizes, nullptr);
       TypeOver(sizes->lineEdit(), "21");
     }
@@ -304,7 +305,7 @@ TEST_F(OptionsDialogTest, ASchemeRecoloursTheWindowsAndAHandPickedColourForgetsI
   StartWith();
   WithOptions([&](OptionsDialog* dialog) {
     ClickEntry(dialog, OptionsPage::kStyle);
-    auto* schemes = qobject_cast<QListWidget*>(FindControl(dialog, OptionsPage::kStyle, 1012));
+    auto* schemes = qobject_cast<QListWidget*>(FindControl(dialog, StylePageId::kSchemeList));
     ASSERT_NE(schemes, nullptr);
     const QList<QListWidgetItem*> found =
         schemes->findItems("Visual Studio 2005", Qt::MatchExactly);
@@ -316,7 +317,7 @@ TEST_F(OptionsDialogTest, ASchemeRecoloursTheWindowsAndAHandPickedColourForgetsI
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(49, 106, 197));
 
     // A colour from the standard colours' menu.
-    auto* standard = qobject_cast<QPushButton*>(FindControl(dialog, OptionsPage::kStyle, 1009));
+    auto* standard = qobject_cast<QPushButton*>(FindControl(dialog, StylePageId::kEffectStandard));
     ASSERT_NE(standard, nullptr);
     bool picked = false;
     QTimer::singleShot(200, [&] {
@@ -346,7 +347,7 @@ TEST_F(OptionsDialogTest, ASchemeRecoloursTheWindowsAndAHandPickedColourForgetsI
       ASSERT_NE(buttons, nullptr);
       QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }});
-    Click(FindControl(dialog, OptionsPage::kStyle, 30013));
+    Click(FindControl(dialog, StylePageId::kBackgroundPicker));
     EXPECT_TRUE(colourDialog.AllUsed());
     EXPECT_EQ(Stored().ColorBackground, PackColour(10, 20, 30));
     EXPECT_EQ(Stored().ColorEffect, PackColour(255, 0, 0));

@@ -16,6 +16,7 @@
 #include "dialogs/feed_dialogs.h"
 #include "shown_text.h"
 #include "ui/group_view.h"
+#include "ui/item_list_panel.h"
 #include "ui/search_panel.h"
 
 namespace quillhaven {
@@ -185,7 +186,7 @@ TEST_F(PlainTextTest, TitlesAndAddressesShowAsWrittenInTheStatusLineTheTreeAndTh
   QLineEdit* field = Window()->Search().Field();
   ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
   QTest::keyClicks(field, QStringLiteral("eins"));
-  QTreeView* hits = Window()->Search().View();
+  QTreeView* hits = Window()->ItemList().View();
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return hits->isVisible() && hits->model()->rowCount() >= 1; }, 5000));
   QString hitTip;

@@ -23,7 +23,9 @@
 #include "app/settings/settings_store_keys.h"
 #include "desktop_fixture.h"
 #include "desktop_opens.h"
+#include "platform/icons.h"
 #include "ui/browser_addresses.h"
+#include "ui/group_view.h"
 
 namespace quillhaven {
 namespace {
@@ -417,6 +419,37 @@ TEST_F(ReadingTest, RefreshingTheSelectedFeedRedrawsItsLabelOnce) {
 
   EXPECT_EQ(FeedNode()->text(0), "News (2)");
   EXPECT_EQ(Window()->Tree().LabelRedrawCount() - before, 1);
+}
+
+// F5 on a group shown in the group view: the tree's label and the group view's picture of its
+// feed both follow the new count, each redrawing itself when the refresh finishes the feed.
+TEST_F(ReadingTest, RefreshingAShownGroupRedrawsItsViewAndTheFeedsLabel) {
+  ServeFeed("/group.xml", m_server.Url("/site.html"), {{"", "<p>Eins</p>"}});
+  WriteConfiguration([&](GroupList& groups) {
+    AddGroup(groups, "G", {{"News", m_server.Url("/group.xml")}});
+  });
+  Start();
+  Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+  QTreeWidget* tree = TreeWidget();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(Root()->child(0)).center());
+  auto* groupView = Window()->findChild<CViewGroup*>();
+  ASSERT_NE(groupView, nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return groupView->isVisible() && groupView->count() == 1; }, 5000));
+  const auto picture = [](const QListWidgetItem* entry) {
+    return entry->icon().pixmap(48, 48).toImage();
+  };
+  const QImage withPage = ProgramIcon("folder-page-48").pixmap(48, 48).toImage();
+  ASSERT_NE(picture(groupView->item(0)), withPage) << "nothing unread yet";
+
+  Press(Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FeedNode()->text(0) == "News (1)"; }, 10000))
+      << FeedNode()->text(0).toStdString();
+  ASSERT_TRUE(groupView->isVisible());
+  ASSERT_EQ(groupView->count(), 1);
+  EXPECT_EQ(picture(groupView->item(0)), withPage);
 }
 
 // A feed that fails says why in the user's language: in the tree's tooltip, on its page, and in

@@ -14,6 +14,7 @@
 
 #include "app/search/search_results.h"
 #include "desktop_fixture.h"
+#include "ui/item_list_panel.h"
 #include "ui/search_panel.h"
 
 namespace quillhaven {
@@ -73,9 +74,9 @@ class SearchTest : public test::DesktopTest {
     return Model().Locked()->settings.groups[0].Feeds[static_cast<std::size_t>(feed)].Unread;
   }
   QLineEdit* Field() const { return Window()->Search().Field(); }
-  QTreeView* Hits() const { return Window()->Search().View(); }
-  const SearchResultsModel& HitRows() const {
-    return *static_cast<const SearchResultsModel*>(Hits()->model());
+  QTreeView* Hits() const { return Window()->ItemList().View(); }
+  const ItemListModel& HitRows() const {
+    return *static_cast<const ItemListModel*>(Hits()->model());
   }
   // Types the text into the widget key by key; letters a US keyboard lacks come as the text of
   // a key press, as a German layout sends them.
@@ -90,8 +91,8 @@ class SearchTest : public test::DesktopTest {
   }
   std::vector<std::string> HitTitles() const {
     std::vector<std::string> titles;
-    for (const SearchRow& row : HitRows().Rows()) {
-      titles.push_back(row.feedTitle + ": " + row.title);
+    for (const ListedItem& row : HitRows().Rows()) {
+      titles.push_back(row.feedTitle + ": " + row.item.title);
     }
     return titles;
   }
@@ -111,9 +112,9 @@ TEST_F(SearchTest, TypedWordsFindItemsOfEveryFeedWhichOpenReadInTheirOwnFeed) {
   // Newest first, each named by its feed in a column of its own.
   EXPECT_EQ(HitTitles(),
             (std::vector<std::string>{"Köln: Grüße aus Köln", "Bonn: GRÜSSE AUS BONN"}));
-  EXPECT_EQ(HitRows().headerData(kSearchFeedColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+  EXPECT_EQ(HitRows().headerData(kListedFeedColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
             test::German(kTextColumnFeed));
-  EXPECT_EQ(HitRows().data(HitRows().index(0, kSearchFeedColumn), Qt::DisplayRole).toString(),
+  EXPECT_EQ(HitRows().data(HitRows().index(0, kListedFeedColumn), Qt::DisplayRole).toString(),
             QString::fromUtf8("Köln"));
   EXPECT_NE(Window()->StatusText().indexOf("2"), -1) << Window()->StatusText().toStdString();
 
@@ -139,7 +140,7 @@ TEST_F(SearchTest, TypedWordsFindItemsOfEveryFeedWhichOpenReadInTheirOwnFeed) {
   EXPECT_EQ(Unread(1), 2u);
 
   // A click on the other opens it in the other feed.
-  const QRect second = Hits()->visualRect(HitRows().index(1, kSearchTitleColumn));
+  const QRect second = Hits()->visualRect(HitRows().index(1, kListedTitleColumn));
   QTest::mouseClick(Hits()->viewport(), Qt::LeftButton, {}, second.center());
   ASSERT_TRUE(WaitForItemPage("GRÜSSE AUS BONN")) << PageText().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Unread(1) == 1; }, 5000));

@@ -5,6 +5,9 @@
 namespace quillhaven {
 
 void CommandRegistry::Register(int command, Handler handler) {
+  if (m_handlers.contains(command)) {
+    m_registeredTwice.insert(command);
+  }
   m_handlers[command] = std::move(handler);
 }
 
@@ -29,6 +32,10 @@ std::vector<int> CommandRegistry::Registered() const {
   return commands;
 }
 
+std::vector<int> CommandRegistry::RegisteredTwice() const {
+  return {m_registeredTwice.begin(), m_registeredTwice.end()};
+}
+
 RegistryMismatch CheckRegistry(const CommandRegistry& registry) {
   RegistryMismatch mismatch;
   for (const Command& command : Commands()) {
@@ -41,6 +48,7 @@ RegistryMismatch CheckRegistry(const CommandRegistry& registry) {
       mismatch.handledButUnknown.push_back(command);
     }
   }
+  mismatch.handledTwice = registry.RegisteredTwice();
   return mismatch;
 }
 

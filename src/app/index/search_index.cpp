@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "app/index/search_text.h"
+#include "app/index/sqlite_database.h"
 #include "base/folders.h"
 #include "base/utf8.h"
 #include "feeds/dates.h"
@@ -51,127 +52,6 @@ constexpr const char* kSchema =
     "CREATE INDEX entries_of_feed ON entries(group_id, feed_id, item);"
     "CREATE VIRTUAL TABLE words USING fts5(title, author, category, description,"
     " tokenize=\"unicode61 remove_diacritics 0\", detail=column, columnsize=0);";
-
-// A failed SQLite call inside an operation; caught at the edge of every public call.
-struct SqlFailure {
-  int code = SQLITE_ERROR;
-  std::string message;
-};
-
-struct StatementCloser {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-struct ConnectionCloser {
-  void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-[[noreturn]] void Throw(sqlite3* db, int code) {
-  throw SqlFailure{code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
-}
-
-void Exec(sqlite3* db, const char* sql) {
-  if (const int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); code != SQLITE_OK) {
-    Throw(db, code);
-  }
-}
-
-Statement Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (const int code = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-      code != SQLITE_OK) {
-    Throw(db, code);
-  }
-  return Statement(raw);
-}
-
-// One use of a prepared statement: bound, stepped through, and reset when it ends.
-class Use {
- public:
-  explicit Use(const Statement& statement) : m_statement(statement.get()) {}
-  ~Use() {
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-  }
-  Use(const Use&) = delete;
-  Use& operator=(const Use&) = delete;
-
-  Use& Bind(int index, std::int64_t value) {
-    Check(sqlite3_bind_int64(m_statement, index, value));
-    return *this;
-  }
-  Use& Bind(int index, std::string_view value) {
-    Check(sqlite3_bind_text64(m_statement, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8));
-    return *this;
-  }
-  // True while there is a row.
-  bool Next() {
-    const int code = sqlite3_step(m_statement);
-    if (code == SQLITE_ROW) {
-      return true;
-    }
-    if (code != SQLITE_DONE) {
-      Throw(sqlite3_db_handle(m_statement), code);
-    }
-    return false;
-  }
-  void Run() {
-    while (Next()) {
-    }
-  }
-  bool IsNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(m_statement, column); }
-  std::string String(int column) const {
-    const auto* text = sqlite3_column_text(m_statement, column);
-    return text != nullptr
-               ? std::string(reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
-               : std::string();
-  }
-
- private:
-  void Check(int code) {
-    if (code != SQLITE_OK) {
-      Throw(sqlite3_db_handle(m_statement), code);
-    }
-  }
-  sqlite3_stmt* m_statement;
-};
-
-// A write transaction that is rolled back unless committed.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : m_db(db) { Exec(db, "BEGIN IMMEDIATE"); }
-  ~Transaction() {
-    if (!m_done) {
-      sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit() {
-    Exec(m_db, "COMMIT");
-    m_done = true;
-  }
-
- private:
-  sqlite3* m_db;
-  bool m_done = false;
-};
-
-bool IsDamage(int code) {
-  const int primary = code & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Failures of the file itself: it cannot be written or read any more.
-bool IsFileFailure(int code) {
-  const int primary = code & 0xFF;
-  return primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY ||
-         primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_NOLFS;
-}
 
 std::uint64_t Fnv1a(std::uint64_t hash, std::string_view text) {
   constexpr std::uint64_t kPrime = 1099511628211ULL;
@@ -263,8 +143,8 @@ struct Word {
 
 // The open connection with its prepared statements and the tokenizer the words table uses.
 struct SearchIndex::Database {
-  Connection connection;
-  Statement notedSignature, noteSignature, dropSignature, feedsNoted, entriesOfFeed, entryOfItem,
+  SqlConnection connection;
+  SqlStatement notedSignature, noteSignature, dropSignature, feedsNoted, entriesOfFeed, entryOfItem,
       insertEntry, insertWords, deleteEntry, deleteWords, highestId, search;
   fts5_tokenizer tokenizer{};
   Fts5Tokenizer* splitter = nullptr;
@@ -282,28 +162,20 @@ struct SearchIndex::Database {
 
   static std::unique_ptr<Database> Open(const std::string& path) {
     auto database = std::make_unique<Database>();
-    sqlite3* raw = nullptr;
-    const int code =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    database->connection.reset(raw);
-    if (code != SQLITE_OK) {
-      Throw(raw, code);
-    }
+    database->connection = OpenSqlConnection(path, kBusyTimeoutMs);
     sqlite3* db = database->Db();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 1);
     int version = 0;
     int tables = 0;
     {
-      const Statement statement = Prepare(db, "PRAGMA user_version");
-      Use use(statement);
+      const SqlStatement statement = PrepareStatement(db, "PRAGMA user_version");
+      StatementUse use(statement);
       if (use.Next()) {
         version = static_cast<int>(use.Int(0));
       }
     }
     {
-      const Statement statement = Prepare(db, "SELECT count(*) FROM sqlite_master");
-      Use use(statement);
+      const SqlStatement statement = PrepareStatement(db, "SELECT count(*) FROM sqlite_master");
+      StatementUse use(statement);
       if (use.Next()) {
         tables = static_cast<int>(use.Int(0));
       }
@@ -314,17 +186,17 @@ struct SearchIndex::Database {
     }
     {
       // WAL: the window's searches read while the refresh writes, without waiting on each other.
-      const Statement statement = Prepare(db, "PRAGMA journal_mode=WAL");
-      Use(statement).Run();
+      const SqlStatement statement = PrepareStatement(db, "PRAGMA journal_mode=WAL");
+      StatementUse(statement).Run();
     }
-    Exec(db, "PRAGMA synchronous=NORMAL");
+    ExecuteSql(db, "PRAGMA synchronous=NORMAL");
     // The words table merges its segments through the page cache: a small one reads the same
     // pages again and again while the index is made. Given back after every catch-up.
-    Exec(db, "PRAGMA cache_size=-16384");
+    ExecuteSql(db, "PRAGMA cache_size=-16384");
     if (tables == 0) {
-      Transaction transaction(db);
-      Exec(db, kSchema);
-      Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+      SqlTransaction transaction(db);
+      ExecuteSql(db, kSchema);
+      ExecuteSql(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
       transaction.Commit();
     }
     database->PrepareAll();
@@ -333,30 +205,32 @@ struct SearchIndex::Database {
 
   void PrepareAll() {
     sqlite3* db = Db();
-    notedSignature =
-        Prepare(db, "SELECT name, size, modified FROM feeds WHERE group_id=?1 AND feed_id=?2");
-    noteSignature = Prepare(db,
-                            "INSERT OR REPLACE INTO feeds(group_id, feed_id, name, size, modified)"
-                            " VALUES(?1, ?2, ?3, ?4, ?5)");
-    dropSignature = Prepare(db, "DELETE FROM feeds WHERE group_id=?1 AND feed_id=?2");
-    feedsNoted = Prepare(db, "SELECT group_id, feed_id FROM feeds");
+    notedSignature = PrepareStatement(
+        db, "SELECT name, size, modified FROM feeds WHERE group_id=?1 AND feed_id=?2");
+    noteSignature =
+        PrepareStatement(db,
+                         "INSERT OR REPLACE INTO feeds(group_id, feed_id, name, size, modified)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5)");
+    dropSignature = PrepareStatement(db, "DELETE FROM feeds WHERE group_id=?1 AND feed_id=?2");
+    feedsNoted = PrepareStatement(db, "SELECT group_id, feed_id FROM feeds");
     entriesOfFeed =
-        Prepare(db, "SELECT id, item, hash FROM entries WHERE group_id=?1 AND feed_id=?2");
+        PrepareStatement(db, "SELECT id, item, hash FROM entries WHERE group_id=?1 AND feed_id=?2");
     entryOfItem =
-        Prepare(db, "SELECT id FROM entries WHERE group_id=?1 AND feed_id=?2 AND item=?3");
-    insertEntry = Prepare(db,
-                          "INSERT INTO entries(id, group_id, feed_id, item, hash, date, title)"
-                          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    insertWords = Prepare(db,
-                          "INSERT INTO words(rowid, title, author, category, description) "
-                          "VALUES(?1, ?2, ?3, ?4, ?5)");
-    deleteEntry = Prepare(db, "DELETE FROM entries WHERE id=?1");
-    deleteWords = Prepare(db, "DELETE FROM words WHERE rowid=?1");
-    highestId = Prepare(db, "SELECT max(id) FROM entries WHERE id BETWEEN ?1 AND ?2");
-    search = Prepare(db,
-                     "SELECT e.group_id, e.feed_id, e.item, e.date, e.title FROM words"
-                     " JOIN entries e ON e.id = words.rowid WHERE words MATCH ?1"
-                     " ORDER BY words.rowid DESC LIMIT ?2");
+        PrepareStatement(db, "SELECT id FROM entries WHERE group_id=?1 AND feed_id=?2 AND item=?3");
+    insertEntry =
+        PrepareStatement(db,
+                         "INSERT INTO entries(id, group_id, feed_id, item, hash, date, title)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    insertWords = PrepareStatement(db,
+                                   "INSERT INTO words(rowid, title, author, category, description) "
+                                   "VALUES(?1, ?2, ?3, ?4, ?5)");
+    deleteEntry = PrepareStatement(db, "DELETE FROM entries WHERE id=?1");
+    deleteWords = PrepareStatement(db, "DELETE FROM words WHERE rowid=?1");
+    highestId = PrepareStatement(db, "SELECT max(id) FROM entries WHERE id BETWEEN ?1 AND ?2");
+    search = PrepareStatement(db,
+                              "SELECT e.group_id, e.feed_id, e.item, e.date, e.title FROM words"
+                              " JOIN entries e ON e.id = words.rowid WHERE words MATCH ?1"
+                              " ORDER BY words.rowid DESC LIMIT ?2");
     OpenTokenizer();
   }
 
@@ -365,12 +239,12 @@ struct SearchIndex::Database {
   void OpenTokenizer() {
     fts5_api* api = nullptr;
     {
-      const Statement statement = Prepare(Db(), "SELECT fts5(?1)");
+      const SqlStatement statement = PrepareStatement(Db(), "SELECT fts5(?1)");
       if (sqlite3_bind_pointer(statement.get(), 1, static_cast<void*>(&api), "fts5_api_ptr",
                                nullptr) != SQLITE_OK) {
-        Throw(Db(), SQLITE_ERROR);
+        ThrowSqlFailure(Db(), SQLITE_ERROR);
       }
-      Use(statement).Run();
+      StatementUse(statement).Run();
     }
     void* context = nullptr;
     if (api == nullptr ||
@@ -411,7 +285,7 @@ struct SearchIndex::Database {
   }
 
   std::optional<StoreSignature> Noted(FeedKey key) {
-    Use use(notedSignature);
+    StatementUse use(notedSignature);
     use.Bind(1, key.groupId).Bind(2, static_cast<std::int64_t>(key.feedId));
     if (!use.Next()) {
       return std::nullopt;
@@ -420,8 +294,8 @@ struct SearchIndex::Database {
   }
 
   void DeleteEntry(std::int64_t id) {
-    Use(deleteWords).Bind(1, id).Run();
-    Use(deleteEntry).Bind(1, id).Run();
+    StatementUse(deleteWords).Bind(1, id).Run();
+    StatementUse(deleteEntry).Bind(1, id).Run();
   }
 
   std::int64_t FreeId(std::int64_t seconds) {
@@ -429,7 +303,7 @@ struct SearchIndex::Database {
     // A second whose numbers are all taken lends the item the numbers of the one before.
     for (std::int64_t second = seconds; second >= 0; --second) {
       const std::int64_t first = second << kSequenceBits;
-      Use use(highestId);
+      StatementUse use(highestId);
       use.Bind(1, first).Bind(2, first | kSequenceMask);
       if (!use.Next() || use.IsNull(0)) {
         return first;
@@ -444,7 +318,7 @@ struct SearchIndex::Database {
   void Insert(FeedKey key, const FeedItem& item, std::int64_t hash) {
     const EntryDate date = DateOf(item);
     const std::int64_t id = FreeId(date.seconds);
-    Use(insertEntry)
+    StatementUse(insertEntry)
         .Bind(1, id)
         .Bind(2, key.groupId)
         .Bind(3, static_cast<std::int64_t>(key.feedId))
@@ -453,7 +327,7 @@ struct SearchIndex::Database {
         .Bind(6, date.text)
         .Bind(7, item.title)
         .Run();
-    Use(insertWords)
+    StatementUse(insertWords)
         .Bind(1, id)
         .Bind(2, Indexed(item.title))
         .Bind(3, Indexed(item.author))
@@ -463,14 +337,14 @@ struct SearchIndex::Database {
   }
 
   void Update(FeedKey key, const std::vector<FeedItem>& items, const StoreSignature& signature) {
-    Transaction transaction(Db());
+    SqlTransaction transaction(Db());
     struct Entry {
       std::int64_t id;
       std::int64_t hash;
     };
     std::unordered_map<unsigned, Entry> indexed;
     {
-      Use use(entriesOfFeed);
+      StatementUse use(entriesOfFeed);
       use.Bind(1, key.groupId).Bind(2, static_cast<std::int64_t>(key.feedId));
       while (use.Next()) {
         indexed.emplace(static_cast<unsigned>(use.Int(1)), Entry{use.Int(0), use.Int(2)});
@@ -499,7 +373,7 @@ struct SearchIndex::Database {
     for (const auto& [itemId, entry] : indexed) {
       DeleteEntry(entry.id);
     }
-    Use(noteSignature)
+    StatementUse(noteSignature)
         .Bind(1, key.groupId)
         .Bind(2, static_cast<std::int64_t>(key.feedId))
         .Bind(3, signature.name)
@@ -510,11 +384,11 @@ struct SearchIndex::Database {
   }
 
   void RemoveItems(FeedKey key, const std::vector<unsigned>& itemIds) {
-    Transaction transaction(Db());
+    SqlTransaction transaction(Db());
     for (const unsigned itemId : itemIds) {
       std::vector<std::int64_t> ids;
       {
-        Use use(entryOfItem);
+        StatementUse use(entryOfItem);
         use.Bind(1, key.groupId)
             .Bind(2, static_cast<std::int64_t>(key.feedId))
             .Bind(3, static_cast<std::int64_t>(itemId));
@@ -530,10 +404,10 @@ struct SearchIndex::Database {
   }
 
   void RemoveFeed(FeedKey key) {
-    Transaction transaction(Db());
+    SqlTransaction transaction(Db());
     std::vector<std::int64_t> ids;
     {
-      Use use(entriesOfFeed);
+      StatementUse use(entriesOfFeed);
       use.Bind(1, key.groupId).Bind(2, static_cast<std::int64_t>(key.feedId));
       while (use.Next()) {
         ids.push_back(use.Int(0));
@@ -542,13 +416,16 @@ struct SearchIndex::Database {
     for (const std::int64_t id : ids) {
       DeleteEntry(id);
     }
-    Use(dropSignature).Bind(1, key.groupId).Bind(2, static_cast<std::int64_t>(key.feedId)).Run();
+    StatementUse(dropSignature)
+        .Bind(1, key.groupId)
+        .Bind(2, static_cast<std::int64_t>(key.feedId))
+        .Run();
     transaction.Commit();
   }
 
   std::vector<FeedKey> FeedsNoted() {
     std::vector<FeedKey> keys;
-    Use use(feedsNoted);
+    StatementUse use(feedsNoted);
     while (use.Next()) {
       keys.push_back({static_cast<int>(use.Int(0)), static_cast<unsigned>(use.Int(1))});
     }
@@ -571,7 +448,7 @@ struct SearchIndex::Database {
       }
     }
     std::vector<SearchHit> hits;
-    Use use(search);
+    StatementUse use(search);
     use.Bind(1, match).Bind(2, static_cast<std::int64_t>(limit));
     while (use.Next()) {
       hits.push_back({{static_cast<int>(use.Int(0)), static_cast<unsigned>(use.Int(1))},
@@ -640,7 +517,7 @@ bool SearchIndex::Ready() {
         m_db = Database::Open(m_file.string());
       } catch (const SqlFailure& failure) {
         m_db.reset();
-        if (!IsDamage(failure.code)) {
+        if (!IsDamagedDatabase(failure.code)) {
           Failed(m_file.string() + " cannot be used (" + failure.message + "); kept in memory");
           break;
         }
@@ -675,9 +552,9 @@ bool SearchIndex::Run(std::string_view what, Work&& work) {
       return true;
     } catch (const SqlFailure& failure) {
       const std::string message = std::string(what) + ": " + failure.message;
-      if (IsDamage(failure.code)) {
+      if (IsDamagedDatabase(failure.code)) {
         Reset(message + " (damaged)");
-      } else if (IsFileFailure(failure.code) && !m_inMemory) {
+      } else if (IsDatabaseFileFailure(failure.code) && !m_inMemory) {
         m_db.reset();
         m_inMemory = true;
         Failed(message + "; kept in memory from now on");

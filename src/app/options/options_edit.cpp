@@ -15,8 +15,6 @@ namespace {
 
 using S = Settings;
 using P = OptionsPage;
-using K = OptionKind;
-using E = OptionEffect;
 
 constexpr OptionsPageEntry kPageEntries[] = {
     {P::kGeneral, kTextOptionsGeneral, kDialogOptionsGeneral, "options-general"},
@@ -30,117 +28,40 @@ constexpr OptionsPageEntry kPageEntries[] = {
     {P::kConnection, kTextOptionsConnection, kDialogOptionsConnection, "options-connection"},
 };
 
-constexpr OptionControl Check(P page, int id, int S::*setting, E effect = E::kNone) {
-  return {.page = page, .id = id, .kind = K::kCheck, .number = setting, .effect = effect};
-}
-constexpr OptionControl Radio(P page, int id, int S::*setting, int value) {
-  return {.page = page, .id = id, .kind = K::kRadio, .number = setting, .radioValue = value};
-}
-constexpr OptionControl Count(P page, int id, int S::*setting, int spinHigh = 10000,
-                              E effect = E::kNone) {
-  return {.page = page,
-          .id = id,
-          .kind = K::kNumber,
-          .number = setting,
-          .spinHigh = spinHigh,
-          .effect = effect};
-}
-constexpr OptionControl Typed(P page, int id, std::string S::*setting, K kind = K::kText) {
-  return {.page = page, .id = id, .kind = kind, .text = setting};
-}
-
-constexpr OptionControl kControls[] = {
-    Check(P::kGeneral, 1025, &S::ShowMinimze),
-    Check(P::kGeneral, 1024, &S::AutoStart, E::kAutostart),
-    Check(P::kGeneral, 1089, &S::MiniMizeOnX),
-    Check(P::kGeneral, 1090, &S::AskForDefaultApp),
-
-    Check(P::kSchedule, 1016, &S::Schedule, E::kSchedulerSwitch),
-    Count(P::kSchedule, 1017, &S::ScheduleMinutes, 10000, E::kSchedulerInterval),
-
-    Radio(P::kNotifications, 1070, &S::ShowPopUps, 0),
-    Radio(P::kNotifications, 1071, &S::ShowPopUps, 1),
-    Radio(P::kNotifications, 1072, &S::ShowPopUps, 2),
-    Radio(P::kNotifications, 1073, &S::PlaySound, 0),
-    Radio(P::kNotifications, 1074, &S::PlaySound, 1),
-    Radio(P::kNotifications, 1075, &S::PlaySound, 2),
-    Typed(P::kNotifications, 1051, &S::SoundFile),
-
-    Check(P::kLimitations, 1079, &S::LimitFCount),
-    Count(P::kLimitations, 1080, &S::LimitFCountNumber),
-    Check(P::kLimitations, 1055, &S::LimitFTime),
-    Count(P::kLimitations, 1081, &S::LimitFTimeDays),
-    Check(P::kLimitations, 1084, &S::LimitFTimeUsePullT),
-    Check(P::kLimitations, 1056, &S::LimitBH),
-    Count(P::kLimitations, 1085, &S::LimitBHDays),
-
-    Check(P::kBrowser, 1093, &S::ForceWeb),
-    Check(P::kBrowser, 1092, &S::WebDirectly),
-    Check(P::kBrowser, 1090, &S::ShowPreview),
-    Count(P::kBrowser, 1051, &S::PreviewCount),
-    Check(P::kBrowser, 1055, &S::PreviewUnread),
-    {.page = P::kBrowser,
-     .id = kIdRemotePictures,
-     .kind = K::kCheck,
-     .choice = &DesktopChoices::LoadRemotePictures,
-     .effect = E::kDesktopChoice},
-    Check(P::kBrowser, 1095, &S::BlockPopUps),
-    Check(P::kBrowser, 1096, &S::NavigateSameWnd),
-
-    Count(P::kConnection, 1051, &S::TimeOut, 1000),
-    Check(P::kConnection, 1069, &S::ConditGet),
-    {.page = P::kConnection,
-     .id = kIdRefreshJobs,
-     .kind = K::kNumber,
-     .choice = &DesktopChoices::RefreshJobs,
-     .spinHigh = kMaxRefreshJobs,
-     .effect = E::kDesktopChoice},
-    Radio(P::kConnection, 1058, &S::UseProxy, 0),
-    Radio(P::kConnection, 1059, &S::UseProxy, 1),
-    Radio(P::kConnection, 1060, &S::UseProxy, 2),
-    Typed(P::kConnection, 1061, &S::ProxyServer),
-    {.page = P::kConnection,
-     .id = 1062,
-     .kind = K::kNumber,
-     .number = &S::ProxyPort,
-     .rule = NumberEditRule::kProxyPort,
-     .spinHigh = kHighestProxyPort},
-    Typed(P::kConnection, 1063, &S::ProxyUser),
-    Typed(P::kConnection, 1064, &S::ProxyPass, K::kPassword),
-};
-
 constexpr OptionEnableRule kEnableRules[] = {
-    {P::kSchedule, 1003, &S::Schedule, 1},
-    {P::kSchedule, 1017, &S::Schedule, 1},
-    {P::kNotifications, 1044, &S::PlaySound, 2, true},
-    {P::kNotifications, 1051, &S::PlaySound, 2, true},
-    {P::kNotifications, 1078, &S::PlaySound, 2, true},
-    {P::kNotifications, kIdPlaySound, &S::PlaySound, 2, true},
-    {P::kLimitations, 1003, &S::LimitFCount, 1},
-    {P::kLimitations, 1080, &S::LimitFCount, 1},
-    {P::kLimitations, 1043, &S::LimitFTime, 1},
-    {P::kLimitations, 1081, &S::LimitFTime, 1},
-    {P::kLimitations, 1084, &S::LimitFTime, 1},
-    {P::kLimitations, 1044, &S::LimitBH, 1},
-    {P::kLimitations, 1085, &S::LimitBH, 1},
-    {P::kBrowser, 1092, &S::ForceWeb, 0},
-    {P::kBrowser, 1003, &S::ShowPreview, 1},
-    {P::kBrowser, 1051, &S::ShowPreview, 1},
-    {P::kBrowser, 1055, &S::ShowPreview, 1},
-    {P::kConnection, 1044, &S::UseProxy, 2},
-    {P::kConnection, 1061, &S::UseProxy, 2},
-    {P::kConnection, 1065, &S::UseProxy, 2},
-    {P::kConnection, 1062, &S::UseProxy, 2},
-    {P::kConnection, 1066, &S::UseProxy, 2},
-    {P::kConnection, 1063, &S::UseProxy, 2},
-    {P::kConnection, 1067, &S::UseProxy, 2},
-    {P::kConnection, 1064, &S::UseProxy, 2},
+    {SchedulePageId::kMinutesLabel, &S::Schedule, 1},
+    {SchedulePageId::kMinutes, &S::Schedule, 1},
+    {NotificationsPageId::kSoundFileLabel, &S::PlaySound, 2, true},
+    {NotificationsPageId::kSoundFile, &S::PlaySound, 2, true},
+    {NotificationsPageId::kChooseSoundFile, &S::PlaySound, 2, true},
+    {NotificationsPageId::kPlaySound, &S::PlaySound, 2, true},
+    {LimitationsPageId::kItemsLabel, &S::LimitFCount, 1},
+    {LimitationsPageId::kItems, &S::LimitFCount, 1},
+    {LimitationsPageId::kAgeLabel, &S::LimitFTime, 1},
+    {LimitationsPageId::kAgeDays, &S::LimitFTime, 1},
+    {LimitationsPageId::kAgeByFetchDate, &S::LimitFTime, 1},
+    {LimitationsPageId::kHistoryLabel, &S::LimitBH, 1},
+    {LimitationsPageId::kHistoryDays, &S::LimitBH, 1},
+    {BrowserPageId::kWebPageWhenEmpty, &S::ForceWeb, 0},
+    {BrowserPageId::kPreviewCountLabel, &S::ShowPreview, 1},
+    {BrowserPageId::kPreviewCount, &S::ShowPreview, 1},
+    {BrowserPageId::kPreviewUnreadOnly, &S::ShowPreview, 1},
+    {ConnectionPageId::kProxyServerLabel, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyServer, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyPortLabel, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyPort, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyUserLabel, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyUser, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyPasswordLabel, &S::UseProxy, 2},
+    {ConnectionPageId::kProxyPassword, &S::UseProxy, 2},
 };
 
+using F = FontPageId;
 constexpr FontRowEntry kFontRows[] = {
-    {FontRow::kTree, 1003, 1014, 1097, &S::TreeFont, &S::TreeSize},
-    {FontRow::kList, 1043, 1095, 1098, &S::ListFont, &S::ListSize},
-    {FontRow::kBrowser, 1044, 1096, 1099, &S::BrowserFont, &S::BrowserSize},
+    {FontRow::kTree, F::kTreeLabel, F::kTreeFaces, F::kTreeSizes, &S::TreeFont, &S::TreeSize},
+    {FontRow::kList, F::kListLabel, F::kListFaces, F::kListSizes, &S::ListFont, &S::ListSize},
+    {FontRow::kBrowser, F::kBrowserLabel, F::kBrowserFaces, F::kBrowserSizes, &S::BrowserFont,
+     &S::BrowserSize},
 };
 
 const FontRowEntry& RowEntry(FontRow row) {
@@ -149,6 +70,18 @@ const FontRowEntry& RowEntry(FontRow row) {
 
 }  // namespace
 
+DesktopChoices StoredDesktopChoices(const SettingsStore& store) {
+  DesktopChoices choices;
+  choices.LoadRemotePictures = store.LoadRemotePictures() ? 1 : 0;
+  choices.RefreshJobs = store.RefreshJobs().value_or(kDefaultRefreshJobs);
+  return choices;
+}
+
+void WriteDesktopChoices(SettingsStore& store, const DesktopChoices& choices) {
+  store.SetLoadRemotePictures(choices.LoadRemotePictures != 0);
+  store.SetRefreshJobs(choices.RefreshJobs);
+}
+
 std::span<const OptionsPageEntry> OptionsPageEntries() {
   return kPageEntries;
 }
@@ -156,19 +89,6 @@ std::span<const OptionsPageEntry> OptionsPageEntries() {
 const OptionsPageEntry& PageEntry(OptionsPage page) {
   return *std::find_if(std::begin(kPageEntries), std::end(kPageEntries),
                        [page](const OptionsPageEntry& entry) { return entry.page == page; });
-}
-
-std::span<const OptionControl> OptionControls() {
-  return kControls;
-}
-
-const OptionControl* FindOptionControl(OptionsPage page, int id) {
-  for (const OptionControl& control : kControls) {
-    if (control.page == page && control.id == id) {
-      return &control;
-    }
-  }
-  return nullptr;
 }
 
 std::span<const FontRowEntry> FontRows() {
@@ -232,10 +152,10 @@ std::string OptionsEdit::Text(const OptionControl& control) const {
   return m_model.Locked()->settings.*control.text;
 }
 
-bool OptionsEdit::IsEnabled(OptionsPage page, int controlId) const {
+bool OptionsEdit::IsEnabled(OptionId control) const {
   const auto m = m_model.Locked();
   for (const OptionEnableRule& rule : kEnableRules) {
-    if (rule.page == page && rule.controlId == controlId) {
+    if (rule.control == control) {
       const bool equal = m->settings.*rule.setting == rule.value;
       return rule.unlessValue ? !equal : equal;
     }

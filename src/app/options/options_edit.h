@@ -10,28 +10,18 @@
 
 #include "app/look/colour.h"
 #include "app/look/colour_scheme.h"
+#include "app/options/option_controls.h"
+#include "app/options/options_ids.h"
 #include "app/reading/feed_items_change.h"
-#include "app/refresh/refresh_worker.h"
 #include "app/settings/number_edit.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_store.h"
 #include "app/texts/language_choice.h"
 
 namespace quillhaven {
 
 class SharedModel;
 class TextService;
-
-// The pages of the options dialog.
-enum class OptionsPage {
-  kGeneral,
-  kSchedule,
-  kNotifications,
-  kLimitations,
-  kBrowser,
-  kFont,
-  kStyle,
-  kConnection,
-};
 
 // One entry of the dialog's page list.
 struct OptionsPageEntry {
@@ -45,67 +35,17 @@ struct OptionsPageEntry {
 [[nodiscard]] std::span<const OptionsPageEntry> OptionsPageEntries();
 [[nodiscard]] const OptionsPageEntry& PageEntry(OptionsPage page);
 
-// Controls the pages hold beyond the configuration's settings: whether pages load pictures from
-// the web, how many feeds a refresh fetches at once (with its label), and the sound's play button.
-inline constexpr int kIdRemotePictures = 1097;
-inline constexpr int kIdRefreshJobsLabel = 1068;
-inline constexpr int kIdRefreshJobs = 1070;
-inline constexpr int kIdPlaySound = 1104;
-
-// The two choices kept in the desktop's settings store instead of the configuration file.
-struct DesktopChoices {
-  int LoadRemotePictures = 1;
-  int RefreshJobs = kDefaultRefreshJobs;
-  friend bool operator==(const DesktopChoices&, const DesktopChoices&) = default;
-};
-
-enum class OptionKind {
-  kCheck,     // stores 1 when ticked, 0 when not
-  kRadio,     // stores its value when chosen
-  kNumber,    // digits; corrected by its rule
-  kText,      // stored at every change
-  kPassword,  // as kText, shown masked
-};
-
-// What a change sets in motion besides storing it.
-enum class OptionEffect {
-  kNone,
-  kAutostart,          // the session's autostart entry is written or removed
-  kSchedulerSwitch,    // the scheduler is started or stopped
-  kSchedulerInterval,  // the scheduler restarts with the new interval once the typing settles
-  kDesktopChoice,      // the desktop's store is written and the running parts follow
-};
-
-// One control of an options page that holds a setting.
-struct OptionControl {
-  OptionsPage page = OptionsPage::kGeneral;
-  int id = 0;
-  OptionKind kind = OptionKind::kCheck;
-  // Where the value lives: exactly one of these three.
-  int Settings::*number = nullptr;
-  std::string Settings::*text = nullptr;
-  int DesktopChoices::*choice = nullptr;
-  int radioValue = 0;  // kRadio
-  // kNumber: the rule for typed text and the range the spin buttons step in (typing is not
-  // limited by it).
-  NumberEditRule rule = NumberEditRule::kAtLeastOne;
-  int spinLow = 1;
-  int spinHigh = 10000;
-  OptionEffect effect = OptionEffect::kNone;
-};
-
-// Every such control of every page.
-[[nodiscard]] std::span<const OptionControl> OptionControls();
-// The control with this id on this page, or nullptr.
-[[nodiscard]] const OptionControl* FindOptionControl(OptionsPage page, int id);
+// The desktop choices as the store holds them, with their defaults where it holds none.
+[[nodiscard]] DesktopChoices StoredDesktopChoices(const SettingsStore& store);
+void WriteDesktopChoices(SettingsStore& store, const DesktopChoices& choices);
 
 // The rows of the "Schriftart" page.
 enum class FontRow { kTree, kList, kBrowser };
 struct FontRowEntry {
   FontRow row;
-  int labelId;
-  int faceListId;
-  int sizeListId;
+  FontPageId label;
+  FontPageId faces;
+  FontPageId sizes;
   std::string Settings::*face;
   int Settings::*size;
 };
@@ -146,11 +86,10 @@ class OptionsEffects {
   virtual void StoreDesktopChoices(const DesktopChoices& choices) = 0;
 };
 
-// Which controls a setting switches: a control is enabled while the setting holds `enabledWhen`
+// Which controls a setting switches: a control is enabled while the setting holds `value`
 // (or, with `unlessValue`, anything but it).
 struct OptionEnableRule {
-  OptionsPage page;
-  int controlId;
+  OptionId control;
   int Settings::*setting;
   int value;
   bool unlessValue = false;
@@ -172,9 +111,9 @@ class OptionsEdit {
   // The stored number of a check box, radio group or number edit.
   [[nodiscard]] int Number(const OptionControl& control) const;
   [[nodiscard]] std::string Text(const OptionControl& control) const;
-  // Whether a control of the page is enabled by the settings as they stand; controls no rule
-  // names always are.
-  [[nodiscard]] bool IsEnabled(OptionsPage page, int controlId) const;
+  // Whether a control is enabled by the settings as they stand; controls no rule names always
+  // are.
+  [[nodiscard]] bool IsEnabled(OptionId control) const;
 
   void Tick(const OptionControl& control, bool ticked);
   void Choose(const OptionControl& radio);

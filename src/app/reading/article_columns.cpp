@@ -4,17 +4,16 @@
 #include <cstdint>
 #include <numeric>
 
-#include "app/texts/texts.h"
 #include "base/utf8.h"
 
 namespace quillhaven {
 
 namespace {
 
-constexpr ArticleColumn kColumns[kArticleColumnCount] = {
-    {kTextColumnAttachment, 20}, {kTextColumnRead, 20},       {kTextColumnTitle, 250},
-    {kTextColumnReceived, 120},  {kTextColumnPublished, 120}, {kTextColumnAuthor, 100},
-    {kTextColumnSource, 100},    {kTextColumnCategory, 100},  {kTextColumnComments, 100},
+constexpr ListColumn kColumns[kArticleColumnCount] = {
+    {ItemColumn::kAttachment, 20}, {ItemColumn::kRead, 20},       {ItemColumn::kTitle, 250},
+    {ItemColumn::kReceived, 120},  {ItemColumn::kPublished, 120}, {ItemColumn::kAuthor, 100},
+    {ItemColumn::kSource, 100},    {ItemColumn::kCategory, 100},  {ItemColumn::kComments, 100},
 };
 
 std::string Int32Bytes(const std::vector<int>& values) {
@@ -53,7 +52,7 @@ char32_t FoldCase(char32_t c) {
 
 }  // namespace
 
-std::span<const ArticleColumn> ArticleColumns() {
+std::span<const ListColumn> ArticleColumns() {
   return kColumns;
 }
 
@@ -145,25 +144,11 @@ void ShowColumn(ColumnLayout& layout, int column) {
   KeepHiddenColumnsLast(layout);
 }
 
-std::string ArticleCellText(const ArticleRow& row, int column) {
-  switch (column) {
-    case 2:
-      return row.title;
-    case 3:
-      return row.RealPullTime;
-    case 4:
-      return row.pubDate;
-    case 5:
-      return row.author;
-    case 6:
-      return row.source;
-    case 7:
-      return row.category;
-    case 8:
-      return row.comments;
-    default:
-      return {};
+std::string ArticleCellText(const ItemRow& row, int column) {
+  if (column < 0 || column >= kArticleColumnCount) {
+    return {};
   }
+  return ItemCellText(row, kColumns[column].cell);
 }
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
@@ -181,7 +166,7 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
   return a.empty() ? (b.empty() ? 0 : -1) : 1;
 }
 
-std::vector<std::size_t> SortedRowOrder(const std::vector<ArticleRow>& rows, int column,
+std::vector<std::size_t> SortedRowOrder(const std::vector<ItemRow>& rows, int column,
                                         bool ascending) {
   struct CaseInsensitiveKey {
     std::string text;

@@ -10,28 +10,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/reading/item_columns.h"
+#include "app/settings/settings_store.h"
+
 namespace quillhaven {
 
-// What the article list shows of one active item, one field per column.
-struct ArticleRow {
-  unsigned itemId = 0;
-  bool read = false;
-  bool hasEnclosure = false;
-  std::string title;
-  std::string RealPullTime;
-  std::string pubDate;
-  std::string author;
-  std::string source;
-  std::string category;
-  std::string comments;
-};
-
-// The article list's nine columns: title text number and the width a column is inserted with.
-struct ArticleColumn {
-  int title = 0;
-  int width = 0;
-};
-std::span<const ArticleColumn> ArticleColumns();
+// The article list's nine columns, in the order the saved column state numbers them.
+std::span<const ListColumn> ArticleColumns();
 inline constexpr int kArticleColumnCount = 9;
 inline constexpr int kAttachmentColumn = 0;
 inline constexpr int kReadColumn = 1;
@@ -49,15 +34,8 @@ struct ColumnLayout {
 };
 ColumnLayout DefaultColumnLayout();
 
-// The column state as the settings store keeps it: four bytes per column, little-endian.
-struct SavedColumnState {
-  std::optional<int> count;
-  std::string order;
-  std::string widths;
-  std::string visible;
-};
-// Reads the saved state step by step (count, order, widths, visibility), each step only when the
-// one before held; what does not read stays at its default.
+// Reads the state the settings store keeps step by step (count, order, widths, visibility), each
+// step only when the one before held; what does not read stays at its default.
 ColumnLayout ReadColumnState(const SavedColumnState& saved);
 SavedColumnState WriteColumnState(const ColumnLayout& layout);
 
@@ -69,8 +47,8 @@ void ShowColumn(ColumnLayout& layout, int column);
 // Visible columns first in their order, hidden ones after (also after a header drag).
 void KeepHiddenColumnsLast(ColumnLayout& layout);
 
-// The text a row shows in a column (empty for the two picture columns).
-std::string ArticleCellText(const ArticleRow& row, int column);
+// The text a row shows in the article list's column (empty for the two picture columns).
+std::string ArticleCellText(const ItemRow& row, int column);
 // Compares two texts without regard to the letter case of ASCII and Latin-1 letters (the German
 // umlauts among them); malformed UTF-8 compares byte by byte.
 int CompareIgnoringCase(std::string_view a, std::string_view b);
@@ -79,7 +57,7 @@ int CompareIgnoringCase(std::string_view a, std::string_view b);
 // a costly collation runs per row, not per comparison: the windows sort with the user's
 // language's collation.
 template <typename MakeKey>
-std::vector<std::size_t> SortedRowOrderBy(const std::vector<ArticleRow>& rows, int column,
+std::vector<std::size_t> SortedRowOrderBy(const std::vector<ItemRow>& rows, int column,
                                           bool ascending, MakeKey makeKey) {
   std::vector<std::size_t> order(rows.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -88,7 +66,7 @@ std::vector<std::size_t> SortedRowOrderBy(const std::vector<ArticleRow>& rows, i
   }
   std::vector<std::invoke_result_t<MakeKey, std::string_view>> keys;
   keys.reserve(rows.size());
-  for (const ArticleRow& row : rows) {
+  for (const ItemRow& row : rows) {
     keys.push_back(makeKey(std::string_view(ArticleCellText(row, column))));
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
@@ -98,7 +76,7 @@ std::vector<std::size_t> SortedRowOrderBy(const std::vector<ArticleRow>& rows, i
   return order;
 }
 // The same with CompareIgnoringCase, for a program without a collation.
-std::vector<std::size_t> SortedRowOrder(const std::vector<ArticleRow>& rows, int column,
+std::vector<std::size_t> SortedRowOrder(const std::vector<ItemRow>& rows, int column,
                                         bool ascending);
 
 }  // namespace quillhaven

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quillhaven {
@@ -111,6 +112,27 @@ FeedsChanged ChangeEveryFeed(SharedModel& model, std::optional<int> onlyGroup,
     changed.Add(at, ChangeFeedItems(model, at, change));
   }
   return changed;
+}
+
+void LogFeedsChanged(SharedModel& model, const FeedsChanged& changed,
+                     const std::string& operation) {
+  // The lines are made under the lock and written after it: the log is a file.
+  std::vector<std::string> lines;
+  {
+    const auto m = model.Locked();
+    const auto note = [&](const std::vector<FeedPosition>& feeds, const char* what) {
+      for (const FeedPosition at : feeds) {
+        if (const Feed* feed = FeedAt(m->settings.groups, at)) {
+          lines.push_back(operation + " : store file of \"" + feed->Title + "\" " + what);
+        }
+      }
+    };
+    note(changed.unreadable, "unreadable, left as it was");
+    note(changed.notSaved, "could not be written");
+  }
+  for (const std::string& line : lines) {
+    model.GetLog().WriteLog(line);
+  }
 }
 
 }  // namespace quillhaven

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/state/feed_lookup.h"
@@ -47,5 +48,9 @@ struct [[nodiscard]] FeedsChanged {
 // one feed after the other.
 FeedsChanged ChangeEveryFeed(SharedModel& model, std::optional<int> onlyGroup,
                              const ItemsChange& change);
+
+// Writes what a change to many feeds could not do to the log, naming each feed, after the name
+// of the operation ("Mark", "Clean").
+void LogFeedsChanged(SharedModel& model, const FeedsChanged& changed, const std::string& operation);
 
 }  // namespace quillhaven

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace quillhaven {
 
@@ -161,6 +162,37 @@ std::optional<std::size_t> RowToSelectAfterDeleting(const std::vector<std::size_
     return std::nullopt;
   }
   return last - 1;
+}
+
+OpenedItem OpenListedItem(SharedModel& model, OpenFeedController& openFeed, const ListedItem& row) {
+  OpenedItem opened;
+  const FeedPosition at = PositionOf(model.Locked()->settings.groups, row.feed);
+  if (!at.NamesFeed()) {
+    return opened;
+  }
+  if (openFeed.Position() != at) {
+    OpenFeedShown shown = openFeed.Open(at);
+    opened.previous = std::move(shown.previous);
+    opened.storeFileUnreadable = shown.storeFileUnreadable;
+    if (!shown.shown) {
+      return opened;
+    }
+  }
+  opened.at = at;
+  const unsigned itemId = row.item.itemId;
+  const std::optional<FeedItem> item = FindOpenFeedItem(model, at, itemId);
+  if (!item || item->Active != 1) {
+    // Deleted or cleaned up since the list was made.
+    const auto m = model.Locked();
+    if (const Feed* feed = FeedAt(m->settings.groups, at)) {
+      opened.unread = feed->Unread;
+    }
+    return opened;
+  }
+  const ItemsMarked marked = MarkItems(model, at, {itemId}, ReadMark::Read);
+  opened.found = marked.done;
+  opened.unread = marked.unread;
+  return opened;
 }
 
 }  // namespace quillhaven

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/reading/item_columns.h"
+#include "app/reading/open_feed_controller.h"
 #include "app/state/feed_lookup.h"
 #include "app/state/shared_model.h"
 #include "feeds/feed_model.h"
@@ -52,5 +54,20 @@ ItemsDeleted DeleteItems(SharedModel& model, FeedPosition at,
 // the row above it; nothing when no row is left above.
 std::optional<std::size_t> RowToSelectAfterDeleting(const std::vector<std::size_t>& selectedRows,
                                                     std::size_t rowCount);
+
+// What opening an item of a list across feeds did.
+struct [[nodiscard]] OpenedItem {
+  bool found = false;   // the item is still there and listed in its feed
+  FeedPosition at;      // its feed, now the open feed
+  unsigned unread = 0;  // the feed's count after the item was marked read, for its label
+  // What became of the feed that was open before, and whether this one's file loads.
+  OpenFeedSaved previous;
+  bool storeFileUnreadable = false;
+};
+
+// Opens the listed item's feed as the open feed (the one open before is left as a selection
+// elsewhere leaves it) and marks the item read there, as selecting its row in the feed's list
+// does, so its count follows. Nothing is found when the feed or the item is gone.
+OpenedItem OpenListedItem(SharedModel& model, OpenFeedController& openFeed, const ListedItem& row);
 
 }  // namespace quillhaven

@@ -14,8 +14,8 @@ namespace quillhaven {
 
 namespace {
 
-ArticleRow RowOf(const FeedItem& item) {
-  ArticleRow row;
+ItemRow RowOf(const FeedItem& item) {
+  ItemRow row;
   row.itemId = item.ID;
   row.read = item.Readed != 0;
   row.hasEnclosure = !AttachmentLink(item).empty();

@@ -32,11 +32,11 @@ struct [[nodiscard]] OpenFeedSaved {
 };
 
 struct [[nodiscard]] OpenFeedShown {
-  bool shown = false;            // false: the position names no feed; the list stays empty
-  FeedPosition at;               // the feed shown
-  std::string title;             // the feed's title, for its label and the caption
-  unsigned unread = 0;           // the feed's count, now equal to its unread rows
-  std::vector<ArticleRow> rows;  // the active items in record order, newest first
+  bool shown = false;         // false: the position names no feed; the list stays empty
+  FeedPosition at;            // the feed shown
+  std::string title;          // the feed's title, for its label and the caption
+  unsigned unread = 0;        // the feed's count, now equal to its unread rows
+  std::vector<ItemRow> rows;  // the active items in record order, newest first
   // The feed's own sort order, to be applied before any row is chosen (-1: record order).
   int sortColumn = -1;
   bool sortAscending = true;

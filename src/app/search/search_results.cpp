@@ -1,22 +1,10 @@
 #include "app/search/search_results.h"
 
-#include <array>
 #include <utility>
 
-#include "app/reading/item_operations.h"
-#include "app/texts/texts.h"
+#include "app/state/feed_lookup.h"
 
 namespace quillhaven {
-
-namespace {
-
-constexpr std::array kSearchColumns = {
-    SearchColumn{kTextColumnFeed, 160},
-    SearchColumn{kTextColumnDate, 150},
-    SearchColumn{kTextColumnTitle, 300},
-};
-
-}  // namespace
 
 std::vector<IndexedFeed> IndexedFeeds(SharedModel& model) {
   std::vector<IndexedFeed> feeds;
@@ -61,58 +49,14 @@ SearchResults SearchEveryFeed(SharedModel& model, std::string_view text, CatchUp
     if (feed == nullptr) {
       continue;
     }
-    results.rows.push_back(
-        {hit.feed, hit.itemId, feed->Title, std::move(hit.date), std::move(hit.title)});
+    ListedItem& row = results.rows.emplace_back();
+    row.feed = hit.feed;
+    row.feedTitle = feed->Title;
+    row.date = std::move(hit.date);
+    row.item.itemId = hit.itemId;
+    row.item.title = std::move(hit.title);
   }
   return results;
-}
-
-std::span<const SearchColumn> SearchColumns() {
-  return kSearchColumns;
-}
-
-std::string SearchCellText(const SearchRow& row, int column) {
-  switch (column) {
-    case kSearchFeedColumn:
-      return row.feedTitle;
-    case kSearchDateColumn:
-      return row.date;
-    case kSearchTitleColumn:
-      return row.title;
-    default:
-      return {};
-  }
-}
-
-OpenedResult OpenSearchResult(SharedModel& model, OpenFeedController& openFeed,
-                              const SearchRow& row) {
-  OpenedResult opened;
-  const FeedPosition at = PositionOf(model.Locked()->settings.groups, row.feed);
-  if (!at.NamesFeed()) {
-    return opened;
-  }
-  if (openFeed.Position() != at) {
-    OpenFeedShown shown = openFeed.Open(at);
-    opened.previous = std::move(shown.previous);
-    opened.storeFileUnreadable = shown.storeFileUnreadable;
-    if (!shown.shown) {
-      return opened;
-    }
-  }
-  opened.at = at;
-  const std::optional<FeedItem> item = FindOpenFeedItem(model, at, row.itemId);
-  if (!item || item->Active != 1) {
-    // Deleted or cleaned up since the index saw it.
-    const auto m = model.Locked();
-    if (const Feed* feed = FeedAt(m->settings.groups, at)) {
-      opened.unread = feed->Unread;
-    }
-    return opened;
-  }
-  const ItemsMarked marked = MarkItems(model, at, {row.itemId}, ReadMark::Read);
-  opened.found = marked.done;
-  opened.unread = marked.unread;
-  return opened;
 }
 
 }  // namespace quillhaven

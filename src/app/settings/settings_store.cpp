@@ -1,7 +1,10 @@
 #include "app/settings/settings_store.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "app/settings/settings_store_keys.h"
 #include "base/folders.h"
@@ -102,7 +105,140 @@ std::string UnescapedValue(std::string_view raw) {
   return out;
 }
 
+namespace keys = settings_store;
+
+std::string InGroup(std::string_view group, std::string_view key) {
+  std::string name(group);
+  name += '/';
+  name += key;
+  return name;
+}
+
+// A whole number with blanks around it and an optional sign, as the store's own reading takes
+// one; nothing for anything else or a number beyond the range.
+std::optional<int> WholeNumber(std::string_view text) {
+  text = Trim(text, " \t\n\r\f\v");
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') {
+      return std::nullopt;
+    }
+  }
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace
+
+SettingsStore::SettingsStore(std::unique_ptr<SettingsBackend> backend)
+    : m_backend(std::move(backend)) {}
+
+std::optional<std::string> SettingsStore::Text(std::string_view key) const {
+  return m_backend->Read(key, StoredForm::kText);
+}
+
+std::string SettingsStore::Bytes(std::string_view key) const {
+  return m_backend->Read(key, StoredForm::kBytes).value_or(std::string());
+}
+
+// A flag is off when stored empty, "0" or "false" in any case, on for any other text.
+bool SettingsStore::Flag(std::string_view key, bool missing) const {
+  const std::optional<std::string> text = Text(key);
+  if (!text) {
+    return missing;
+  }
+  return !(text->empty() || *text == "0" || EqualsIgnoringAsciiCase(*text, "false"));
+}
+
+void SettingsStore::SetText(std::string_view key, std::string_view value) {
+  m_backend->Write(key, value, StoredForm::kText);
+}
+
+void SettingsStore::SetBytes(std::string_view key, std::string_view value) {
+  m_backend->Write(key, value, StoredForm::kBytes);
+}
+
+void SettingsStore::SetFlag(std::string_view key, bool value) {
+  SetText(key, value ? "true" : "false");
+}
+
+void SettingsStore::SetNumber(std::string_view key, int value) {
+  SetText(key, std::to_string(value));
+}
+
+std::string SettingsStore::Language() const {
+  return Text(keys::kLanguage).value_or(std::string());
+}
+
+void SettingsStore::SetLanguage(std::string_view fileName) {
+  SetText(keys::kLanguage, fileName);
+}
+
+bool SettingsStore::FirstStartDone() const {
+  return Flag(keys::kFirstStartDone, false);
+}
+
+void SettingsStore::SetFirstStartDone() {
+  SetFlag(keys::kFirstStartDone, true);
+}
+
+bool SettingsStore::LoadRemotePictures() const {
+  // Only an explicit "false" keeps the pictures out: an empty or odd value loads them.
+  const std::optional<std::string> text = Text(keys::kLoadRemotePictures);
+  return !(text && EqualsIgnoringAsciiCase(*text, "false"));
+}
+
+void SettingsStore::SetLoadRemotePictures(bool load) {
+  SetFlag(keys::kLoadRemotePictures, load);
+}
+
+std::optional<int> SettingsStore::RefreshJobs() const {
+  const std::optional<std::string> text = Text(keys::kRefreshJobs);
+  const std::optional<int> jobs = text ? WholeNumber(*text) : std::nullopt;
+  if (!jobs || *jobs <= 0) {
+    return std::nullopt;
+  }
+  return jobs;
+}
+
+void SettingsStore::SetRefreshJobs(int jobs) {
+  SetNumber(keys::kRefreshJobs, jobs);
+}
+
+WindowLayout SettingsStore::Layout() const {
+  return {Bytes(InGroup(keys::kWindowGroup, keys::kWindowGeometry)),
+          Bytes(InGroup(keys::kWindowGroup, keys::kWindowState)),
+          Flag(InGroup(keys::kWindowGroup, keys::kStatusBarShown), true)};
+}
+
+void SettingsStore::SetLayout(const WindowLayout& layout) {
+  SetBytes(InGroup(keys::kWindowGroup, keys::kWindowGeometry), layout.geometry);
+  SetBytes(InGroup(keys::kWindowGroup, keys::kWindowState), layout.state);
+  SetFlag(InGroup(keys::kWindowGroup, keys::kStatusBarShown), layout.statusBarShown);
+}
+
+SavedColumnState SettingsStore::Columns() const {
+  SavedColumnState columns;
+  if (const std::optional<std::string> count =
+          Text(InGroup(keys::kColumnGroup, keys::kColumnCount))) {
+    columns.count = WholeNumber(*count).value_or(0);
+  }
+  columns.order = Bytes(InGroup(keys::kColumnGroup, keys::kColumnOrder));
+  columns.widths = Bytes(InGroup(keys::kColumnGroup, keys::kColumnWidth));
+  columns.visible = Bytes(InGroup(keys::kColumnGroup, keys::kColumnVisible));
+  return columns;
+}
+
+void SettingsStore::SetColumns(const SavedColumnState& columns) {
+  SetNumber(InGroup(keys::kColumnGroup, keys::kColumnCount), columns.count.value_or(0));
+  SetBytes(InGroup(keys::kColumnGroup, keys::kColumnOrder), columns.order);
+  SetBytes(InGroup(keys::kColumnGroup, keys::kColumnWidth), columns.widths);
+  SetBytes(InGroup(keys::kColumnGroup, keys::kColumnVisible), columns.visible);
+}
 
 std::filesystem::path SettingsStorePath() {
   const std::filesystem::path folder = SettingsFolder();

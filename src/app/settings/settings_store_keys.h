@@ -5,8 +5,8 @@
 namespace quillhaven::settings_store {
 
 // The few choices kept outside the configuration file, in the desktop's settings store (an INI
-// file: $XDG_CONFIG_HOME/<organisation>/<application>.conf). Every reader and writer names them
-// from here.
+// file: $XDG_CONFIG_HOME/<organisation>/<application>.conf). SettingsStore reads and writes them;
+// the keys stay as they are, so that the choices users stored are still found.
 
 inline constexpr const char* kOrganisation = kSettingsFolderName;
 inline constexpr const char* kApplication = "Quillhaven";

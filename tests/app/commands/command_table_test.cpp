@@ -322,7 +322,8 @@ TEST(CommandRegistry, RunsTheRegisteredHandlerOnly) {
 }
 
 // The check the window's own registry must pass (the UI tests run it on the real window): every
-// command offered has a handler, and no handler is for a number the table does not hold.
+// command offered has a handler, no handler is for a number the table does not hold, and no two
+// parts register a handler for the same command.
 TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndUnknownHandlers) {
   CommandRegistry complete;
   for (const Command& command : Commands()) {
@@ -343,6 +344,17 @@ TEST(CommandRegistry, CheckFindsOfferedCommandsWithoutHandlerAndUnknownHandlers)
   const RegistryMismatch mismatch = CheckRegistry(extra);
   EXPECT_EQ(mismatch.handledButUnknown, std::vector<int>{12345});
   EXPECT_TRUE(mismatch.offeredWithoutHandler.empty());
+  EXPECT_TRUE(mismatch.handledTwice.empty());
+
+  // A second owner of a command replaces the first one's handler, and the check says so.
+  CommandRegistry claimedTwice = complete;
+  std::vector<int> ran;
+  claimedTwice.Register(kCmdRefresh, [&ran] { ran.push_back(2); });
+  claimedTwice.Register(kCmdRefresh, [&ran] { ran.push_back(3); });
+  EXPECT_TRUE(claimedTwice.Run(kCmdRefresh));
+  EXPECT_EQ(ran, std::vector<int>{3});
+  EXPECT_EQ(CheckRegistry(claimedTwice).handledTwice, std::vector<int>{kCmdRefresh});
+  EXPECT_FALSE(CheckRegistry(claimedTwice).Empty());
 }
 
 TEST(CommandTable, ToggledMenuTextsFollowTheirState) {

@@ -56,11 +56,6 @@ class RecordingEffects : public OptionsEffects {
 
 class OptionsEditTest : public test::OperationsTest {
  protected:
-  const OptionControl& Control(OptionsPage page, int id) {
-    const OptionControl* control = FindOptionControl(page, id);
-    EXPECT_NE(control, nullptr) << id;
-    return *control;
-  }
   Settings StoredSettings() const { return m_model.Locked()->settings; }
 
   test::TempFolder m_program;
@@ -70,8 +65,7 @@ class OptionsEditTest : public test::OperationsTest {
 };
 
 struct TypedNumber {
-  OptionsPage page;
-  int id;
+  const OptionControl* control;
   const char* typed;
   int stored;
   const char* shown;  // nullptr: the typing stays as it is
@@ -82,7 +76,7 @@ class OptionsNumberTest : public OptionsEditTest,
 
 TEST_P(OptionsNumberTest, StoresWhatTheRuleMakesOfTheTypedText) {
   const TypedNumber& c = GetParam();
-  const OptionControl& control = Control(c.page, c.id);
+  const OptionControl& control = *c.control;
   const NumberEditOutcome outcome = m_edit.TypeNumber(control, c.typed);
   EXPECT_EQ(outcome.stored, c.stored);
   EXPECT_EQ(m_edit.Number(control), c.stored);
@@ -95,24 +89,25 @@ TEST_P(OptionsNumberTest, StoresWhatTheRuleMakesOfTheTypedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, OptionsNumberTest,
-    testing::Values(TypedNumber{OptionsPage::kSchedule, 1017, "", 1, "1"},
-                    TypedNumber{OptionsPage::kSchedule, 1017, "45", 45, nullptr},
-                    TypedNumber{OptionsPage::kLimitations, 1080, "20000", 20000, nullptr},
-                    TypedNumber{OptionsPage::kLimitations, 1081, "0", 1, "1"},
-                    TypedNumber{OptionsPage::kLimitations, 1085, "7", 7, nullptr},
-                    TypedNumber{OptionsPage::kBrowser, 1051, "12", 12, nullptr},
-                    TypedNumber{OptionsPage::kConnection, 1051, "0", 1, "1"},
-                    TypedNumber{OptionsPage::kConnection, 1062, "70000", 8080, "8080"},
-                    TypedNumber{OptionsPage::kConnection, 1062, "3128", 3128, nullptr},
-                    TypedNumber{OptionsPage::kConnection, kIdRefreshJobs, "8", 8, nullptr}));
+    testing::Values(
+        TypedNumber{&SettingControl(SchedulePageId::kMinutes), "", 1, "1"},
+        TypedNumber{&SettingControl(SchedulePageId::kMinutes), "45", 45, nullptr},
+        TypedNumber{&SettingControl(LimitationsPageId::kItems), "20000", 20000, nullptr},
+        TypedNumber{&SettingControl(LimitationsPageId::kAgeDays), "0", 1, "1"},
+        TypedNumber{&SettingControl(LimitationsPageId::kHistoryDays), "7", 7, nullptr},
+        TypedNumber{&SettingControl(BrowserPageId::kPreviewCount), "12", 12, nullptr},
+        TypedNumber{&SettingControl(ConnectionPageId::kTimeout), "0", 1, "1"},
+        TypedNumber{&SettingControl(ConnectionPageId::kProxyPort), "70000", 8080, "8080"},
+        TypedNumber{&SettingControl(ConnectionPageId::kProxyPort), "3128", 3128, nullptr},
+        TypedNumber{&SettingControl(ConnectionPageId::kRefreshJobs), "8", 8, nullptr}));
 
 TEST_F(OptionsEditTest, EveryKindOfControlWritesItsSettingAtOnce) {
-  m_edit.Tick(Control(OptionsPage::kLimitations, 1079), true);
-  m_edit.Choose(Control(OptionsPage::kNotifications, 1074));
-  m_edit.Choose(Control(OptionsPage::kConnection, 1060));
-  m_edit.TypeText(Control(OptionsPage::kConnection, 1061), "proxy.example.org");
-  m_edit.TypeText(Control(OptionsPage::kConnection, 1064), "geheim");
-  m_edit.Tick(Control(OptionsPage::kBrowser, 1096), false);
+  m_edit.Tick(SettingControl(LimitationsPageId::kLimitItems), true);
+  m_edit.Choose(SettingControl(NotificationsPageId::kSoundWhenMinimised));
+  m_edit.Choose(SettingControl(ConnectionPageId::kOwnProxy));
+  m_edit.TypeText(SettingControl(ConnectionPageId::kProxyServer), "proxy.example.org");
+  m_edit.TypeText(SettingControl(ConnectionPageId::kProxyPassword), "geheim");
+  m_edit.Tick(SettingControl(BrowserPageId::kLinksInSameWindow), false);
   const Settings s = StoredSettings();
   EXPECT_EQ(s.LimitFCount, 1);
   EXPECT_EQ(s.PlaySound, 1);
@@ -124,19 +119,19 @@ TEST_F(OptionsEditTest, EveryKindOfControlWritesItsSettingAtOnce) {
 }
 
 TEST_F(OptionsEditTest, TheDesktopChoicesGoToTheirOwnStore) {
-  m_edit.Tick(Control(OptionsPage::kBrowser, kIdRemotePictures), false);
+  m_edit.Tick(SettingControl(BrowserPageId::kRemotePictures), false);
   EXPECT_EQ(m_effects.stored.LoadRemotePictures, 0);
-  EXPECT_EQ(m_edit.TypeNumber(Control(OptionsPage::kConnection, kIdRefreshJobs), "4").stored, 4);
+  EXPECT_EQ(m_edit.TypeNumber(SettingControl(ConnectionPageId::kRefreshJobs), "4").stored, 4);
   EXPECT_EQ(m_effects.stored, (DesktopChoices{0, 4}));
   // The spin buttons stop at the most the worker runs at once.
   m_effects.stored.RefreshJobs = kMaxRefreshJobs;
   OptionsEdit reopened(m_model, m_texts, m_effects, m_program.Path());
-  EXPECT_EQ(reopened.Step(Control(OptionsPage::kConnection, kIdRefreshJobs), 1), kMaxRefreshJobs);
+  EXPECT_EQ(reopened.Step(SettingControl(ConnectionPageId::kRefreshJobs), 1), kMaxRefreshJobs);
 }
 
 TEST_F(OptionsEditTest, TheSchedulerSwitchFollowsTheBox) {
   m_effects.running = true;
-  const OptionControl& schedule = Control(OptionsPage::kSchedule, 1016);
+  const OptionControl& schedule = SettingControl(SchedulePageId::kScheduleOn);
   m_edit.Tick(schedule, false);
   EXPECT_FALSE(m_effects.running);
   m_edit.Tick(schedule, true);
@@ -146,7 +141,7 @@ TEST_F(OptionsEditTest, TheSchedulerSwitchFollowsTheBox) {
 
 TEST_F(OptionsEditTest, ANewIntervalRestartsTheScheduleOnceWhenTheTypingSettles) {
   m_effects.running = true;
-  const OptionControl& minutes = Control(OptionsPage::kSchedule, 1017);
+  const OptionControl& minutes = SettingControl(SchedulePageId::kMinutes);
   for (const char* typed : {"1", "12", "120"}) {
     (void)m_edit.TypeNumber(minutes, typed);
   }
@@ -158,9 +153,9 @@ TEST_F(OptionsEditTest, ANewIntervalRestartsTheScheduleOnceWhenTheTypingSettles)
 }
 
 TEST_F(OptionsEditTest, AnIntervalTypedWhileSchedulingIsOffStartsNothing) {
-  m_edit.Tick(Control(OptionsPage::kSchedule, 1016), false);
+  m_edit.Tick(SettingControl(SchedulePageId::kScheduleOn), false);
   m_effects.calls.clear();
-  (void)m_edit.TypeNumber(Control(OptionsPage::kSchedule, 1017), "5");
+  (void)m_edit.TypeNumber(SettingControl(SchedulePageId::kMinutes), "5");
   m_edit.SettleSchedule();
   EXPECT_TRUE(m_effects.calls.empty());
   EXPECT_FALSE(m_effects.running);
@@ -169,35 +164,53 @@ TEST_F(OptionsEditTest, AnIntervalTypedWhileSchedulingIsOffStartsNothing) {
 struct EnableCase {
   int Settings::*setting;
   int value;
-  OptionsPage page;
-  std::vector<int> enabled;
-  std::vector<int> disabled;
+  std::vector<OptionId> enabled;
+  std::vector<OptionId> disabled;
 };
 
 TEST_F(OptionsEditTest, SettingsEnableTheControlsTheyGovern) {
+  using N = NotificationsPageId;
+  using L = LimitationsPageId;
+  using B = BrowserPageId;
+  using C = ConnectionPageId;
   const EnableCase cases[] = {
-      {&Settings::PlaySound, 2, OptionsPage::kNotifications, {1070, 1071}, {1044, 1051, 1078}},
-      {&Settings::PlaySound, 0, OptionsPage::kNotifications, {1044, 1051, 1078}, {}},
-      {&Settings::Schedule, 0, OptionsPage::kSchedule, {1016}, {1017}},
-      {&Settings::LimitFCount, 1, OptionsPage::kLimitations, {1080}, {1081, 1084}},
-      {&Settings::ForceWeb, 1, OptionsPage::kBrowser, {1093}, {1092}},
-      {&Settings::ShowPreview, 0, OptionsPage::kBrowser, {1090, 1096}, {1051, 1055}},
-      {&Settings::UseProxy, 1, OptionsPage::kConnection, {1058}, {1061, 1062, 1063, 1064}},
-      {&Settings::UseProxy, 2, OptionsPage::kConnection, {1061, 1062, 1063, 1064}, {}},
+      {&Settings::PlaySound,
+       2,
+       {N::kPopUpsAlways, N::kPopUpsWhenMinimised},
+       {N::kSoundFileLabel, N::kSoundFile, N::kChooseSoundFile}},
+      {&Settings::PlaySound, 0, {N::kSoundFileLabel, N::kSoundFile, N::kChooseSoundFile}, {}},
+      {&Settings::Schedule, 0, {SchedulePageId::kScheduleOn}, {SchedulePageId::kMinutes}},
+      {&Settings::LimitFCount, 1, {L::kItems}, {L::kAgeDays, L::kAgeByFetchDate}},
+      {&Settings::ForceWeb, 1, {B::kAlwaysToWebPage}, {B::kWebPageWhenEmpty}},
+      {&Settings::ShowPreview,
+       0,
+       {B::kShowPreview, B::kLinksInSameWindow},
+       {B::kPreviewCount, B::kPreviewUnreadOnly}},
+      {&Settings::UseProxy,
+       1,
+       {C::kDetectProxy},
+       {C::kProxyServer, C::kProxyPort, C::kProxyUser, C::kProxyPassword}},
+      {&Settings::UseProxy,
+       2,
+       {C::kProxyServer, C::kProxyPort, C::kProxyUser, C::kProxyPassword},
+       {}},
+      // The same number on another page is another control: 1051 is the sound file, the
+      // preview count and the timeout.
+      {&Settings::ShowPreview, 0, {N::kSoundFile, C::kTimeout}, {B::kPreviewCount}},
   };
   for (const EnableCase& c : cases) {
     m_model.Locked()->settings.*c.setting = c.value;
-    for (int id : c.enabled) {
-      EXPECT_TRUE(m_edit.IsEnabled(c.page, id)) << id << " with " << c.value;
+    for (const OptionId id : c.enabled) {
+      EXPECT_TRUE(m_edit.IsEnabled(id)) << id.Number() << " with " << c.value;
     }
-    for (int id : c.disabled) {
-      EXPECT_FALSE(m_edit.IsEnabled(c.page, id)) << id << " with " << c.value;
+    for (const OptionId id : c.disabled) {
+      EXPECT_FALSE(m_edit.IsEnabled(id)) << id.Number() << " with " << c.value;
     }
   }
 }
 
 TEST_F(OptionsEditTest, LiveSettingsReachTheRunningProgram) {
-  m_edit.Tick(Control(OptionsPage::kGeneral, 1024), false);
+  m_edit.Tick(SettingControl(GeneralPageId::kAutostart), false);
   m_edit.ChooseFace(FontRow::kTree, "DejaVu Sans");
   m_edit.ChooseFontSize(FontRow::kList, 14);
   EXPECT_EQ(m_edit.TypeFontSize(FontRow::kBrowser, "17").stored, 17);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/texts/texts.h"
+
 namespace quillhaven {
 namespace {
 
@@ -74,7 +76,7 @@ TEST(ArticleColumns, TheSavedStateReadsBackAndBrokenStepsLeaveTheRestAtDefaults)
 }
 
 TEST(ArticleColumns, SortingComparesTextsWithoutCaseAndKeepsEqualOnesInOrder) {
-  std::vector<ArticleRow> rows(4);
+  std::vector<ItemRow> rows(4);
   rows[0].title = "zebra";
   rows[1].title = "Äpfel";
   rows[2].title = "apfel";
@@ -89,6 +91,37 @@ TEST(ArticleColumns, SortingComparesTextsWithoutCaseAndKeepsEqualOnesInOrder) {
   EXPECT_EQ(SortedRowOrder(rows, -1, true), (std::vector<std::size_t>{0, 1, 2, 3}));
   EXPECT_EQ(CompareIgnoringCase("Öl", "öl"), 0);
   EXPECT_LT(CompareIgnoringCase("ab", "abc"), 0);
+}
+
+// The list across feeds names each item's feed and date; the cells it shares with the article
+// list are the article list's own.
+TEST(ItemColumns, TheListAcrossFeedsShowsFeedDateAndTitleAndSharesTheTitleCell) {
+  ASSERT_EQ(ListedItemColumns().size(), static_cast<std::size_t>(kListedColumnCount));
+  EXPECT_EQ(ItemColumnTitle(ListedItemColumns()[kListedFeedColumn].cell), kTextColumnFeed);
+  EXPECT_EQ(ItemColumnTitle(ListedItemColumns()[kListedDateColumn].cell), kTextColumnDate);
+  EXPECT_EQ(ItemColumnTitle(ListedItemColumns()[kListedTitleColumn].cell), kTextColumnTitle);
+  ListedItem row{{1, 2}, "Köln aktuell", "2024-05-01 10:00:00", {}};
+  row.item.itemId = 3;
+  row.item.title = "Dom gesperrt";
+  row.item.author = "Redaktion";
+  const auto cell = [&](int column) {
+    return ListedCellText(row, ListedItemColumns()[static_cast<std::size_t>(column)].cell);
+  };
+  EXPECT_EQ(cell(kListedFeedColumn), "Köln aktuell");
+  EXPECT_EQ(cell(kListedDateColumn), "2024-05-01 10:00:00");
+  EXPECT_EQ(cell(kListedTitleColumn), "Dom gesperrt");
+
+  EXPECT_EQ(ArticleColumns()[kTitleColumn].cell, ListedItemColumns()[kListedTitleColumn].cell);
+  for (int column = 0; column < kArticleColumnCount; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(ArticleCellText(row.item, column),
+              ListedCellText(row, ArticleColumns()[static_cast<std::size_t>(column)].cell));
+  }
+  EXPECT_EQ(ArticleCellText(row.item, kAuthorColumn), "Redaktion");
+  EXPECT_EQ(ArticleCellText(row.item, kArticleColumnCount), "");
+  // The feed and the date are the listing's, not the item's: the article list has no such cells.
+  EXPECT_EQ(ItemCellText(row.item, ItemColumn::kFeed), "");
+  EXPECT_EQ(ItemCellText(row.item, ItemColumn::kDate), "");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using test::ReadMarks;
 
 std::vector<unsigned> RowIds(const OpenFeedShown& shown) {
   std::vector<unsigned> ids;
-  for (const ArticleRow& row : shown.rows) {
+  for (const ItemRow& row : shown.rows) {
     ids.push_back(row.itemId);
   }
   return ids;

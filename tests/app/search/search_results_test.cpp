@@ -58,15 +58,15 @@ class SearchResultsTest : public test::OperationsTest {
     const SearchResults results = SearchEveryFeed(m_model, text, catchUp);
     EXPECT_FALSE(results.failed);
     Titles titles;
-    for (const SearchRow& row : results.rows) {
-      titles.push_back(row.feedTitle + ": " + row.title);
+    for (const ListedItem& row : results.rows) {
+      titles.push_back(row.feedTitle + ": " + row.item.title);
     }
     return titles;
   }
-  SearchRow Row(std::string_view text) {
+  ListedItem Row(std::string_view text) {
     const SearchResults results = SearchEveryFeed(m_model, text, CatchUp::kNone);
     EXPECT_EQ(results.rows.size(), 1u) << text;
-    return results.rows.empty() ? SearchRow{} : results.rows.front();
+    return results.rows.empty() ? ListedItem{} : results.rows.front();
   }
 
   test::RecordingEvents m_recorder;
@@ -148,7 +148,7 @@ TEST_F(SearchResultsTest, AHitOpensInItsFeedAndIsRead) {
   ASSERT_EQ(Unread(m_koeln), 2u);
   Open(m_bonn);
 
-  const OpenedResult opened = OpenSearchResult(m_model, m_openFeed, Row("dom"));
+  const OpenedItem opened = OpenListedItem(m_model, m_openFeed, Row("dom"));
   EXPECT_TRUE(opened.found);
   EXPECT_EQ(opened.at, m_koeln);
   EXPECT_EQ(OpenPosition(), m_koeln);
@@ -156,31 +156,19 @@ TEST_F(SearchResultsTest, AHitOpensInItsFeedAndIsRead) {
   EXPECT_EQ(Unread(m_koeln), 1u);
   EXPECT_EQ(Unread(m_bonn), 1u);
   // Opening it again changes no count.
-  EXPECT_EQ(OpenSearchResult(m_model, m_openFeed, Row("dom")).unread, 1u);
+  EXPECT_EQ(OpenListedItem(m_model, m_openFeed, Row("dom")).unread, 1u);
 
   // An item deleted since the index saw it is not found, and nothing is marked.
-  const SearchRow row = Row("rhein");
-  const ItemsDeleted deleted = DeleteItems(m_model, m_koeln, {row.itemId}, {0});
+  const ListedItem row = Row("rhein");
+  const ItemsDeleted deleted = DeleteItems(m_model, m_koeln, {row.item.itemId}, {0});
   ASSERT_TRUE(deleted.done);
-  EXPECT_FALSE(OpenSearchResult(m_model, m_openFeed, row).found);
+  EXPECT_FALSE(OpenListedItem(m_model, m_openFeed, row).found);
   // A feed that is gone opens nothing.
-  SearchRow gone = row;
+  ListedItem gone = row;
   gone.feed.feedId += 1000;
-  const OpenedResult none = OpenSearchResult(m_model, m_openFeed, gone);
+  const OpenedItem none = OpenListedItem(m_model, m_openFeed, gone);
   EXPECT_FALSE(none.found);
   EXPECT_FALSE(none.at.NamesFeed());
-}
-
-TEST(SearchColumns, ShowFeedDateAndTitle) {
-  ASSERT_EQ(SearchColumns().size(), static_cast<std::size_t>(kSearchColumnCount));
-  EXPECT_EQ(SearchColumns()[kSearchFeedColumn].title, kTextColumnFeed);
-  EXPECT_EQ(SearchColumns()[kSearchDateColumn].title, kTextColumnDate);
-  EXPECT_EQ(SearchColumns()[kSearchTitleColumn].title, kTextColumnTitle);
-  const SearchRow row{{1, 2}, 3, "Köln aktuell", "2024-05-01 10:00:00", "Dom gesperrt"};
-  EXPECT_EQ(SearchCellText(row, kSearchFeedColumn), "Köln aktuell");
-  EXPECT_EQ(SearchCellText(row, kSearchDateColumn), "2024-05-01 10:00:00");
-  EXPECT_EQ(SearchCellText(row, kSearchTitleColumn), "Dom gesperrt");
-  EXPECT_EQ(SearchCellText(row, kSearchColumnCount), "");
 }
 
 }  // namespace
