@@ -30,10 +30,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/state/shared_model.h"
 #include "bench_timer.h"
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"

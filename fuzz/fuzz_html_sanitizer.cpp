@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/inert_html.h"
 #include "app/pages/html_sanitizer.h"
+#include "app/pages/inert_html.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"
 #include "support/page_shape.h"

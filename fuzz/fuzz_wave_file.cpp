@@ -26,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  static_cast<unsigned long long>(announced), size);
     std::abort();
   }
-  if (BufferBytes(reader->Format()) > (std::size_t{1} << 20)) {
-    return 0;  // an absurd block alignment: the buffers alone would be the test
+  // A block alignment of 0 makes no buffer at all and an absurd one buffers that would be the
+  // test; the player streams neither (neither is plain PCM).
+  const std::size_t bufferBytes = BufferBytes(reader->Format());
+  if (bufferBytes == 0 || bufferBytes > (std::size_t{1} << 20)) {
+    return 0;
   }
   const std::uint64_t expected = announced + QueueBytes(reader->Format());
   SoundStream stream(std::move(reader));

@@ -5,6 +5,7 @@ QH_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
   qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev xvfb xauth
   trayer appstream desktop-file-utils libglib2.0-bin dpkg-dev
+  clang clang-format clang-tidy libclang-rt-14-dev
 )
 
 qh_install_packages() {
@@ -24,12 +25,14 @@ qh_install_packages() {
   fi
 }
 
-# qh_build DIR [cmake options...]: configures once, then builds.
+# qh_build PRESET: configures once with the preset of CMakePresets.json (plain: build/, the others
+# build-PRESET/), then builds.
 qh_build() {
-  local dir=$1
-  shift
+  local preset=$1
+  local dir=build-$preset
+  [ "$preset" = plain ] && dir=build
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --preset "$preset"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build --preset "$preset" --parallel "$(nproc)"
 }

@@ -15,7 +15,7 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::uin
     return std::nullopt;
   }
   std::string bytes;
-  std::array<char, 16 * 1024> buffer{};
+  std::array<char, std::size_t{16} * 1024> buffer{};
   while (bytes.size() < limit && in) {
     const auto wanted =
         static_cast<std::size_t>(std::min<std::uintmax_t>(buffer.size(), limit - bytes.size()));

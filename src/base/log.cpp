@@ -99,7 +99,7 @@ void AppendEscaped(std::string& out, std::string_view message) {
 
 }  // namespace
 
-Log::Log(std::filesystem::path dataFolder) : m_path(std::move(dataFolder) / kLogFileName) {}
+Log::Log(const std::filesystem::path& dataFolder) : m_path(dataFolder / kLogFileName) {}
 
 void Log::WriteLog(std::string_view message) const noexcept {
   try {

@@ -18,7 +18,7 @@ inline constexpr const char* kLogSaveFeedFile = "Exception : Save Feed File RSS 
 // The support log in the data folder: caught failures, one time-stamped line each, CR LF.
 class Log {
  public:
-  explicit Log(std::filesystem::path dataFolder);
+  explicit Log(const std::filesystem::path& dataFolder);
   // Appends "HH:MM:SS:mmm => message"; never fails towards the caller. The message stays on its
   // line: controls become \r, \n, \t, \xNN or \uNNNN, a malformed byte \xNN, a backslash \\.
   void WriteLog(std::string_view message) const noexcept;

@@ -65,13 +65,13 @@ QVBoxLayout* SetUpPage(QWidget* page, int dialogNumber) {
 // New feed
 
 CDlgNewFeed::CDlgNewFeed(const TextService& texts, SharedModel* sites, const GroupList& groups,
-                         int targetGroup, QString presetLink, QWidget* parent)
-    : CDlgNewFeed(texts, sites, std::move(presetLink), parent) {
+                         int targetGroup, const QString& presetLink, QWidget* parent)
+    : CDlgNewFeed(texts, sites, presetLink, parent) {
   m_groups = groups;
   m_targetGroup = targetGroup;
 }
 
-CDlgNewFeed::CDlgNewFeed(const TextService& texts, SharedModel* sites, QString presetLink,
+CDlgNewFeed::CDlgNewFeed(const TextService& texts, SharedModel* sites, const QString& presetLink,
                          QWidget* parent)
     : InputDialog(texts, kDialogNewFeed, true, parent), m_sites(sites), m_link(FromQt(presetLink)) {
   QVBoxLayout* content = Content();
@@ -263,8 +263,8 @@ void CDlgNewFeed::FillLink() {
 // New feed with group choice
 
 CDlgNewFeedGroupSel::CDlgNewFeedGroupSel(const TextService& texts, SharedModel& model,
-                                         QString presetLink, QWidget* parent)
-    : CDlgNewFeed(texts, &model, std::move(presetLink), parent), m_model(model) {
+                                         const QString& presetLink, QWidget* parent)
+    : CDlgNewFeed(texts, &model, presetLink, parent), m_model(model) {
   QVBoxLayout* content = Content();
   content->addSpacing(kRowGap);
   QLabel* label = AddLabel(content, this, kDialogNewFeed, kIdGroupChoiceLabel);

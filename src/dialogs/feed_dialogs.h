@@ -11,10 +11,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/state/shared_model.h"
 #include "app/subscriptions/dialog_checks.h"
 #include "app/subscriptions/feed_edit_operations.h"
 #include "app/subscriptions/site_subscription.h"
-#include "app/state/shared_model.h"
 #include "dialogs/dialog_frame.h"
 #include "feeds/feed_model.h"
 
@@ -62,7 +62,7 @@ class CDlgNewFeed : public InputDialog {
   // lock before the dialog runs. targetGroup -1: no duplicate test. `sites`: the model whose
   // connection settings the search uses; nullptr: the link is taken as typed.
   CDlgNewFeed(const TextService& texts, SharedModel* sites, const GroupList& groups,
-              int targetGroup, QString presetLink, QWidget* parent = nullptr);
+              int targetGroup, const QString& presetLink, QWidget* parent = nullptr);
   ~CDlgNewFeed() override;
 
   std::string title() const { return m_title; }
@@ -71,7 +71,8 @@ class CDlgNewFeed : public InputDialog {
   bool IsSearching() const { return m_searching; }
 
  protected:
-  CDlgNewFeed(const TextService& texts, SharedModel* sites, QString presetLink, QWidget* parent);
+  CDlgNewFeed(const TextService& texts, SharedModel* sites, const QString& presetLink,
+              QWidget* parent);
 
   // The feed check with the title and link taken over; 0 or a message number.
   virtual int CheckFeed(FeedDialogInput input) const;
@@ -138,7 +139,7 @@ class CDlgNewFeedGroupSel : public CDlgNewFeed {
   Q_OBJECT
 
  public:
-  CDlgNewFeedGroupSel(const TextService& texts, SharedModel& model, QString presetLink,
+  CDlgNewFeedGroupSel(const TextService& texts, SharedModel& model, const QString& presetLink,
                       QWidget* parent = nullptr);
 
   // The ID of the group chosen when OK closed the dialog.

@@ -51,7 +51,7 @@ std::string CDlgEditGroup1::name() const {
   return FromQt(m_nameEdit->text());
 }
 
-CDlgEditGroup::CDlgEditGroup(const TextService& texts, QString name, QWidget* parent)
+CDlgEditGroup::CDlgEditGroup(const TextService& texts, const QString& name, QWidget* parent)
     : InputDialog(texts, kDialogGroupProperties, false, parent),
       m_tabs(MakeTabs(this)),
       m_general(new CDlgEditGroup1(name, m_tabs)),

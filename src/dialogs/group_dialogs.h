@@ -53,7 +53,7 @@ class CDlgEditGroup : public InputDialog {
   Q_OBJECT
 
  public:
-  CDlgEditGroup(const TextService& texts, QString name, QWidget* parent = nullptr);
+  CDlgEditGroup(const TextService& texts, const QString& name, QWidget* parent = nullptr);
 
   // The new name, taken over at OK; the old one until then.
   std::string name() const { return m_name; }

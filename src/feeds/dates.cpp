@@ -433,7 +433,8 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     return Invalid();
   }
   const std::int64_t dayCount = DaysFromCivil(year, month, day) - kEpochOffset;
-  return FromTotalSeconds(dayCount * kSecondsPerDay + hour * 3600 + minute * 60 + second);
+  return FromTotalSeconds(dayCount * kSecondsPerDay + std::int64_t{hour} * 3600 +
+                          std::int64_t{minute} * 60 + second);
 }
 
 DateTime::Parts DateTime::GetParts() const {

@@ -274,7 +274,11 @@ void ReadLegacyItems(const XmlDocument& doc, CFeedContent& record) {
     const std::optional<std::string> active = node.Attribute("Active");
     item.Active = active ? (IsFalse(*active) ? 0 : 1) : 0;
     std::optional<std::string> pulled = node.Attribute("PullTime");
-    item.RealPullTime = pulled ? std::move(*pulled) : pullTime.Text();
+    if (pulled) {
+      item.RealPullTime = std::move(*pulled);
+    } else {
+      item.RealPullTime = pullTime.Text();
+    }
     item.pubDate = item.RealPullTime;
     if (const std::optional<std::string> date = node.Attribute("Date")) {
       if (const std::optional<DateTime> parsed = ParseDate(NormaliseDate(*date))) {

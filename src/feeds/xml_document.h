@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// libxml2 types, kept out of our headers' users.
-struct _xmlDoc;
-struct _xmlNode;
+// libxml2 types, kept out of our headers' users; the reserved names are libxml2's own.
+struct _xmlDoc;   // NOLINT(bugprone-reserved-identifier)
+struct _xmlNode;  // NOLINT(bugprone-reserved-identifier)
 
 namespace quillhaven {
 

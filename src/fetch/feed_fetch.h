@@ -40,7 +40,7 @@ struct FetchResult {
 
 // The seconds a Retry-After value asks for, given as seconds or as an HTTP date, at most
 // kLongestRetryAfter; 0 when it reads as neither or lies in the past.
-inline constexpr long kLongestRetryAfter = 24 * 60 * 60;
+inline constexpr long kLongestRetryAfter = long{24} * 60 * 60;
 long RetryAfterSeconds(const std::string& value, long now);
 
 // Downloads one feed into request.targetPath, repairs and reads it. Touches no shared state and

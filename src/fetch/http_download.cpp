@@ -41,7 +41,7 @@ constexpr long kTransferTimeouts = 12;
 constexpr long kMinTransferSeconds = 60;
 
 // A server that sends header lines without end must not grow memory without end either.
-constexpr std::size_t kMaxHeaderBytes = 256u * 1024u;
+constexpr std::size_t kMaxHeaderBytes = std::size_t{256} * 1024;
 
 // How long a transfer waits for its sockets before it looks at the cancel flag again.
 constexpr int kCancelCheckMilliseconds = 100;
@@ -144,7 +144,8 @@ bool AppendLines(LineList& list, const std::vector<std::string>& lines) {
     if (grown == nullptr) {
       return false;
     }
-    list.release();
+    // The grown list is the same list: hand it over without freeing it.
+    static_cast<void>(list.release());
     list.reset(grown);
   }
   return true;

@@ -28,7 +28,7 @@ struct DownloadRequest {
   std::string lastCheck;  // sent as If-Modified-Since
   std::string etag;       // sent as If-None-Match
   int conditGet = 1;      // 1: send both validator headers, even when empty
-  std::size_t maxBodyBytes = 32u * 1024u * 1024u;
+  std::size_t maxBodyBytes = std::size_t{32} * 1024 * 1024;
   // Extra CA bundle to trust besides the system store (tests use their own CA); verification
   // itself is never switched off.
   std::filesystem::path extraCaFile;

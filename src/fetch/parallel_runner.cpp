@@ -7,7 +7,7 @@
 
 namespace quillhaven {
 
-ParallelRunner::ParallelRunner(std::vector<std::string> hostOfTask, int threads, int perHost,
+ParallelRunner::ParallelRunner(const std::vector<std::string>& hostOfTask, int threads, int perHost,
                                std::size_t ahead, Task run, std::function<void()> ending)
     : m_count(hostOfTask.size()),
       m_perHost(std::max(1, perHost)),

@@ -28,8 +28,8 @@ class ParallelRunner {
  public:
   using Task = std::function<bool(std::size_t task, int slot)>;
 
-  ParallelRunner(std::vector<std::string> hostOfTask, int threads, int perHost, std::size_t ahead,
-                 Task run, std::function<void()> ending = {});
+  ParallelRunner(const std::vector<std::string>& hostOfTask, int threads, int perHost,
+                 std::size_t ahead, Task run, std::function<void()> ending = {});
   ~ParallelRunner();  // cancels the tasks not started and waits for the running ones
   ParallelRunner(const ParallelRunner&) = delete;
   ParallelRunner& operator=(const ParallelRunner&) = delete;

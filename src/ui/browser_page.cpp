@@ -46,9 +46,9 @@ bool IsPlainFileName(const QString& name) {
          !name.contains(QChar(0));
 }
 
-void Reply(QWebEngineUrlRequestJob* job, const QByteArray& type, QByteArray bytes) {
+void Reply(QWebEngineUrlRequestJob* job, const QByteArray& type, const QByteArray& bytes) {
   auto* buffer = new QBuffer(job);
-  buffer->setData(std::move(bytes));
+  buffer->setData(bytes);
   job->reply(type, buffer);
 }
 

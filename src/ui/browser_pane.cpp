@@ -234,6 +234,7 @@ void CViewRight::ShowAddress(const QString& address, bool add) {
     return;
   }
   std::vector<std::string> listed;
+  listed.reserve(static_cast<std::size_t>(m_addressBox->count()));
   for (int i = 0; i < m_addressBox->count(); ++i) {
     listed.push_back(FromQt(m_addressBox->itemText(i)));
   }

@@ -20,11 +20,11 @@
 #include <filesystem>
 #include <string>
 #include "app/commands/command_table.h"
-#include "app/startup/instance_lock.h"
-#include "app/subscriptions/feed_assistant.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/password_protector.h"
+#include "app/startup/instance_lock.h"
+#include "app/state/shared_model.h"
+#include "app/subscriptions/feed_assistant.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "base/folders.h"

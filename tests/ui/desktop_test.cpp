@@ -3,8 +3,8 @@
 // loopback server, and the hand-over between two processes.
 #include <csignal>
 
-#include "app/startup/instance_address.h"
 #include "app/settings/settings_store_keys.h"
+#include "app/startup/instance_address.h"
 #include "desktop_fixture.h"
 
 namespace quillhaven {

@@ -25,8 +25,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "app/texts/language_test_files.h"
 #include "app/subscriptions/feed_edit_operations.h"
+#include "app/texts/language_test_files.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "app/texts/window_texts.h"

@@ -7,7 +7,7 @@
 namespace quillhaven {
 
 // What of an item's description a search looks at: at most this many bytes of its plain text.
-inline constexpr std::size_t kMaxSearchedTextBytes = 64 * 1024;
+inline constexpr std::size_t kMaxSearchedTextBytes = std::size_t{64} * 1024;
 
 // The readable text of a feed's markup: tags, comments and the insides of scripts and styles go,
 // a tag leaves a space (so "a<br>b" stays two words), character references and HTML's named

@@ -210,7 +210,7 @@ void OptionsEdit::Choose(const OptionControl& radio) {
 }
 
 NumberEditOutcome OptionsEdit::TypeNumber(const OptionControl& control, std::string_view text) {
-  const NumberEditOutcome outcome = ReadNumberEdit(text, control.rule);
+  NumberEditOutcome outcome = ReadNumberEdit(text, control.rule);
   // Typing the number that is stored already (as the correction of an edit does) changes
   // nothing, so it restarts nothing either.
   if (outcome.stored != Number(control)) {
@@ -275,7 +275,7 @@ void OptionsEdit::ChooseFontSize(FontRow row, int size) {
 }
 
 NumberEditOutcome OptionsEdit::TypeFontSize(FontRow row, std::string_view text) {
-  const NumberEditOutcome outcome = ReadNumberEdit(text, NumberEditRule::kFontSize);
+  NumberEditOutcome outcome = ReadNumberEdit(text, NumberEditRule::kFontSize);
   ChooseFontSize(row, outcome.stored);
   return outcome;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/pages/page_template.h"
 #include "app/look/theme_colours.h"
+#include "app/pages/page_template.h"
 #include "feeds/feed_model.h"
 
 namespace quillhaven {

@@ -20,7 +20,7 @@ namespace quillhaven {
 namespace {
 
 // A description larger than this is cut: no feed item needs more, and the work stays bounded.
-constexpr std::size_t kMaxInputBytes = 4u * 1024u * 1024u;
+constexpr std::size_t kMaxInputBytes = std::size_t{4} * 1024 * 1024;
 // Elements that would be written nested deeper than this are left out with their content.
 constexpr std::size_t kMaxDepth = 128;
 // The parsed tree is not followed deeper than this, through elements that are not written too.

@@ -10,7 +10,7 @@ namespace quillhaven {
 namespace {
 
 // Our templates are a few kilobytes; anything far larger is not one of them.
-constexpr std::uintmax_t kMaxTemplateBytes = 1024u * 1024u;
+constexpr std::uintmax_t kMaxTemplateBytes = std::uintmax_t{1024} * 1024;
 
 // A face as CSS reads it, ending in the generic sans-serif: plain names stand as written, any
 // other one becomes a quoted string, so a face from a hand-edited configuration cannot end the

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/pages/page_template.h"
 #include "app/look/theme_colours.h"
+#include "app/pages/page_template.h"
 #include "app/texts/texts.h"
 
 namespace quillhaven {

@@ -29,7 +29,7 @@ std::string Int32Bytes(const std::vector<int>& values) {
 
 // Four bytes per column, or nothing when the length is wrong.
 std::optional<std::vector<int>> Int32Values(std::string_view bytes) {
-  if (bytes.size() != 4u * kArticleColumnCount) {
+  if (bytes.size() != std::size_t{4} * kArticleColumnCount) {
     return std::nullopt;
   }
   std::vector<int> values;

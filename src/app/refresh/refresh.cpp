@@ -275,7 +275,7 @@ RefreshOutcome FollowMove(SharedModel& model, const FeedIdentity& identity,
 }
 
 RefreshOutcome TakeFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
-                         FetchResult fetched) {
+                         const FetchResult& fetched) {
   const FeedIdentity& identity = job.identity;
   switch (fetched.kind) {
     case FetchKind::Cancelled:
@@ -314,10 +314,10 @@ RefreshOutcome TakeFetch(SharedModel& model, RefreshEvents& events, const Refres
 }  // namespace
 
 RefreshOutcome ApplyFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
-                          FetchResult fetched) {
+                          const FetchResult& fetched) {
   const std::string movedTo = fetched.movedTo;
   if (movedTo.empty()) {
-    return TakeFetch(model, events, job, std::move(fetched));
+    return TakeFetch(model, events, job, fetched);
   }
   std::string earlierMove;
   {
@@ -327,7 +327,7 @@ RefreshOutcome ApplyFetch(SharedModel& model, RefreshEvents& events, const Refre
     }
   }
   return FollowMove(model, job.identity, movedTo, earlierMove,
-                    TakeFetch(model, events, job, std::move(fetched)));
+                    TakeFetch(model, events, job, fetched));
 }
 
 RefreshOutcome RefreshFeed(SharedModel& model, RefreshEvents& events, FeedKey key,
@@ -338,8 +338,8 @@ RefreshOutcome RefreshFeed(SharedModel& model, RefreshEvents& events, FeedKey ke
       return {RefreshKind::Gone, 0, {}};
     }
     job->request.cancel = cancel;
-    FetchResult fetched = FetchFeed(job->request, model.GetLog());
-    return ApplyFetch(model, events, *job, std::move(fetched));
+    const FetchResult fetched = FetchFeed(job->request, model.GetLog());
+    return ApplyFetch(model, events, *job, fetched);
   } catch (const std::exception& error) {
     model.GetLog().WriteLog(std::string("Exception : Refresh Feed ") + error.what());
     return {RefreshKind::Unreadable, 0, {FailureCode::kUnexpected}};

@@ -54,7 +54,7 @@ std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key);
 // left alone (outcome Gone); an aborted download changes nothing. Calls ShowOpenFeedAgain with no
 // lock held.
 RefreshOutcome ApplyFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
-                          FetchResult fetched);
+                          const FetchResult& fetched);
 
 // Prepares, fetches and applies one feed on the calling thread. `cancel` ends a download in
 // progress.

@@ -298,7 +298,7 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
   // to this thread, which alone touches the shared model and posts the events. With one thread the
   // downloads run one after the other.
   ParallelRunner runner(
-      std::move(hosts), threads, kMaxJobsPerHost, static_cast<std::size_t>(threads) * 2,
+      hosts, threads, kMaxJobsPerHost, static_cast<std::size_t>(threads) * 2,
       [&](std::size_t task, int slot) {
         const std::string& host = serverOfTask[task];
         if (std::optional<FetchResult> waiting = waits.Asked(host)) {
@@ -336,7 +336,7 @@ RefreshWorker::RunResult RefreshWorker::RunJobs(std::vector<RefreshJob> jobs, bo
       fetched.kind = FetchKind::UnknownFormat;
       fetched.reason = {FailureCode::kUnexpected};
     }
-    Report(job, ApplyFetch(m_model, m_events, job, std::move(fetched)), many, run);
+    Report(job, ApplyFetch(m_model, m_events, job, fetched), many, run);
   }
   if (m_abort) {
     runner.Cancel();

@@ -3,12 +3,12 @@
 #include <system_error>
 #include <utility>
 
-#include "app/startup/leftover_files.h"
 #include "app/refresh/refresh.h"
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_store.h"
+#include "app/startup/leftover_files.h"
+#include "app/state/shared_model.h"
 #include "app/texts/language_choice.h"
 #include "app/texts/language_id.h"
 #include "app/texts/text_service.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/startup/instance_lock.h"
 #include "app/settings/password_protector.h"
+#include "app/startup/instance_lock.h"
 
 namespace quillhaven {
 

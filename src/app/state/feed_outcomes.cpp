@@ -24,7 +24,7 @@ constexpr std::size_t kOlderFieldCount = 9;
 // A waiting host's line: the marker, the host, until when.
 constexpr std::string_view kHostWaitMarker = "host-waits";
 // Caps a file that someone else wrote, so a huge one cannot take the memory.
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} * 1024 * 1024;
 
 // Tabs and line breaks would split the record; a server's text may hold any of them.
 std::string OneLine(std::string_view text) {

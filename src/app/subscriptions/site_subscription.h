@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/subscriptions/feed_edit_operations.h"
 #include "app/refresh/failure_text.h"
 #include "app/state/shared_model.h"
+#include "app/subscriptions/feed_edit_operations.h"
 #include "fetch/feed_discovery.h"
 
 namespace quillhaven {

@@ -19,7 +19,7 @@ namespace quillhaven {
 namespace {
 
 // Larger files are no language files; reading them whole would only waste memory.
-constexpr std::uintmax_t kMaxLanguageFileBytes = 8u * 1024u * 1024u;
+constexpr std::uintmax_t kMaxLanguageFileBytes = std::uintmax_t{8} * 1024 * 1024;
 
 bool ContainsMarker(std::string_view line) {
   const auto found =

@@ -45,7 +45,7 @@ std::string ReadNewestVersion(const std::string& url, const Settings& settings,
   request.timeout = settings.TimeOut;
   request.targetPath = target;
   request.conditGet = 0;
-  request.maxBodyBytes = 1024 * 1024;
+  request.maxBodyBytes = std::size_t{1024} * 1024;
   request.cancel = cancel;
 
   std::string newest;

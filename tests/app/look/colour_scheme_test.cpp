@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/look/colour_print.h"
 #include "app/look/theme_colours.h"
 #include "app/texts/texts.h"
-#include "app/look/colour_print.h"
 
 namespace quillhaven {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/pages/inert_html.h"
 #include "app/look/colour_scheme.h"
 #include "app/pages/html_sanitizer.h"
+#include "app/pages/inert_html.h"
 #include "app/pages/welcome_page.h"
 #include "app/texts/texts.h"
 #include "fetch/address_scope.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state/feed_lookup.h"
 #include "app/reading/open_feed_controller.h"
+#include "app/state/feed_lookup.h"
 #include "app/state/shared_model.h"
 #include "feeds/dates.h"
 #include "feeds/feed_store.h"

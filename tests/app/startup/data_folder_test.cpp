@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state/shared_model.h"
 #include "app/settings/configuration.h"
+#include "app/state/shared_model.h"
 #include "app/texts/text_service.h"
 #include "base/atomic_file.h"
 #include "base/folders.h"

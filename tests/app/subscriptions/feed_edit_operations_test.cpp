@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "feeds/feed_store.h"
 #include "app/reading/operations_fixture.h"
+#include "feeds/feed_store.h"
 
 namespace quillhaven {
 namespace {

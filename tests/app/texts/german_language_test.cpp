@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts/language_test_files.h"
 #include "app/texts/language_file.h"
+#include "app/texts/language_test_files.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 #include "app/texts/window_texts.h"

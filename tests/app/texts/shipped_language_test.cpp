@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts/language_test_files.h"
 #include "app/texts/language_file.h"
+#include "app/texts/language_test_files.h"
 #include "app/texts/text_service.h"
 #include "app/texts/texts.h"
 
