@@ -51,7 +51,7 @@ std::optional<RefreshJob> PrepareRefresh(SharedModel& model, FeedKey key);
 // Takes a fetch's result into the shared model: validators, merge into the store file (outside
 // the lock, under the busy marker) or into the open feed, retention, unread count, and the
 // outcome as the feed's last one, written back in the same lock step. A feed deleted meanwhile is
-// left alone (outcome Gone); an aborted download changes nothing. Calls ShowOpenFeedAgain with no
+// left alone (outcome Gone); an aborted download changes nothing. Posts OpenFeedMerged with no
 // lock held.
 RefreshOutcome ApplyFetch(SharedModel& model, RefreshEvents& events, const RefreshJob& job,
                           const FetchResult& fetched);
