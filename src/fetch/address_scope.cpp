@@ -185,10 +185,6 @@ AddressScope ScopeOf(const IpAddress& address) {
   return local ? AddressScope::kLocal : AddressScope::kPublic;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 }  // namespace
 
 std::optional<std::string> CanonicalIpAddress(std::string_view host) {
@@ -217,7 +213,7 @@ AddressScope ScopeOfHost(std::string_view host, const AddressScopeRule& rule) {
     return AddressScope::kLocal;
   }
   for (std::string_view suffix : {".localhost", ".local", ".lan", ".internal", ".home.arpa"}) {
-    if (EndsWith(name, suffix)) {
+    if (std::string_view(name).ends_with(suffix)) {
       return AddressScope::kLocal;
     }
   }

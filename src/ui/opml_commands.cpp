@@ -23,6 +23,7 @@
 #include "app/texts/texts.h"
 #include "dialogs/group_dialogs.h"
 #include "platform/messages.h"
+#include "platform/plain_text.h"
 #include "platform/qt_text.h"
 #include "ui/navigation_tree.h"
 
@@ -49,12 +50,10 @@ OpmlCommands::OpmlCommands(QWidget* window, SharedModel& model, const TextServic
       m_tree(tree),
       m_statusBar(statusBar),
       m_progressLine(new QWidget(statusBar)),
-      m_progressText(new QLabel(m_progressLine)),
+      m_progressText(NewPlainLabel(m_progressLine)),
       m_cancelButton(new QPushButton(m_progressLine)) {
   m_progressLine->setObjectName("opmlImportProgress");
   m_cancelButton->setObjectName("opmlImportCancel");
-  // The file's name is the user's, but shown as it is named, never as markup.
-  m_progressText->setTextFormat(Qt::PlainText);
   auto* layout = new QHBoxLayout(m_progressLine);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_progressText);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/html_sanitizer.h"
 #include "desktop_fixture.h"
 #include "dialogs/feed_dialogs.h"
 #include "shown_text.h"
@@ -81,22 +82,13 @@ std::vector<std::string> SweepEveryWidget() {
   return findings;
 }
 
-// The markup escaped once, as a feed carries text that looks like markup.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-  }
-  return out;
-}
-
 std::string HostileRss() {
   const auto item = [](const std::string& title, const std::string& guid) {
-    return "<item><title>" + Escaped(title) + "</title><guid>" + guid + "</guid><author>" +
-           Escaped(kPicture) + "</author><category>" + Escaped(kPicture) +
+    return "<item><title>" + EscapeHtml(title) + "</title><guid>" + guid + "</guid><author>" +
+           EscapeHtml(kPicture) + "</author><category>" + EscapeHtml(kPicture) +
            "</category><description>Text " + guid + "</description></item>";
   };
-  return "<rss version=\"2.0\"><channel><title>" + Escaped(kPicture) +
+  return "<rss version=\"2.0\"><channel><title>" + EscapeHtml(kPicture) +
          "</title><link>http://example.org/</link>" + item(kPicture + " Eins", "1") +
          item(kBold + " Zwei", "2") + "</channel></rss>";
 }
